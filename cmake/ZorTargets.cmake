@@ -1,0 +1,41 @@
+# One static library per folder; a folder without sources yet builds nothing.
+set_property(GLOBAL PROPERTY ZOR_LIBRARY_DIRS "")
+
+function(zor_library NAME DIR)
+    file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${DIR}/*.cpp)
+    list(FILTER _sources EXCLUDE REGEX ".*Main\\.cpp$")
+    set_property(GLOBAL PROPERTY ZOR_DIR_${NAME} ${DIR})
+    if(NOT _sources)
+        return()
+    endif()
+    add_library(${NAME} STATIC ${_sources})
+    target_include_directories(${NAME} PUBLIC ${CMAKE_SOURCE_DIR})
+    foreach(_dep IN LISTS ARGN)
+        if(TARGET ${_dep})
+            target_link_libraries(${NAME} PUBLIC ${_dep})
+        endif()
+    endforeach()
+endfunction()
+
+# The suites of a library live under tests/ in the mirror of its folder; shared
+# test helpers of that folder sit beside them in files ending in "Support.cpp".
+function(zor_tests NAME)
+    get_property(_dir GLOBAL PROPERTY ZOR_DIR_${NAME})
+    file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${_dir}/*.cpp)
+    if(NOT _tests OR NOT TARGET ${NAME})
+        return()
+    endif()
+    add_executable(${NAME}_tests ${_tests})
+    target_link_libraries(${NAME}_tests PRIVATE ${NAME} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_include_directories(${NAME}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_compile_definitions(${NAME}_tests PRIVATE ZOR_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
+    gtest_discover_tests(${NAME}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
+
+# A libFuzzer target: fuzz/<Name>.cpp with its seeds in fuzz/corpus/<Name>/.
+function(zor_fuzz_target NAME)
+    add_executable(fuzz_${NAME} ${CMAKE_SOURCE_DIR}/fuzz/${NAME}.cpp)
+    target_link_libraries(fuzz_${NAME} PRIVATE ${ARGN})
+    target_link_options(fuzz_${NAME} PRIVATE -fsanitize=fuzzer)
+    target_include_directories(fuzz_${NAME} PRIVATE ${CMAKE_SOURCE_DIR})
+endfunction()
