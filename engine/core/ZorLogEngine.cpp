@@ -105,8 +105,8 @@ std::string FormatDateTime(const std::string& Format, const TLocalDateTime& Date
     return Out;
 }
 
-// Milliseconds since start as a moment counted from the day before the last day of
-// 1899, the zero of the date values whose time of day is shown.
+// Milliseconds since start as a time of day; whole days move the date on from
+// 30 December 1899, day zero of the date values that the formats show.
 TLocalDateTime ElapsedAsDateTime(int64_t Ms) {
     constexpr int64_t kMsPerDay = 86400000;
     Ms = Ms < 0 ? 0 : Ms;
