@@ -685,6 +685,11 @@ void TZorParser::LoadFromFile(const std::string& FileName) {
 
 void TZorParser::LoadFromStream(TStream& Stream) {
     if (Stream.Size() - Stream.Position() > static_cast<int64_t>(ZorXMLMaxDocumentSize)) {
+        // Like any other document that cannot be read, it leaves no elements behind.
+        Lines.clear();
+        LinesAreTyped = false;
+        ClearTags();
+        ClearAttributes();
         throw EZorParserError("[TZorParser.LoadFromStream]: the document is too large");
     }
     LoadText(NormaliseLineBreaks(Stream.ReadRest()));

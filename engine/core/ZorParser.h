@@ -100,8 +100,8 @@ public:
     TZorParser() : TZorXMLTag("root") {}
 
     // Read the text (the stream from its position to its end) and build the tree.
-    // Throw EZorParserError for a text that holds nothing to read and
-    // std::runtime_error for a file that cannot be opened.
+    // Throw EZorParserError, leaving no elements, for a text that holds nothing to
+    // read or is too large, and std::runtime_error for a file that cannot be opened.
     void LoadFromFile(const std::string& FileName);
     void LoadFromStream(TStream& Stream);
 

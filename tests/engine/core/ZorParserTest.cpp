@@ -226,8 +226,10 @@ public:
 
 TEST(ZorParserRead, RefusesAnOversizedDocument) {
     TZorParser Parser;
+    Load(Parser, "<old/>");
     THugeStream Stream;
     EXPECT_THROW(Parser.LoadFromStream(Stream), EZorParserError);
+    EXPECT_TRUE(Parser.Tags.empty());
 }
 
 const std::string Long79(79, 'x');
