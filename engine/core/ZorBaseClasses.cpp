@@ -1,5 +1,7 @@
 #include "engine/core/ZorBaseClasses.h"
 
+#include "engine/core/ZorLogEngine.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -167,8 +169,11 @@ bool TZorEngine::SetObjectProperty(const std::string& ObjectName, const std::str
                                    const std::string& Value) {
     return Guarded("Exception error in [TZorEngine.SetObjectProperty]", [&] {
         TZorObject* Object = GetObjectByName(ObjectName);
-        if (!Object)
+        if (!Object) {
+            if (LogEngine)
+                LogEngine->AddWarning("TZorEngine.SetObjectProperty " + ObjectName + " Not Found object");
             return false;
+        }
         SetPropertyText(*Object, PropName, Value);
         return true;
     });

@@ -1,4 +1,5 @@
 #include "engine/core/ZorBaseClasses.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -180,8 +181,14 @@ TEST_F(ZorBaseClasses, SetObjectPropertyConvertsStrictlyByKind) {
     EXPECT_EQ(Engine.GetObjectValue("B1", "PictureAlpha"), TVariant(0));
 }
 
-TEST_F(ZorBaseClasses, GetObjectValueOfMissingObjectsAndProperties) {
+TEST_F(ZorBaseClasses, MissingObjectsAreAWarningWhenSetAndEmptyWhenRead) {
+    TLogCapture Log;
     Engine.AddObject("B1", "", "TTestControl");
+    EXPECT_FALSE(Engine.SetObjectProperty("Nobody", "Top", "1"));
+    EXPECT_FALSE(Engine.SetObjectProperty("b1", "Top", "1"));
+    EXPECT_TRUE(Log.Contains("Warning! TZorEngine.SetObjectProperty Nobody Not Found object"));
+    EXPECT_TRUE(Log.Contains("Warning! TZorEngine.SetObjectProperty b1 Not Found object"));
+    const size_t LinesBefore = Log.Lines().size();
     Engine.SetObjectProperty("B1", "Top", "40");
     EXPECT_TRUE(Engine.GetObjectValue("Nobody", "Top").IsEmpty());
     EXPECT_TRUE(Engine.GetObjectValue("b1", "Top").IsEmpty());
@@ -191,6 +198,8 @@ TEST_F(ZorBaseClasses, GetObjectValueOfMissingObjectsAndProperties) {
     EXPECT_EQ(Engine.GetObjectValue("B1", "Top").AsInteger() + Engine.GetObjectValue("B1", "Tag").AsInteger(),
               40);
     EXPECT_EQ(Engine.GetObjectValue("B1", "Visible").AsString(), "False");
+    // Reading never logs.
+    EXPECT_EQ(Log.Lines().size(), LinesBefore);
 }
 
 TEST_F(ZorBaseClasses, DeleteAndClearDestroyInOrderAndKeepTheRest) {
