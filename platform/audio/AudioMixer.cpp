@@ -21,7 +21,7 @@ struct TAudioMixer::TChannel {
     bool Loop = false;
     bool Playing = false;
     bool Ended = false; // a stream that played to its end
-    int64_t Frame = 0;  // source frames taken since the start or the last loop back
+    int64_t Frame = 0;  // source frames heard since the start or the last loop back
 
     bool Primed = false;      // Prev and Cur hold frames
     bool SeekPending = false; // the source must be moved to Frame before decoding
@@ -55,7 +55,7 @@ struct TAudioMixer::TChannel {
         Primed = false;
     }
 
-    // Counts frames taken; a looping channel's count goes back to 0 at its length.
+    // Counts frames heard; a looping channel's count goes back to 0 at its length.
     void Moved(int64_t Frames) {
         Frame += Frames;
         const int64_t Length = Source->Frames();
@@ -70,7 +70,6 @@ struct TAudioMixer::TChannel {
         int Got = Source->Read(Block.data(), kBlockFrames);
         if (Got <= 0 && Loop) {
             Source->Seek(0);
-            Frame = 0;
             Got = Source->Read(Block.data(), kBlockFrames);
         }
         BlockAt = 0;
@@ -88,7 +87,6 @@ struct TAudioMixer::TChannel {
         Out[0] = Values[0];
         Out[1] = Channels > 1 ? Values[1] : Values[0];
         ++BlockAt;
-        Moved(1);
         return true;
     }
 
@@ -97,7 +95,6 @@ struct TAudioMixer::TChannel {
             Source->Seek(Frame);
             SeekPending = false;
         }
-        const int64_t Resumed = Frame;
         if (!NextFrame(Prev)) {
             return false;
         }
@@ -105,7 +102,6 @@ struct TAudioMixer::TChannel {
             Cur[0] = Cur[1] = 0;
             Draining = true;
         }
-        Frame = Resumed; // the position is the frame being heard
         Phase = 0;
         Primed = true;
         return true;
@@ -124,8 +120,8 @@ struct TAudioMixer::TChannel {
             Phase += Step;
             while (Phase >= 1) {
                 Phase -= 1;
+                Moved(1);
                 if (Draining) {
-                    ++Frame; // the last frame has been heard
                     Finish();
                     return;
                 }
@@ -143,9 +139,7 @@ struct TAudioMixer::TChannel {
     void Skip(int64_t Frames) {
         const double Ahead = Phase + static_cast<double>(Frames) * Step;
         const double Whole = std::floor(Ahead);
-        const int64_t Resumed = Frame;
         Forget();
-        Frame = Resumed;
         Phase = Ahead - Whole;
         Moved(static_cast<int64_t>(Whole));
         const int64_t Length = Source->Frames();
