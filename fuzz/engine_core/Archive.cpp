@@ -29,8 +29,9 @@ struct TScratchFile {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     static const TScratchFile Scratch;
     const std::string& Path = Scratch.Path;
-    if (!WriteWholeFile(Path, std::string(reinterpret_cast<const char*>(Data), Size))) {
-        return 0;
+    {
+        TFileStream Out(Path, TFileStream::TMode::Create);
+        Out.Write(Data, static_cast<int64_t>(Size));
     }
     TFileFolder Folder(Path);
     for (size_t I = 0; I < Folder.Dir().size(); ++I) {
