@@ -1,5 +1,6 @@
 #include "engine/core/FileFolder.h"
 
+#include "engine/core/ZorLogEngine.h"
 #include "platform/os/Files.h"
 
 #include <algorithm>
@@ -11,8 +12,20 @@ enum class TLogKind { Hint, Warning, Error };
 
 // Every message of the archive goes to the engine log through here.
 void Log(TLogKind Kind, const std::string& Text) {
-    (void)Kind;
-    (void)Text;
+    if (!LogEngine) {
+        return;
+    }
+    switch (Kind) {
+    case TLogKind::Hint:
+        LogEngine->AddHint(Text);
+        break;
+    case TLogKind::Warning:
+        LogEngine->AddWarning(Text);
+        break;
+    case TLogKind::Error:
+        LogEngine->AddError(Text);
+        break;
+    }
 }
 
 uint16_t ReadWord(const unsigned char* P) {
