@@ -1,0 +1,103 @@
+#pragma once
+#include "engine/core/ZorHash.h"
+#include "engine/core/ZorTypes.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The surface engine: the table of named 24-bit memory surfaces with their alpha planes,
+// in which every frame is composed, the pictures loaded into them, and the frame's way
+// to the screen. One object of it lives from the game's start-up to its end.
+
+class TFileFolder;
+
+// One named memory surface. Every plane is Width x Height x 3 bytes, rows top-down and
+// directly after one another; an empty plane is an absent one.
+struct TZorSurface {
+    std::string Name;       // key of the table, compared with regard to case
+    std::string SourceName; // the file or archive entry it came from; empty for copies
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int32_t Tag = 0; // the creator's value: -1 loaded pictures, -2 copies and the rotation buffer
+    // Colour: each pixel as the bytes R, G, B. Always present.
+    std::vector<uint8_t> Pixels;
+    // Alpha (0 transparent to 255 opaque), each pixel's value in all three of its bytes.
+    std::vector<uint8_t> Alpha;
+    // Nine weight planes one after the other (Width x Height x 27 bytes); plane k holds
+    // each pixel's k-th weight three times. Built on demand for shaded drawing.
+    std::vector<uint8_t> Shader;
+    // Scratch plane of shaded drawing, present together with Shader.
+    std::vector<uint8_t> ShaderPlane;
+
+    bool HasAlpha() const { return !Alpha.empty(); }
+    bool HasShader() const { return !Shader.empty(); }
+};
+
+// Name of the engine's scratch surface for rotated, zoomed and composed pictures.
+inline constexpr const char* kRotationBufferName = "__Rotation_Buffer@#__";
+
+// Tiles of the dirty-tile map: 20 x 15 tiles of 40 x 40 pixels over the 800 x 600 frame.
+inline constexpr int32_t kDirtyTileSize = 40;
+inline constexpr int32_t kDirtyTilesAcross = 20;
+inline constexpr int32_t kDirtyTilesDown = 15;
+
+class TZorSurfaceEngine {
+public:
+    // ---- Creation and the surface table -------------------------------------------------
+    TZorSurfaceEngine();
+    ~TZorSurfaceEngine();
+    TZorSurfaceEngine(const TZorSurfaceEngine&) = delete;
+    TZorSurfaceEngine& operator=(const TZorSurfaceEngine&) = delete;
+
+    // Index of the surface in Surfaces, -1 when there is none of that name. An index
+    // stays valid until the next deletion of a surface.
+    int32_t GetSurfaceIndex(const std::string& Name) const;
+    // The surface of that name, or nullptr; valid until the table next changes.
+    TZorSurface* FindSurface(const std::string& Name);
+    const TZorSurface* FindSurface(const std::string& Name) const;
+    // Appends the record (taking over its planes) and enters its name in SurfaceHash.
+    void AddSurfaceRecord(TZorSurface Surface);
+    // Frees the surface; the last record moves into its slot. Nothing for an absent name.
+    void DeleteSurface(const std::string& Name);
+    // A new surface with an uncleared colour plane and, when WithAlpha, an alpha plane
+    // filled with AlphaValue. A taken name or an unusable size is refused with a warning.
+    void CreateSurface(const std::string& Name, int32_t Width, int32_t Height, const std::string& SourceName,
+                       int32_t Tag, bool WithAlpha, uint8_t AlphaValue);
+    // The scratch surface kRotationBufferName, fully transparent.
+    void CreateRotationBuffer(int32_t Width, int32_t Height);
+    // Name as a copy of every plane of SourceSurface.
+    void CreateSurfaceAsCopy(const std::string& Name, const std::string& SourceSurface);
+
+    // ---- Dirty-tile map ----------------------------------------------------------------
+    void ClearDirtyMap();
+    // ORs Mask into every tile that the rectangle (edges included) touches.
+    void AddDirtyRect(const TRect& Rect, uint8_t Mask);
+
+    // ---- Fields ------------------------------------------------------------------------
+    int32_t ScreenWidth = 800; // the composed frame
+    int32_t ScreenHeight = 600;
+    std::vector<TZorSurface> Surfaces;
+    TZorHash SurfaceHash; // surface name to index into Surfaces
+    TZorHash EffectHash;
+    TZorHash EffectListHash;
+    // One mask byte per tile, row by row from the top-left tile; nothing reads it.
+    std::array<uint8_t, kDirtyTilesAcross * kDirtyTilesDown> DirtyMap{};
+    // Processor features that choose the packed forms of the pixel loops.
+    bool HasMMX = false;
+    bool HasSSE2 = false;
+};
+
+// The names of the files in Folder (no sub-folders) that match any of the masks, which
+// are separated by ";"; each name once (case ignored), each followed by CR LF. An empty
+// mask list means "*.*". Never raises: a failed search is logged and gives "".
+std::string GetFileListByMask(const std::string& Folder, const std::string& Masks);
+// The same over the entries of the archive; masks may also hold bracketed sets such as
+// "[a-c]" or "[!x]".
+std::string GetFileListByMaskFromFolder(const TFileFolder& FileFolder, const std::string& Masks);
+
+// Whether an archive entry's name matches one mask: "*" any run, "?" one character,
+// "[...]" one character of a set (ranges "a-z", "!" first to negate), case ignored.
+// Throws std::invalid_argument for an unclosed set.
+bool MatchesEntryMask(const std::string& Name, const std::string& Mask);
