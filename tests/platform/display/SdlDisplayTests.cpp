@@ -18,7 +18,30 @@
 
 extern char** environ;
 
+// The X client libraries and the session bus that SDL starts under an X server keep
+// blocks for the life of the process. The leak checker is told to ignore what is
+// allocated while the X test runs; our own code runs the same paths under the dummy
+// driver, where it is checked. Weak, so that a build without the checker links too.
+extern "C" void __lsan_disable() __attribute__((weak));
+extern "C" void __lsan_enable() __attribute__((weak));
+
 namespace {
+
+class TLeakCheckPause {
+public:
+    TLeakCheckPause() {
+        if (__lsan_disable != nullptr) {
+            __lsan_disable();
+        }
+    }
+    ~TLeakCheckPause() {
+        if (__lsan_enable != nullptr) {
+            __lsan_enable();
+        }
+    }
+    TLeakCheckPause(const TLeakCheckPause&) = delete;
+    TLeakCheckPause& operator=(const TLeakCheckPause&) = delete;
+};
 
 // A composed frame: four flat quadrants, red, green, blue and white on black, written
 // into the locked back buffer in its own format.
@@ -210,6 +233,7 @@ TEST(XvfbVideo, PresentsAFrameThatTheWindowShows) {
     if (!Server.Ready) {
         GTEST_SKIP() << "no X server could be started";
     }
+    const TLeakCheckPause Pause;
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("DISPLAY", Server.Display.c_str(), 1);
     // The software renderer puts the frame straight into the window; the GL one would
