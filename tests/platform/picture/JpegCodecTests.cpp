@@ -13,7 +13,7 @@
 namespace {
 
 // Fixtures are written straight with libjpeg.
-struct TJpegSpec {
+struct TJpegFixture {
     int Width = 32;
     int Height = 24;
     int Components = 3; // 1 grey, 3 colour
@@ -28,7 +28,7 @@ int Quadrant(int X, int Y, int Width, int Height) {
     return (X * 2 / Width) + 2 * (Y * 2 / Height);
 }
 
-std::vector<uint8_t> WriteJpeg(const TJpegSpec& Spec) {
+std::vector<uint8_t> WriteJpeg(const TJpegFixture& Fixture) {
     jpeg_compress_struct Info{};
     jpeg_error_mgr Errors{};
     Info.err = jpeg_std_error(&Errors);
@@ -36,23 +36,23 @@ std::vector<uint8_t> WriteJpeg(const TJpegSpec& Spec) {
     unsigned char* Buffer = nullptr;
     unsigned long Size = 0;
     jpeg_mem_dest(&Info, &Buffer, &Size);
-    Info.image_width = Spec.Width;
-    Info.image_height = Spec.Height;
-    Info.input_components = Spec.Components;
-    Info.in_color_space = Spec.Components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    Info.image_width = Fixture.Width;
+    Info.image_height = Fixture.Height;
+    Info.input_components = Fixture.Components;
+    Info.in_color_space = Fixture.Components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&Info);
-    jpeg_set_quality(&Info, Spec.Quality, TRUE);
-    if (Spec.Progressive) {
+    jpeg_set_quality(&Info, Fixture.Quality, TRUE);
+    if (Fixture.Progressive) {
         jpeg_simple_progression(&Info);
     }
     jpeg_start_compress(&Info, TRUE);
-    std::vector<uint8_t> Row(static_cast<size_t>(Spec.Width) * Spec.Components);
+    std::vector<uint8_t> Row(static_cast<size_t>(Fixture.Width) * Fixture.Components);
     while (Info.next_scanline < Info.image_height) {
         const int Y = static_cast<int>(Info.next_scanline);
-        for (int X = 0; X < Spec.Width; ++X) {
-            const uint8_t* C = kQuadrants[Quadrant(X, Y, Spec.Width, Spec.Height)];
-            for (int K = 0; K < Spec.Components; ++K) {
-                Row[X * Spec.Components + K] = Spec.Components == 1 ? C[0] : C[K];
+        for (int X = 0; X < Fixture.Width; ++X) {
+            const uint8_t* C = kQuadrants[Quadrant(X, Y, Fixture.Width, Fixture.Height)];
+            for (int K = 0; K < Fixture.Components; ++K) {
+                Row[X * Fixture.Components + K] = Fixture.Components == 1 ? C[0] : C[K];
             }
         }
         JSAMPROW Pointer = Row.data();
@@ -100,7 +100,7 @@ int PatternError(const TPicture& Picture, int Components) {
 TEST(JpegDecode, DecodesColourGreyAndProgressiveToRgb) {
     const struct {
         const char* Name;
-        TJpegSpec Spec;
+        TJpegFixture Fixture;
     } Cases[] = {
         {"colour baseline", {32, 24, 3, 100, false}},
         {"colour progressive", {32, 24, 3, 100, true}},
@@ -109,15 +109,15 @@ TEST(JpegDecode, DecodesColourGreyAndProgressiveToRgb) {
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
-        const std::vector<uint8_t> File = WriteJpeg(Case.Spec);
+        const std::vector<uint8_t> File = WriteJpeg(Case.Fixture);
         TPicture Picture;
         std::string Error;
         ASSERT_TRUE(DecodeJpeg(File, Picture, Error)) << Error;
-        EXPECT_EQ(Picture.Width, Case.Spec.Width);
-        EXPECT_EQ(Picture.Height, Case.Spec.Height);
+        EXPECT_EQ(Picture.Width, Case.Fixture.Width);
+        EXPECT_EQ(Picture.Height, Case.Fixture.Height);
         EXPECT_EQ(Picture.Channels, 3);
-        ASSERT_EQ(Picture.Bytes.size(), static_cast<size_t>(Case.Spec.Width) * Case.Spec.Height * 3);
-        EXPECT_LE(PatternError(Picture, Case.Spec.Components), 4);
+        ASSERT_EQ(Picture.Bytes.size(), static_cast<size_t>(Case.Fixture.Width) * Case.Fixture.Height * 3);
+        EXPECT_LE(PatternError(Picture, Case.Fixture.Components), 4);
     }
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 // Fixtures are written straight with libpng, so the decoder is checked against the
 // reference writer rather than against our own encoder.
-struct TPngSpec {
+struct TPngFixture {
     int ColorType = PNG_COLOR_TYPE_RGB;
     int BitDepth = 8;
     int Width = 5;
@@ -45,47 +45,47 @@ int ChannelsOf(int ColorType) {
     }
 }
 
-// Packs one row of samples at the spec's bit depth, most significant bits first.
-std::vector<uint8_t> PackRow(const TPngSpec& Spec, const std::vector<uint16_t>& Samples) {
+// Packs one row of samples at the fixture's bit depth, most significant bits first.
+std::vector<uint8_t> PackRow(const TPngFixture& Fixture, const std::vector<uint16_t>& Samples) {
     std::vector<uint8_t> Row;
-    if (Spec.BitDepth == 16) {
+    if (Fixture.BitDepth == 16) {
         for (uint16_t S : Samples) {
             Row.push_back(static_cast<uint8_t>(S >> 8));
             Row.push_back(static_cast<uint8_t>(S & 0xFF));
         }
         return Row;
     }
-    const int PerByte = 8 / Spec.BitDepth;
+    const int PerByte = 8 / Fixture.BitDepth;
     Row.assign((Samples.size() + PerByte - 1) / PerByte, 0);
     for (size_t I = 0; I < Samples.size(); ++I) {
-        const int Shift = 8 - Spec.BitDepth * (static_cast<int>(I % PerByte) + 1);
+        const int Shift = 8 - Fixture.BitDepth * (static_cast<int>(I % PerByte) + 1);
         Row[I / PerByte] |= static_cast<uint8_t>(Samples[I] << Shift);
     }
     return Row;
 }
 
-std::vector<uint8_t> WritePng(const TPngSpec& Spec) {
+std::vector<uint8_t> WritePng(const TPngFixture& Fixture) {
     std::vector<uint8_t> Out;
     png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop Info = png_create_info_struct(Png);
     png_set_write_fn(Png, &Out, AppendBytes, NoFlush);
-    png_set_IHDR(Png, Info, Spec.Width, Spec.Height, Spec.BitDepth, Spec.ColorType,
-                 Spec.Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(Png, Info, Fixture.Width, Fixture.Height, Fixture.BitDepth, Fixture.ColorType,
+                 Fixture.Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (!Spec.Palette.empty()) {
-        png_set_PLTE(Png, Info, Spec.Palette.data(), static_cast<int>(Spec.Palette.size()));
+    if (!Fixture.Palette.empty()) {
+        png_set_PLTE(Png, Info, Fixture.Palette.data(), static_cast<int>(Fixture.Palette.size()));
     }
-    if (!Spec.PaletteAlpha.empty()) {
-        png_set_tRNS(Png, Info, Spec.PaletteAlpha.data(), static_cast<int>(Spec.PaletteAlpha.size()),
+    if (!Fixture.PaletteAlpha.empty()) {
+        png_set_tRNS(Png, Info, Fixture.PaletteAlpha.data(), static_cast<int>(Fixture.PaletteAlpha.size()),
                      nullptr);
     }
-    if (Spec.TransparentColour) {
-        png_set_tRNS(Png, Info, nullptr, 0, &Spec.Transparent);
+    if (Fixture.TransparentColour) {
+        png_set_tRNS(Png, Info, nullptr, 0, &Fixture.Transparent);
     }
     png_write_info(Png, Info);
     std::vector<std::vector<uint8_t>> Packed;
-    for (const auto& Row : Spec.Samples) {
-        Packed.push_back(PackRow(Spec, Row));
+    for (const auto& Row : Fixture.Samples) {
+        Packed.push_back(PackRow(Fixture, Row));
     }
     std::vector<png_bytep> Rows;
     for (auto& Row : Packed) {
@@ -100,61 +100,62 @@ std::vector<uint8_t> WritePng(const TPngSpec& Spec) {
 const png_color kPalette[] = {{10, 20, 30},    {200, 0, 50}, {0, 255, 0},  {90, 90, 90},
                               {255, 255, 255}, {1, 2, 3},    {77, 66, 55}, {128, 0, 255}};
 
-// Fills the spec with a pattern of samples and returns the expected 8-bit R, G, B(, A).
-std::vector<uint8_t> FillPattern(TPngSpec& Spec, bool& HasAlpha) {
-    const int Channels = ChannelsOf(Spec.ColorType);
-    const uint32_t Max = (1u << Spec.BitDepth) - 1;
-    Spec.Samples.assign(Spec.Height, {});
-    std::vector<std::vector<uint16_t>> Eight(Spec.Height); // each sample brought to 8 bits
-    for (int Y = 0; Y < Spec.Height; ++Y) {
-        for (int X = 0; X < Spec.Width; ++X) {
+// Fills the fixture with a pattern of samples and returns the expected 8-bit R, G, B(, A).
+std::vector<uint8_t> FillPattern(TPngFixture& Fixture, bool& HasAlpha) {
+    const int Channels = ChannelsOf(Fixture.ColorType);
+    const uint32_t Max = (1u << Fixture.BitDepth) - 1;
+    Fixture.Samples.assign(Fixture.Height, {});
+    std::vector<std::vector<uint16_t>> Eight(Fixture.Height); // each sample brought to 8 bits
+    for (int Y = 0; Y < Fixture.Height; ++Y) {
+        for (int X = 0; X < Fixture.Width; ++X) {
             for (int C = 0; C < Channels; ++C) {
                 uint16_t Sample;
                 uint16_t Value8;
-                if (Spec.ColorType == PNG_COLOR_TYPE_PALETTE) {
-                    Sample = static_cast<uint16_t>((X + Y * Spec.Width) % std::min<size_t>(Max + 1, 8));
+                if (Fixture.ColorType == PNG_COLOR_TYPE_PALETTE) {
+                    Sample = static_cast<uint16_t>((X + Y * Fixture.Width) % std::min<size_t>(Max + 1, 8));
                     Value8 = Sample;
-                } else if (Spec.BitDepth == 16) {
+                } else if (Fixture.BitDepth == 16) {
                     Value8 = static_cast<uint16_t>((X * 37 + Y * 91 + C * 53 + 11) & 0xFF);
                     Sample = static_cast<uint16_t>(Value8 * 257);
                 } else {
                     Sample = static_cast<uint16_t>((X * 7 + Y * 13 + C * 5 + 3) % (Max + 1));
                     Value8 = static_cast<uint16_t>(Sample * 255 / Max);
                 }
-                Spec.Samples[Y].push_back(Sample);
+                Fixture.Samples[Y].push_back(Sample);
                 Eight[Y].push_back(Value8);
             }
         }
     }
-    if (Spec.ColorType == PNG_COLOR_TYPE_PALETTE) {
-        Spec.Palette.assign(kPalette, kPalette + std::min<size_t>(Max + 1, 8));
+    if (Fixture.ColorType == PNG_COLOR_TYPE_PALETTE) {
+        Fixture.Palette.assign(kPalette, kPalette + std::min<size_t>(Max + 1, 8));
     }
     // The colour key is the colour of pixel (1, 0), so at least one pixel matches it.
-    if (Spec.TransparentColour) {
-        const auto& Row0 = Spec.Samples[0];
-        if (Spec.ColorType == PNG_COLOR_TYPE_GRAY) {
-            Spec.Transparent.gray = Row0[1];
+    if (Fixture.TransparentColour) {
+        const auto& Row0 = Fixture.Samples[0];
+        if (Fixture.ColorType == PNG_COLOR_TYPE_GRAY) {
+            Fixture.Transparent.gray = Row0[1];
         } else {
-            Spec.Transparent.red = Row0[3];
-            Spec.Transparent.green = Row0[4];
-            Spec.Transparent.blue = Row0[5];
+            Fixture.Transparent.red = Row0[3];
+            Fixture.Transparent.green = Row0[4];
+            Fixture.Transparent.blue = Row0[5];
         }
     }
-    HasAlpha = Spec.ColorType == PNG_COLOR_TYPE_GRAY_ALPHA || Spec.ColorType == PNG_COLOR_TYPE_RGB_ALPHA ||
-               Spec.TransparentColour || !Spec.PaletteAlpha.empty();
+    HasAlpha = Fixture.ColorType == PNG_COLOR_TYPE_GRAY_ALPHA ||
+               Fixture.ColorType == PNG_COLOR_TYPE_RGB_ALPHA || Fixture.TransparentColour ||
+               !Fixture.PaletteAlpha.empty();
     std::vector<uint8_t> Expected;
-    for (int Y = 0; Y < Spec.Height; ++Y) {
-        for (int X = 0; X < Spec.Width; ++X) {
-            const uint16_t* S = &Spec.Samples[Y][X * Channels];
+    for (int Y = 0; Y < Fixture.Height; ++Y) {
+        for (int X = 0; X < Fixture.Width; ++X) {
+            const uint16_t* S = &Fixture.Samples[Y][X * Channels];
             const uint16_t* E = &Eight[Y][X * Channels];
             uint8_t R, G, B, A = 255;
-            switch (Spec.ColorType) {
+            switch (Fixture.ColorType) {
             case PNG_COLOR_TYPE_PALETTE:
-                R = Spec.Palette[S[0]].red;
-                G = Spec.Palette[S[0]].green;
-                B = Spec.Palette[S[0]].blue;
-                if (S[0] < Spec.PaletteAlpha.size()) {
-                    A = Spec.PaletteAlpha[S[0]];
+                R = Fixture.Palette[S[0]].red;
+                G = Fixture.Palette[S[0]].green;
+                B = Fixture.Palette[S[0]].blue;
+                if (S[0] < Fixture.PaletteAlpha.size()) {
+                    A = Fixture.PaletteAlpha[S[0]];
                 }
                 break;
             case PNG_COLOR_TYPE_GRAY:
@@ -163,7 +164,7 @@ std::vector<uint8_t> FillPattern(TPngSpec& Spec, bool& HasAlpha) {
                 if (Channels == 2) {
                     A = static_cast<uint8_t>(E[1]);
                 }
-                if (Spec.TransparentColour && S[0] == Spec.Transparent.gray) {
+                if (Fixture.TransparentColour && S[0] == Fixture.Transparent.gray) {
                     A = 0;
                 }
                 break;
@@ -174,8 +175,8 @@ std::vector<uint8_t> FillPattern(TPngSpec& Spec, bool& HasAlpha) {
                 if (Channels == 4) {
                     A = static_cast<uint8_t>(E[3]);
                 }
-                if (Spec.TransparentColour && S[0] == Spec.Transparent.red &&
-                    S[1] == Spec.Transparent.green && S[2] == Spec.Transparent.blue) {
+                if (Fixture.TransparentColour && S[0] == Fixture.Transparent.red &&
+                    S[1] == Fixture.Transparent.green && S[2] == Fixture.Transparent.blue) {
                     A = 0;
                 }
                 break;
@@ -228,24 +229,24 @@ const TDecodeCase kDecodeCases[] = {
 TEST(PngDecode, ExpandsEveryColourTypeAndDepthToEightBitRgbOrRgba) {
     for (const TDecodeCase& Case : kDecodeCases) {
         SCOPED_TRACE(Case.Name);
-        TPngSpec Spec;
-        Spec.ColorType = Case.ColorType;
-        Spec.BitDepth = Case.BitDepth;
-        Spec.TransparentColour = Case.TransparentColour;
-        Spec.Interlaced = Case.Interlaced;
+        TPngFixture Fixture;
+        Fixture.ColorType = Case.ColorType;
+        Fixture.BitDepth = Case.BitDepth;
+        Fixture.TransparentColour = Case.TransparentColour;
+        Fixture.Interlaced = Case.Interlaced;
         if (Case.PaletteAlpha) {
-            Spec.PaletteAlpha = {0, 128, 200};
+            Fixture.PaletteAlpha = {0, 128, 200};
         }
         bool HasAlpha = false;
-        const std::vector<uint8_t> Expected = FillPattern(Spec, HasAlpha);
-        const std::vector<uint8_t> File = WritePng(Spec);
+        const std::vector<uint8_t> Expected = FillPattern(Fixture, HasAlpha);
+        const std::vector<uint8_t> File = WritePng(Fixture);
 
         TPicture Picture;
         TPngFacts Facts;
         std::string Error;
         ASSERT_TRUE(DecodePng(File, Picture, Facts, Error)) << Error;
-        EXPECT_EQ(Picture.Width, Spec.Width);
-        EXPECT_EQ(Picture.Height, Spec.Height);
+        EXPECT_EQ(Picture.Width, Fixture.Width);
+        EXPECT_EQ(Picture.Height, Fixture.Height);
         EXPECT_EQ(Picture.Channels, HasAlpha ? 4 : 3);
         EXPECT_EQ(Picture.Bytes, Expected);
         EXPECT_EQ(Facts.ColorType, Case.ColorType);
@@ -302,10 +303,10 @@ TEST(PngEncode, RefusesPicturesThatDoNotDescribeThemselves) {
 }
 
 std::vector<uint8_t> SmallPng() {
-    TPngSpec Spec;
+    TPngFixture Fixture;
     bool HasAlpha = false;
-    FillPattern(Spec, HasAlpha);
-    return WritePng(Spec);
+    FillPattern(Fixture, HasAlpha);
+    return WritePng(Fixture);
 }
 
 TEST(PngDecode, RefusesEveryTruncationOfAFile) {
@@ -364,13 +365,13 @@ TEST(PngDecode, RefusesPicturesAboveTheSizeCapBeforeReadingPixels) {
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
-        TPngSpec Spec;
-        Spec.ColorType = PNG_COLOR_TYPE_GRAY;
-        Spec.BitDepth = 1;
-        Spec.Width = Case.Width;
-        Spec.Height = Case.Height;
-        Spec.Samples.assign(Case.Height, std::vector<uint16_t>(Case.Width, 1));
-        const std::vector<uint8_t> File = WritePng(Spec);
+        TPngFixture Fixture;
+        Fixture.ColorType = PNG_COLOR_TYPE_GRAY;
+        Fixture.BitDepth = 1;
+        Fixture.Width = Case.Width;
+        Fixture.Height = Case.Height;
+        Fixture.Samples.assign(Case.Height, std::vector<uint16_t>(Case.Width, 1));
+        const std::vector<uint8_t> File = WritePng(Fixture);
         TPicture Picture;
         std::string Error;
         EXPECT_EQ(DecodePng(File, Picture, Error, Case.MaxSide), Case.Accepted) << Error;
