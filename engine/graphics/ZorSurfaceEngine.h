@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/ZorHash.h"
 #include "engine/core/ZorTypes.h"
+#include "platform/picture/Picture.h"
 
 #include <array>
 #include <cstdint>
@@ -12,6 +13,7 @@
 // to the screen. One object of it lives from the game's start-up to its end.
 
 class TFileFolder;
+class TStream;
 
 // One named memory surface. Every plane is Width x Height x 3 bytes, rows top-down and
 // directly after one another; an empty plane is an absent one.
@@ -69,6 +71,46 @@ public:
     void CreateRotationBuffer(int32_t Width, int32_t Height);
     // Name as a copy of every plane of SourceSurface.
     void CreateSurfaceAsCopy(const std::string& Name, const std::string& SourceSurface);
+
+    // ---- Pictures ----------------------------------------------------------------------
+    // The loaders answer true when the surface was made. A loaded picture has Tag -1, its
+    // file or entry name as SourceName, colour as in the file and always an alpha plane.
+    // The two dispatching loaders refuse a name in use without a message; the direct ones
+    // leave that check to their callers.
+
+    // A disk file by its extension: ".png" or ".jpg" (case ignored); any other gives false.
+    bool CreateSurfaceFromFile(const std::string& Name, const std::string& FileName);
+    // An archive entry by its extension; "N.png" missing from the archive is loaded from
+    // the pair "N._JPG" (colour) and "N._PNG" (alpha) when both are there.
+    bool CreateSurfaceFromFileFolder(const std::string& Name, const std::string& FileName,
+                                     TFileFolder& Folder);
+    bool CreateSurfaceByPNGFromFile(const std::string& Name, const std::string& FileName);
+    bool CreateSurfaceByJPGFromFile(const std::string& Name, const std::string& FileName);
+    bool CreateSurfaceByPNGFromFileFolder(const std::string& Name, const std::string& FileName,
+                                          TFileFolder& Folder);
+    bool CreateSurfaceByJPGFromFileFolder(const std::string& Name, const std::string& FileName,
+                                          TFileFolder& Folder);
+    // Colour from a JPEG entry, alpha from the grey values of an 8-bit greyscale PNG entry
+    // of the same size. A failure after the colour was loaded leaves the colour picture in
+    // the table, fully opaque.
+    bool CreateSurfaceByJPGPNGFromFileFolder(const std::string& Name, const std::string& JPGEntry,
+                                             const std::string& PNGEntry, TFileFolder& Folder);
+    // The pair for FileName: its extension replaced by "._JPG" and by "._PNG".
+    bool CreateSurfaceByConvolveFromFileFolder(const std::string& Name, const std::string& FileName,
+                                               TFileFolder& Folder);
+    // Writes the surface at the stream's position as a PNG (with alpha when the surface
+    // has an alpha plane) or as a JPEG of quality 90 (colour only).
+    void SaveSurfaceAsPNGToStream(const std::string& Name, TStream& Stream);
+    void SaveSurfaceAsJPGToStream(const std::string& Name, TStream& Stream);
+    // Size, colour and alpha of a record from a decoded PNG: the alpha channel for colour
+    // types 4 and 6, else 255.
+    static void PNGToSurface(TZorSurface& Surface, const TPicture& PNG, const TPngFacts& Facts);
+    // Size and colour from a 3-channel picture, or from the rectangle of it (edges
+    // included) when Rect is given; alpha 255. Throws std::out_of_range for a rectangle
+    // that is not inside the picture.
+    static void BitmapToSurface(TZorSurface& Surface, const TPicture& Bitmap, const TRect* Rect);
+    // A 3-channel picture of the surface's colour.
+    static void SurfaceToBitmap(const TZorSurface& Surface, TPicture& Bitmap);
 
     // ---- Dirty-tile map ----------------------------------------------------------------
     void ClearDirtyMap();
