@@ -1,10 +1,13 @@
 #pragma once
 #include "engine/core/ZorHash.h"
 #include "engine/core/ZorTypes.h"
+#include "platform/display/Display.h"
 #include "platform/picture/Picture.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -112,6 +115,36 @@ public:
     // A 3-channel picture of the surface's colour.
     static void SurfaceToBitmap(const TZorSurface& Surface, TPicture& Bitmap);
 
+    // ---- Output to the screen ----------------------------------------------------------
+    // The frame is composed in a memory surface and converted into the display's back
+    // buffer (16-bit or 32-bit pixels), which Present brings to the screen. Failures are
+    // logged; none reaches the caller.
+
+    // Opens the display: with FullScreen = 1 the size and depth asked, scaled onto the
+    // desktop, whose mode is left alone; otherwise a window with an 800 x 600 back buffer
+    // in the desktop's format (size and depth unused). Caption is the window's title.
+    // False with ErrorText set when the display refuses the mode.
+    bool InitDirectDraw(const std::string& Caption, int32_t Width, int32_t Height, int32_t BitsPerPixel,
+                        int32_t FullScreen, std::string& ErrorText);
+    // Reads the back buffer's pixel format into PixelFormat, the shifts, widths and text.
+    void AnalyzePixelFormat();
+    // Copies the memory surface, or the rectangle of it (right and bottom edges excluded),
+    // to (X, Y) of the target, cut to both.
+    void DrawToDDrawSurface(const std::string& Name, IDisplay* DDSurface, int32_t X, int32_t Y,
+                            const TRect* Rect);
+    // The same into BackSurface.
+    void DrawToDDrawBack(const std::string& Name, int32_t X, int32_t Y, const TRect* Rect);
+    // The conversion loop over a rectangle already cut to the surface and the target.
+    void CopySurfaceToDDraw(const TZorSurface& Surface, IDisplay& DDSurface, int32_t X, int32_t Y,
+                            const TRect& Rect);
+    // Brings the back buffer to the screen.
+    void DDrawBackToPrimary(int32_t FullScreen);
+    // Closes the display and lets it go.
+    void DDrawRelease();
+    // One line of text on the target in the display's bitmap font; Color is $00BBGGRR.
+    void OutTextToDDrawSurface(IDisplay* DDSurface, int32_t X, int32_t Y, const std::string& Text,
+                               int32_t Height, uint32_t Color);
+
     // ---- Dirty-tile map ----------------------------------------------------------------
     void ClearDirtyMap();
     // ORs Mask into every tile that the rectangle (edges included) touches.
@@ -129,7 +162,28 @@ public:
     // Processor features that choose the packed forms of the pixel loops.
     bool HasMMX = false;
     bool HasSSE2 = false;
+
+    // How InitDirectDraw makes its display: the SDL one unless a test sets another.
+    std::function<std::unique_ptr<IDisplay>()> DisplayFactory;
+    // The display, from InitDirectDraw to DDrawRelease (ZorDirectDraw points at it).
+    std::unique_ptr<IDisplay> Display;
+    // The back buffer frames are converted into: the display once it is open, else null.
+    IDisplay* BackSurface = nullptr;
+    // The back buffer's pixel format as AnalyzePixelFormat read it.
+    TPixelFormat PixelFormat;
+    int32_t RShift = 0; // lowest bit of each channel in a screen pixel
+    int32_t GShift = 0;
+    int32_t BShift = 0;
+    uint8_t RBits = 0; // each channel's width in bits
+    uint8_t GBits = 0;
+    uint8_t BBits = 0;
+    // The channels by rising bit position with their widths, as "B5G6R5" or "B8G8R8";
+    // empty when two channels share a position.
+    std::string PixelFormatText;
 };
+
+// The surface engine's display while one is set up, else null.
+extern IDisplay* ZorDirectDraw;
 
 // The names of the files in Folder (no sub-folders) that match any of the masks, which
 // are separated by ";"; each name once (case ignored), each followed by CR LF. An empty
