@@ -83,6 +83,7 @@ TEST(FileUtils, PathsOfTheLogLeadIntoTheDrivesFolder) {
     EXPECT_EQ(ExpandFileName("x.dll"), Drives.Folder + "base/x.dll");
     EXPECT_EQ(ExpandFileName("C:\\x.dll"), "C:\\x.dll");
     EXPECT_EQ(GetShortName("C:\\Program Files\\x"), "C:\\Program Files\\x");
+    SetBaseFolder("");
 }
 
 TEST(FileUtils, UniqueNamesComeFromTheLocalClock) {

@@ -20,6 +20,8 @@ TTempDrives::TTempDrives() {
 }
 
 TTempDrives::~TTempDrives() {
+    ::unsetenv("ZOR_DRIVES_DIR");
+    ::unsetenv("ZOR_REGISTRY_DIR");
     std::error_code Ignored;
     std::filesystem::permissions(Folder, std::filesystem::perms::owner_all, Ignored);
     std::filesystem::remove_all(Folder, Ignored);
