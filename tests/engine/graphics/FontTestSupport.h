@@ -86,10 +86,10 @@ inline std::string FailureOf(const std::function<void()>& F) {
 // A folder of its own for each test, removed afterwards.
 class TScratch {
 public:
-    TScratch() {
+    explicit TScratch(const std::string& Suffix = "") {
         const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
         Root = std::filesystem::temp_directory_path() /
-               ("zor_font_" + std::to_string(::getpid()) + "_" + Info->name());
+               ("zor_font_" + std::to_string(::getpid()) + "_" + Info->name() + Suffix);
         std::filesystem::remove_all(Root);
         std::filesystem::create_directories(Root);
     }
