@@ -288,8 +288,9 @@ void TZorForm::SaveChildrenPositions() {
 }
 
 void TZorForm::RemoveChild(const std::string& ChildName) {
-    const auto Found = std::find_if(Children.begin(), Children.end(),
-                                    [&](const TZorInterfaceObject* Child) { return Child->Name() == ChildName; });
+    const auto Found = std::find_if(Children.begin(), Children.end(), [&](const TZorInterfaceObject* Child) {
+        return Child->Name() == ChildName;
+    });
     if (Found == Children.end())
         return;
     TZorInterfaceObject* Child = *Found;
@@ -305,8 +306,9 @@ void TZorForm::DeleteAllChildren() {
     for (TZorInterfaceObject* Child : Old) {
         // A child freed meanwhile (through a nested window) is gone from the engine.
         TZorEngine* Owner = GetEngine();
-        const bool Alive = Owner && std::any_of(Owner->Objects.begin(), Owner->Objects.end(),
-                                                [Child](const auto& Object) { return Object.get() == Child; });
+        const bool Alive =
+            Owner && std::any_of(Owner->Objects.begin(), Owner->Objects.end(),
+                                 [Child](const auto& Object) { return Object.get() == Child; });
         if (!Alive)
             continue;
         if (auto* Nested = dynamic_cast<TZorForm*>(Child))
@@ -395,9 +397,11 @@ void TZorForm::TickChildren(int32_t Time) {
 void TZorForm::Draw(const std::string& Dest) {
     IZorGraphic* Drawing = Graphic();
     if (Drawing && OpeningRunning)
-        Drawing->DrawEffect(OpeningEffectName, Wrap(int64_t{AbsX} + Width / 2), Wrap(int64_t{AbsY} + Height / 2));
+        Drawing->DrawEffect(OpeningEffectName, Wrap(int64_t{AbsX} + Width / 2),
+                            Wrap(int64_t{AbsY} + Height / 2));
     if (Drawing && ClosingRunning)
-        Drawing->DrawEffect(ClosingEffectName, Wrap(int64_t{AbsX} + Width / 2), Wrap(int64_t{AbsY} + Height / 2));
+        Drawing->DrawEffect(ClosingEffectName, Wrap(int64_t{AbsX} + Width / 2),
+                            Wrap(int64_t{AbsY} + Height / 2));
     if (OpeningRunning || ClosingRunning)
         return;
     TZorInterfaceObject::Draw(Dest);
@@ -571,7 +575,8 @@ void TZorTabForm::SetVisible(bool Value) {
     if (Value) {
         if (const TZorForm* Window = ParentForm())
             for (TZorInterfaceObject* Sibling : Window->Children)
-                if (IsExactly<TZorTabForm>(Sibling) && static_cast<TZorTabForm*>(Sibling)->TabGroup == TabGroup)
+                if (IsExactly<TZorTabForm>(Sibling) &&
+                    static_cast<TZorTabForm*>(Sibling)->TabGroup == TabGroup)
                     Sibling->Visible = false;
     }
     Visible = Value;

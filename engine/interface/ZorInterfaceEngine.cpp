@@ -39,7 +39,8 @@ TListForm* TFormsList::FindForm(const TZorForm* Window) {
 
 namespace {
 void RemoveEntries(std::vector<std::unique_ptr<TListForm>>& Entries, const TZorForm* Window) {
-    std::erase_if(Entries, [Window](const std::unique_ptr<TListForm>& Entry) { return Entry->Form == Window; });
+    std::erase_if(Entries,
+                  [Window](const std::unique_ptr<TListForm>& Entry) { return Entry->Form == Window; });
     for (const std::unique_ptr<TListForm>& Entry : Entries)
         RemoveEntries(Entry->Forms, Window);
 }
@@ -208,8 +209,8 @@ void TZorInterfaceEngine::CreateFormSurfaces() {
         for (const std::unique_ptr<TZorObject>& Object : Objects) {
             const auto* Window = dynamic_cast<const TZorForm*>(Object.get());
             if (Window && !Window->OpeningEffectName.empty() && Window->Width > 0 && Window->Height > 0)
-                Graphic->CreateSurface(Window->SurfaceName(), Window->Width, Window->Height, Window->SurfaceName(),
-                                       0, true, 0);
+                Graphic->CreateSurface(Window->SurfaceName(), Window->Width, Window->Height,
+                                       Window->SurfaceName(), 0, true, 0);
         }
     });
 }

@@ -128,9 +128,9 @@ public:
     std::vector<TRect> OpaqueRects;
     std::unique_ptr<TZorParser> Document;
     std::string ObjectsState;
-    TZorObject* ScriptSender = nullptr;      // not owned
-    IZorHandlerOwner* GameEngine = nullptr;  // not owned
-    void* ApplicationHandle = nullptr;       // not owned
+    TZorObject* ScriptSender = nullptr;     // not owned
+    IZorHandlerOwner* GameEngine = nullptr; // not owned
+    void* ApplicationHandle = nullptr;      // not owned
     std::shared_ptr<IZorGraphic> Graphic;
     std::shared_ptr<IZorMusic> Music;
     TZorFontEngine* FontEngine = nullptr; // not owned

@@ -49,7 +49,8 @@ void LogError(const std::string& Text) {
         LogEngine->AddError(Text);
 }
 
-std::string PropertyErrorText(const std::string& ObjectName, const std::string& Prop, const std::string& Value) {
+std::string PropertyErrorText(const std::string& ObjectName, const std::string& Prop,
+                              const std::string& Value) {
     return "Exception error in [TZorInterfaceEngine.SetPropByTag] [Name:" + ObjectName + "] " +
            "[Property:" + Prop + "] " + "[Value:" + Value + "]";
 }
@@ -131,8 +132,8 @@ std::string TZorInterfaceEngine::DefLinePars(const std::string& Line) const {
     if (Second == std::string::npos)
         return {};
     return Trimmed(std::string_view(Line).substr(0, First)) + "\r\n" +
-           Trimmed(std::string_view(Line).substr(First + 1, Second - First - 1)) + "\r\n" + Line.substr(Second + 1) +
-           "\r\n";
+           Trimmed(std::string_view(Line).substr(First + 1, Second - First - 1)) + "\r\n" +
+           Line.substr(Second + 1) + "\r\n";
 }
 
 void TZorInterfaceEngine::ApplyDefaultLine(const std::string& Line) {

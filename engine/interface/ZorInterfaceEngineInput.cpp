@@ -51,7 +51,8 @@ void TZorInterfaceEngine::ShowModal(const std::string& Name) {
         if (!Window) {
             // Only windows are stacked: whatever reads the stack may rely on that.
             if (LogEngine)
-                LogEngine->AddWarning("TZorInterfaceEngine.ShowModal(" + Name + ") - Object is not a window!");
+                LogEngine->AddWarning("TZorInterfaceEngine.ShowModal(" + Name +
+                                      ") - Object is not a window!");
             return;
         }
         ModalList.push_back(Window);
@@ -140,7 +141,8 @@ void TZorInterfaceEngine::KeyPress(TSender Sender, char& Key) {
     });
 }
 
-void TZorInterfaceEngine::MouseDown(TSender Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+void TZorInterfaceEngine::MouseDown(TSender Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                    int32_t Y) {
     Guarded("Exception error in [TZorInterfaceEngine.MouseDown]", [&] {
         if (ModalList.empty())
             return;
@@ -162,7 +164,8 @@ void TZorInterfaceEngine::MouseMove(TSender Sender, TShiftState Shift, int32_t X
     });
 }
 
-void TZorInterfaceEngine::MouseUp(TSender Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+void TZorInterfaceEngine::MouseUp(TSender Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                  int32_t Y) {
     Guarded("Exception error in [TZorInterfaceEngine.MouseUp]", [&] {
         if (ModalList.empty())
             return;

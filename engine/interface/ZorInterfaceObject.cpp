@@ -414,8 +414,8 @@ void TZorInterfaceObject::MouseMove(TSender, TShiftState, int32_t X, int32_t Y) 
 
 void TZorInterfaceObject::Draw(const std::string& Dest) {
     if (IZorGraphic* Drawing = Graphic(); Drawing && !Picture.empty())
-        Drawing->Draw(Picture, Wrap(int64_t{AbsX} + PictureX), Wrap(int64_t{AbsY} + PictureY), Dest, PictureAlpha,
-                      std::nullopt, 0, 0);
+        Drawing->Draw(Picture, Wrap(int64_t{AbsX} + PictureX), Wrap(int64_t{AbsY} + PictureY), Dest,
+                      PictureAlpha, std::nullopt, 0, 0);
 }
 
 std::string TZorInterfaceObject::GetOnMouseUpHotKey() const {

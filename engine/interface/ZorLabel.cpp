@@ -352,8 +352,8 @@ void TZorLabel::SetSourceName(const std::string& Value) {
             auto* Source = Owner ? dynamic_cast<TZorLabel*>(Owner->GetObjectByName(SourceName)) : nullptr;
             if (!Source) {
                 if (LogEngine)
-                    LogEngine->AddError("Exception error in [TZorLabel.SetSourceName (ObjectName:\"" + Name() +
-                                        "\")] " + SourceName + " not found!");
+                    LogEngine->AddError("Exception error in [TZorLabel.SetSourceName (ObjectName:\"" +
+                                        Name() + "\")] " + SourceName + " not found!");
                 continue;
             }
             Sources.push_back(Source);

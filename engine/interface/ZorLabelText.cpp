@@ -99,7 +99,8 @@ void TZorLabel::LayoutText() {
         if (From <= To)
             Block.Text = S.substr(static_cast<size_t>(From - 1), static_cast<size_t>(To - From + 1));
         Block.Blanks = BlanksOf(Block.Text);
-        Block.Width = Wrap(int64_t{Font->TextWidth(Block.Text)} + int64_t{LetterSpace} * int64_t(Block.Text.size()));
+        Block.Width =
+            Wrap(int64_t{Font->TextWidth(Block.Text)} + int64_t{LetterSpace} * int64_t(Block.Text.size()));
         Block.Shortened = Shortened;
         Blocks.push_back(std::move(Block));
     };
@@ -224,8 +225,8 @@ void TZorLabel::Draw(const std::string& Dest) {
         const int64_t X = int64_t{Block.Left} + AbsX + SX;
         const int64_t Y = int64_t{Block.Top} + AbsY + SY;
         if (Shadow)
-            Font->DrawText(Wrap(X + ShadowShiftX), Wrap(Y + ShadowShiftY), ShadowColor, ShadowAlpha, Block.Text,
-                           Dest, 0, 255, LetterSpace);
+            Font->DrawText(Wrap(X + ShadowShiftX), Wrap(Y + ShadowShiftY), ShadowColor, ShadowAlpha,
+                           Block.Text, Dest, 0, 255, LetterSpace);
         Font->DrawText(Wrap(X), Wrap(Y), TextColor, Alpha, Block.Text, Dest, 0, ColorPower, LetterSpace);
     }
 }
@@ -246,8 +247,8 @@ void TZorLabel::DrawSlanted(const TTextBlock& Block, int32_t ShiftX, int32_t Shi
         const int64_t X = int64_t{Block.Left} + AbsX + ShiftX + AdvX;
         const int64_t Y = int64_t{Block.Top} + AbsY + ShiftY + OffY + LineShift;
         if (Shadow)
-            Font->DrawText(Wrap(X + ShadowShiftX), Wrap(Y + ShadowShiftY), ShadowColor, ShadowAlpha, Ch, Dest, 0,
-                           255, 0);
+            Font->DrawText(Wrap(X + ShadowShiftX), Wrap(Y + ShadowShiftY), ShadowColor, ShadowAlpha, Ch, Dest,
+                           0, 255, 0);
         Font->DrawText(Wrap(X), Wrap(Y), TextColor, Alpha, Ch, Dest, 0, ColorPower, 0);
         AdvX = Font->TextWidth(Block.Text.substr(0, C + 1));
         if (C + 1 >= Block.Text.size())
@@ -255,7 +256,8 @@ void TZorLabel::DrawSlanted(const TTextBlock& Block, int32_t ShiftX, int32_t Shi
         if (A < 0)
             OffY = Nearest(std::tan(-A * std::numbers::pi / 180) * static_cast<double>(AdvX));
         else
-            OffY = Base - std::abs(int64_t{Nearest((CharWidth(Block.Text[C + 1]) + static_cast<double>(AdvX)) * T)});
+            OffY = Base -
+                   std::abs(int64_t{Nearest((CharWidth(Block.Text[C + 1]) + static_cast<double>(AdvX)) * T)});
     }
 }
 
