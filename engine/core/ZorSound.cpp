@@ -297,7 +297,8 @@ void TZorSound::LoadAllSoundsAndMusicFromDir(const std::string& Dir, bool LoadSo
             return;
         }
         for (const TFolderEntry& Entry : ListFolder(Dir, "*.*")) {
-            if (Entry.IsFolder) {
+            // A file already loaded (through the sound events) is not loaded again.
+            if (Entry.IsFolder || FindMusicByName(Entry.Name) != -1) {
                 continue;
             }
             if (LoadSounds && IsSoundFile(Entry.Name)) {
@@ -318,17 +319,12 @@ void TZorSound::LoadAllSoundsAndMusicFromFileFilder(TFileFolder* Folder, bool Lo
         for (const TOneFile& Entry : Archive.Dir()) {
             const bool Sound = LoadSounds && IsSoundFile(Entry.Name);
             const bool Music = LoadMusic && IsMusicFile(Entry.Name);
-            if (!Sound && !Music) {
+            if ((!Sound && !Music) || FindMusicByName(Entry.Name) != -1) {
                 continue;
             }
             // The channel plays straight from the archive's bytes of the entry.
             Archive.LoadFile(Entry.Name);
-            const int Index = Archive.IndexOf(Entry.Name);
-            if (Music) {
-                LoadMusicFromStream(EntryBytes(Archive, Index), Entry.Name, 1);
-            } else if (FindMusicByName(Entry.Name) == -1) {
-                LoadMusicFromStream(EntryBytes(Archive, Index), Entry.Name, 0);
-            }
+            LoadMusicFromStream(EntryBytes(Archive, Archive.IndexOf(Entry.Name)), Entry.Name, Music ? 1 : 0);
         }
     } catch (const std::exception&) {
         Error("TZorSound.LoadAllSoundsAndMusicFromFileFilder (..., " + BoolText(LoadSounds) + ", " +

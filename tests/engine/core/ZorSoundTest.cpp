@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -59,7 +60,9 @@ TEST_F(Loading, EventsFromAnArchiveCopyOrShareTheEntriesBytes) {
     EXPECT_TRUE(
         Log.Contains("Warning! TZorSound.LoadSoundsOrMusicFromFolder (Missing.ogg, ...) File not found"));
 
-    // Sounds already loaded are skipped; the others play straight from the archive's bytes.
+    // Sounds and music already loaded are skipped; the others play straight from the
+    // archive's bytes.
+    Sound->LoadAllSoundsAndMusicFromFileFilder(&Archive, true, true);
     Sound->LoadAllSoundsAndMusicFromFileFilder(&Archive, true, true);
     std::vector<std::string> Expected = EventSounds;
     Expected.insert(Expected.end(), {"Extra.wav", "Theme.mo3"});
@@ -86,6 +89,9 @@ TEST_F(Loading, FailuresAreLoggedWithTheirMessages) {
     ASSERT_TRUE(WriteWholeFile(Folder + "Junk.ogg", "not a sound at all"));
     ASSERT_TRUE(WriteWholeFile(Folder + "game.zxc", BuildArchive({{"Other.xml", "<a/>"}})));
     TFileFolder Archive(Folder + "game.zxc");
+    const std::string Cut = BuildArchive({{"A.wav", MakeToneWav(100)}});
+    ASSERT_TRUE(WriteWholeFile(Folder + "cut.zxc", Cut.substr(0, Cut.size() - 100)));
+    TFileFolder CutArchive(Folder + "cut.zxc");
     struct TCase {
         const char* What;
         std::function<void(TZorSound&)> Act;
@@ -107,6 +113,9 @@ TEST_F(Loading, FailuresAreLoggedWithTheirMessages) {
         {"folder missing",
          [&](TZorSound& S) { S.LoadAllSoundsAndMusicFromDir(Folder + "none/", true, true); },
          "Warning! TZorSound.LoadAllSoundsFromDir (" + Folder + "none/) Directory not Exist", 0},
+        {"archive cut short",
+         [&](TZorSound& S) { S.LoadAllSoundsAndMusicFromFileFilder(&CutArchive, true, false); },
+         "ERROR !!! TZorSound.LoadAllSoundsAndMusicFromFileFilder (..., -1, 0)", 0},
         {"file that is not a sound", [&](TZorSound& S) { S.LoadSoundsOrMusicFromDir("Junk.ogg", Folder); },
          "ERROR !!! LoadSoundsOrMusicFromDir (Junk.ogg, " + Folder + ")MusicList[idx].Handle=0", 1},
         {"no output opened",
@@ -143,8 +152,11 @@ TEST_F(Loading, AllFilesOfAFolderKeepTheirSpelling) {
         Sound->LoadAllSoundsAndMusicFromDir(Dir, C.Sounds, C.Music);
         EXPECT_EQ(Names(), C.Names);
     }
+    // Files already loaded are not loaded again.
     Sound->MusicList.clear();
     Sound->LoadAllSoundsAndMusicFromDir(Dir, true, true);
+    Sound->LoadAllSoundsAndMusicFromDir(Dir, true, true);
+    EXPECT_EQ(Sound->MusicList.size(), 2u);
     EXPECT_EQ(Sound->FindMusicByName("x.ogg"), -1);
     const TOneMusic& Sfx = Sound->MusicList[static_cast<size_t>(Sound->FindMusicByName("X.OGG"))];
     const TOneMusic& Theme = Sound->MusicList[static_cast<size_t>(Sound->FindMusicByName("Theme.mo3"))];
