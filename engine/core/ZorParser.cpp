@@ -1,0 +1,886 @@
+#include "engine/core/ZorParser.h"
+
+#include "platform/vcl/Streams.h"
+
+#include <charconv>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+constexpr std::string_view CRLF = "\r\n";
+
+bool IsTrimmed(char C) {
+    return static_cast<unsigned char>(C) <= 32;
+}
+
+std::string_view Trim(std::string_view S) {
+    size_t Begin = 0;
+    size_t End = S.size();
+    while (Begin < End && IsTrimmed(S[Begin])) {
+        ++Begin;
+    }
+    while (End > Begin && IsTrimmed(S[End - 1])) {
+        --End;
+    }
+    return S.substr(Begin, End - Begin);
+}
+
+void AppendLineBreaksToSpaces(std::string& Out, std::string_view S) {
+    const size_t Size = S.size();
+    size_t I = 0;
+    while (I < Size) {
+        // Copy the run up to the next CR or TAB in one go.
+        size_t J = I;
+        while (J < Size && S[J] != '\r' && S[J] != '\t') {
+            ++J;
+        }
+        Out.append(S.data() + I, J - I);
+        if (J == Size) {
+            break;
+        }
+        if (S[J] == '\t') {
+            Out.push_back(' ');
+            I = J + 1;
+        } else if (J + 1 < Size && S[J + 1] == '\n') {
+            Out.push_back(' ');
+            I = J + 2;
+        } else {
+            Out.push_back('\r');
+            I = J + 1;
+        }
+    }
+}
+
+// Replaces every occurrence of From, left to right, by the shorter To, in place.
+void ReplaceAllShorter(std::string& S, size_t Start, std::string_view From, char To) {
+    size_t Found = S.find(From, Start);
+    if (Found == std::string::npos) {
+        return;
+    }
+    size_t Write = Found;
+    size_t Read = Found;
+    while (Found != std::string::npos) {
+        std::memmove(S.data() + Write, S.data() + Read, Found - Read);
+        Write += Found - Read;
+        S[Write++] = To;
+        Read = Found + From.size();
+        Found = S.find(From, Read);
+    }
+    std::memmove(S.data() + Write, S.data() + Read, S.size() - Read);
+    S.resize(Write + S.size() - Read);
+}
+
+// The five entities, each kind replaced all through the text before the next kind,
+// from Start on.
+void DecodeEntitiesInPlace(std::string& S, size_t Start) {
+    if (S.find('&', Start) == std::string::npos) {
+        return;
+    }
+    ReplaceAllShorter(S, Start, "&lt;", '<');
+    ReplaceAllShorter(S, Start, "&gt;", '>');
+    ReplaceAllShorter(S, Start, "&amp;", '&');
+    ReplaceAllShorter(S, Start, "&apos;", '\'');
+    ReplaceAllShorter(S, Start, "&quot;", '"');
+}
+
+void AppendEncoded(std::string& Out, std::string_view S) {
+    for (char C : S) {
+        switch (C) {
+        case '&':
+            Out += "&amp;";
+            break;
+        case '<':
+            Out += "&lt;";
+            break;
+        case '>':
+            Out += "&gt;";
+            break;
+        case '\'':
+            Out += "&apos;";
+            break;
+        case '"':
+            Out += "&quot;";
+            break;
+        default:
+            Out.push_back(C);
+        }
+    }
+}
+
+// Inside := the text between the first Open and the first Close after it, and that
+// part with its brackets is cut from S; false (S unchanged) when either is missing.
+bool CutBetween(std::string& S, char Open, char Close, std::string& Inside) {
+    const size_t OpenAt = S.find(Open);
+    if (OpenAt == std::string::npos) {
+        return false;
+    }
+    const size_t CloseAt = S.find(Close, OpenAt + 1);
+    if (CloseAt == std::string::npos) {
+        return false;
+    }
+    Inside = S.substr(OpenAt + 1, CloseAt - OpenAt - 1);
+    S.erase(OpenAt, CloseAt - OpenAt + 1);
+    return true;
+}
+
+// The parts of a query; a part left out is empty (HasIndex false for the index).
+struct TQuery {
+    std::string Name;
+    std::string Value;
+    std::string AttributeQuery;
+    bool HasIndex = false;
+    int Index = 0;
+};
+
+bool ParseWholeNumber(std::string_view S, int& Number) {
+    if (!S.empty() && S[0] == '+') {
+        S.remove_prefix(1);
+    }
+    if (S.empty()) {
+        return false;
+    }
+    const auto [End, Error] = std::from_chars(S.data(), S.data() + S.size(), Number);
+    return Error == std::errc() && End == S.data() + S.size();
+}
+
+TQuery ParseQuery(const std::string& Text, bool WithAttributeQuery) {
+    TQuery Q;
+    std::string Rest = Text;
+    if (WithAttributeQuery) {
+        CutBetween(Rest, '(', ')', Q.AttributeQuery);
+    }
+    std::string Index;
+    if (CutBetween(Rest, '[', ']', Index)) {
+        Q.HasIndex = ParseWholeNumber(Index, Q.Index);
+    }
+    CutBetween(Rest, '"', '"', Q.Value);
+    Q.Name = std::move(Rest);
+    return Q;
+}
+
+// The entries to test: the one at a valid index, or all of them from the first.
+template <typename T, typename TMatch>
+T* FindByQuery(const std::vector<std::unique_ptr<T>>& List, const TQuery& Q, TMatch Matches) {
+    const int Count = static_cast<int>(List.size());
+    if (Q.HasIndex && Q.Index >= 0 && Q.Index < Count) {
+        T* Entry = List[static_cast<size_t>(Q.Index)].get();
+        return Matches(*Entry) ? Entry : nullptr;
+    }
+    for (const auto& Entry : List) {
+        if (Matches(*Entry)) {
+            return Entry.get();
+        }
+    }
+    return nullptr;
+}
+
+int HexDigitValue(char C) {
+    if (C >= '0' && C <= '9') {
+        return C - '0';
+    }
+    if (C >= 'A' && C <= 'F') {
+        return C - 'A' + 10;
+    }
+    if (C >= 'a' && C <= 'f') {
+        return C - 'a' + 10;
+    }
+    return -1;
+}
+
+// Line breaks CR LF, CR and LF all become CR LF, and a last line without one gets
+// it: the text as a list of lines gives it back when each line is followed by CR LF.
+std::string NormaliseLineBreaks(std::string_view Raw) {
+    std::string Text;
+    Text.reserve(Raw.size() + Raw.size() / 16 + 2);
+    const size_t Size = Raw.size();
+    size_t I = 0;
+    while (I < Size) {
+        size_t J = I;
+        while (J < Size && Raw[J] != '\r' && Raw[J] != '\n') {
+            ++J;
+        }
+        Text.append(Raw.data() + I, J - I);
+        if (J == Size) {
+            Text += CRLF;
+            break;
+        }
+        Text += CRLF;
+        I = (Raw[J] == '\r' && J + 1 < Size && Raw[J + 1] == '\n') ? J + 2 : J + 1;
+    }
+    return Text;
+}
+
+std::vector<std::string> SplitLines(std::string_view Text) {
+    std::vector<std::string> Lines;
+    const size_t Size = Text.size();
+    size_t I = 0;
+    while (I < Size) {
+        size_t J = I;
+        while (J < Size && Text[J] != '\r' && Text[J] != '\n') {
+            ++J;
+        }
+        Lines.emplace_back(Text.substr(I, J - I));
+        if (J == Size) {
+            break;
+        }
+        I = (Text[J] == '\r' && J + 1 < Size && Text[J + 1] == '\n') ? J + 2 : J + 1;
+    }
+    return Lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& Lines) {
+    size_t Size = 0;
+    for (const std::string& Line : Lines) {
+        Size += Line.size() + CRLF.size();
+    }
+    std::string Text;
+    Text.reserve(Size);
+    for (const std::string& Line : Lines) {
+        Text += Line;
+        Text += CRLF;
+    }
+    return Text;
+}
+
+} // namespace
+
+// --- Text functions -------------------------------------------------------------
+
+int PosFromOffset(std::string_view SubStr, std::string_view S, int Offset) {
+    if (SubStr.empty() || S.empty()) {
+        return 0;
+    }
+    const size_t Start = Offset > 1 ? static_cast<size_t>(Offset) - 1 : 0;
+    if (Start >= S.size()) {
+        return 0;
+    }
+    const size_t Found = S.find(SubStr, Start);
+    return Found == std::string_view::npos ? 0 : static_cast<int>(Found) + 1;
+}
+
+std::string ExtractBetween(std::string_view S, std::string_view OpenStr, std::string_view CloseStr,
+                           int Offset) {
+    const int OpenAt = PosFromOffset(OpenStr, S, Offset);
+    if (OpenAt == 0) {
+        return {};
+    }
+    const int CloseAt = PosFromOffset(CloseStr, S, OpenAt + 1);
+    const int Begin = OpenAt + static_cast<int>(OpenStr.size());
+    if (CloseAt == 0 || CloseAt <= Begin) {
+        return {};
+    }
+    return std::string(S.substr(static_cast<size_t>(Begin) - 1, static_cast<size_t>(CloseAt - Begin)));
+}
+
+std::string LineBreaksToSpaces(std::string_view S) {
+    std::string Out;
+    Out.reserve(S.size());
+    AppendLineBreaksToSpaces(Out, S);
+    return Out;
+}
+
+std::string DecodeXMLEntities(std::string_view S) {
+    std::string Out(S);
+    DecodeEntitiesInPlace(Out, 0);
+    return Out;
+}
+
+std::string EncodeXMLEntities(std::string_view S) {
+    std::string Out;
+    Out.reserve(S.size());
+    AppendEncoded(Out, S);
+    return Out;
+}
+
+double SafeStrToFloat(std::string_view S) {
+    S = Trim(S);
+    // Check the form first: sign, digits with at most one ".", optional exponent.
+    size_t I = 0;
+    if (I < S.size() && (S[I] == '+' || S[I] == '-')) {
+        ++I;
+    }
+    const size_t MantissaStart = I;
+    size_t Digits = 0;
+    while (I < S.size() && S[I] >= '0' && S[I] <= '9') {
+        ++I;
+        ++Digits;
+    }
+    if (I < S.size() && S[I] == '.') {
+        ++I;
+        while (I < S.size() && S[I] >= '0' && S[I] <= '9') {
+            ++I;
+            ++Digits;
+        }
+    }
+    if (Digits == 0) {
+        return 0;
+    }
+    if (I < S.size() && (S[I] == 'e' || S[I] == 'E')) {
+        ++I;
+        if (I < S.size() && (S[I] == '+' || S[I] == '-')) {
+            ++I;
+        }
+        size_t ExponentDigits = 0;
+        while (I < S.size() && S[I] >= '0' && S[I] <= '9') {
+            ++I;
+            ++ExponentDigits;
+        }
+        if (ExponentDigits == 0) {
+            return 0;
+        }
+    }
+    if (I != S.size()) {
+        return 0;
+    }
+    double Number = 0;
+    const auto [End, Error] = std::from_chars(S.data() + MantissaStart, S.data() + S.size(), Number);
+    if (Error != std::errc() || End != S.data() + S.size()) {
+        return 0;
+    }
+    return S[0] == '-' ? -Number : Number;
+}
+
+// --- Attributes -------------------------------------------------------------------
+
+std::string TZorParserAttribute::GetXMLText() const {
+    std::string Out;
+    Out.reserve(Name.size() + Value.size() + 4);
+    Out += ' ';
+    Out += Name;
+    Out += "=\"";
+    AppendEncoded(Out, Value);
+    Out += '"';
+    return Out;
+}
+
+// --- Tags -------------------------------------------------------------------------
+
+TZorXMLTag::~TZorXMLTag() {
+    // Children are taken apart one level at a time so that no depth of nesting
+    // can exhaust the stack.
+    std::vector<std::unique_ptr<TZorXMLTag>> Pending = std::move(Tags);
+    while (!Pending.empty()) {
+        std::unique_ptr<TZorXMLTag> Tag = std::move(Pending.back());
+        Pending.pop_back();
+        for (auto& Child : Tag->Tags) {
+            Pending.push_back(std::move(Child));
+        }
+        Tag->Tags.clear();
+    }
+}
+
+void TZorXMLTag::ClearTags() {
+    Tags.clear();
+}
+
+void TZorXMLTag::ClearAttributes() {
+    Attributes.clear();
+}
+
+void TZorXMLTag::AddAttribute(const std::string& AName, const std::string& AValue) {
+    Attributes.push_back(std::make_unique<TZorParserAttribute>(AName, AValue));
+}
+
+void TZorXMLTag::AddTag(const std::string& AName, const std::string& AValue) {
+    Tags.push_back(std::make_unique<TZorXMLTag>(AName, AValue, this));
+}
+
+void TZorXMLTag::AddTagByString(std::string_view S) {
+    Tags.push_back(std::make_unique<TZorXMLTag>(std::string(), std::string(), this));
+    TZorXMLTag& Child = *Tags.back();
+    const size_t Blank = S.find(' ');
+    if (Blank == std::string_view::npos) {
+        Child.Name = S;
+        return;
+    }
+    Child.Name = S.substr(0, Blank);
+    size_t Pos = Blank;
+    // Name="Value" pairs until a part is missing; what follows the last one is ignored.
+    while (Pos < S.size()) {
+        const size_t Equals = S.find('=', Pos);
+        if (Equals == std::string_view::npos) {
+            return;
+        }
+        const size_t OpenQuote = S.find('"', Equals);
+        if (OpenQuote == std::string_view::npos) {
+            return;
+        }
+        const size_t CloseQuote = S.find('"', OpenQuote + 1);
+        if (CloseQuote == std::string_view::npos) {
+            return;
+        }
+        auto Attribute = std::make_unique<TZorParserAttribute>(
+            std::string(Trim(S.substr(Pos, Equals - Pos))),
+            std::string(S.substr(OpenQuote + 1, CloseQuote - OpenQuote - 1)));
+        DecodeEntitiesInPlace(Attribute->Value, 0);
+        Child.Attributes.push_back(std::move(Attribute));
+        Pos = CloseQuote + 1;
+    }
+}
+
+void TZorXMLTag::Assign(const TZorXMLTag* Source) {
+    if (Source == nullptr) {
+        return;
+    }
+    // Copy first, then take the copy over: the source may be this tag or lie below it.
+    TZorXMLTag Copy;
+    std::vector<std::pair<const TZorXMLTag*, TZorXMLTag*>> Pending{{Source, &Copy}};
+    while (!Pending.empty()) {
+        const auto [From, To] = Pending.back();
+        Pending.pop_back();
+        To->Name = From->Name;
+        To->Value = From->Value;
+        To->Attributes.reserve(From->Attributes.size());
+        for (const auto& Attribute : From->Attributes) {
+            To->Attributes.push_back(std::make_unique<TZorParserAttribute>(*Attribute));
+        }
+        To->Tags.reserve(From->Tags.size());
+        for (const auto& Child : From->Tags) {
+            To->Tags.push_back(std::make_unique<TZorXMLTag>(std::string(), std::string(), To));
+            Pending.emplace_back(Child.get(), To->Tags.back().get());
+        }
+    }
+    ClearAttributes();
+    ClearTags();
+    Name = std::move(Copy.Name);
+    Value = std::move(Copy.Value);
+    Attributes = std::move(Copy.Attributes);
+    Tags = std::move(Copy.Tags);
+    for (auto& Child : Tags) {
+        Child->Parent = this;
+    }
+}
+
+void TZorXMLTag::DeleteTag(int Index) {
+    if (Index >= 0 && Index < static_cast<int>(Tags.size())) {
+        Tags.erase(Tags.begin() + Index);
+    }
+}
+
+void TZorXMLTag::DeleteAttribute(int Index) {
+    if (Index >= 0 && Index < static_cast<int>(Attributes.size())) {
+        Attributes.erase(Attributes.begin() + Index);
+    }
+}
+
+void TZorXMLTag::DeleteTagByName(const std::string& AName) {
+    for (size_t I = 0; I < Tags.size(); ++I) {
+        if (Tags[I]->Name == AName) {
+            Tags.erase(Tags.begin() + static_cast<std::ptrdiff_t>(I));
+            return;
+        }
+    }
+}
+
+void TZorXMLTag::DeleteAttributeByName(const std::string& AName) {
+    for (size_t I = 0; I < Attributes.size(); ++I) {
+        if (Attributes[I]->Name == AName) {
+            Attributes.erase(Attributes.begin() + static_cast<std::ptrdiff_t>(I));
+            return;
+        }
+    }
+}
+
+TZorXMLTag* TZorXMLTag::GetTag(int Index) const {
+    if (Index < 0 || Index >= static_cast<int>(Tags.size())) {
+        return nullptr;
+    }
+    return Tags[static_cast<size_t>(Index)].get();
+}
+
+TZorParserAttribute* TZorXMLTag::GetAttribute(int Index) const {
+    if (Index < 0 || Index >= static_cast<int>(Attributes.size())) {
+        return nullptr;
+    }
+    return Attributes[static_cast<size_t>(Index)].get();
+}
+
+TZorXMLTag* TZorXMLTag::FindTag(const std::string& AName) const {
+    for (const auto& Tag : Tags) {
+        if (Tag->Name == AName) {
+            return Tag.get();
+        }
+    }
+    return nullptr;
+}
+
+TZorParserAttribute* TZorXMLTag::FindAttribute(const std::string& AName) const {
+    for (const auto& Attribute : Attributes) {
+        if (Attribute->Name == AName) {
+            return Attribute.get();
+        }
+    }
+    return nullptr;
+}
+
+TZorXMLTag* TZorXMLTag::FindTagRecursive(const std::string& AName) const {
+    // Each entry is a tag and the index of its next child to visit.
+    std::vector<std::pair<const TZorXMLTag*, size_t>> Pending{{this, 0}};
+    while (!Pending.empty()) {
+        auto& [Tag, Next] = Pending.back();
+        if (Next == Tag->Tags.size()) {
+            Pending.pop_back();
+            continue;
+        }
+        TZorXMLTag* Child = Tag->Tags[Next++].get();
+        if (Child->Name == AName) {
+            return Child;
+        }
+        Pending.emplace_back(Child, 0);
+    }
+    return nullptr;
+}
+
+TZorXMLTag* TZorXMLTag::LastTag() const {
+    return Tags.empty() ? nullptr : Tags.back().get();
+}
+
+TZorXMLTag* TZorXMLTag::FindTagByQuery(const std::string& Query) const {
+    const TQuery Q = ParseQuery(Query, true);
+    return FindByQuery(Tags, Q, [&Q](const TZorXMLTag& Tag) {
+        return (Q.Name.empty() || Tag.Name == Q.Name) && (Q.Value.empty() || Tag.Value == Q.Value) &&
+               (Q.AttributeQuery.empty() || Tag.FindAttributeByQuery(Q.AttributeQuery) != nullptr);
+    });
+}
+
+TZorParserAttribute* TZorXMLTag::FindAttributeByQuery(const std::string& Query) const {
+    const TQuery Q = ParseQuery(Query, false);
+    return FindByQuery(Attributes, Q, [&Q](const TZorParserAttribute& Attribute) {
+        return (Q.Name.empty() || Attribute.Name == Q.Name) &&
+               (Q.Value.empty() || Attribute.Value == Q.Value);
+    });
+}
+
+namespace {
+
+void AppendIndent(std::string& Out, int Level) {
+    if (Level > 0) {
+        Out.append(static_cast<size_t>(Level), '\t');
+    }
+}
+
+bool IsShortValue(const std::string& Value) {
+    return !Value.empty() && Value.size() < 80;
+}
+
+// Writes the opening of an element and its value; false when the element was
+// written whole as an empty element.
+bool AppendOpening(std::string& Out, const TZorXMLTag& Tag, int Level) {
+    AppendIndent(Out, Level);
+    Out += '<';
+    Out += Tag.Name;
+    for (const auto& Attribute : Tag.Attributes) {
+        Out += ' ';
+        Out += Attribute->Name;
+        Out += "=\"";
+        AppendEncoded(Out, Attribute->Value);
+        Out += '"';
+    }
+    if (Tag.Tags.empty() && Tag.Value.empty()) {
+        Out += " />";
+        Out += CRLF;
+        return false;
+    }
+    Out += '>';
+    const bool Short = IsShortValue(Tag.Value);
+    if (!Short) {
+        Out += CRLF;
+    }
+    if (!Tag.Value.empty()) {
+        if (!Short) {
+            AppendIndent(Out, Level);
+        }
+        AppendEncoded(Out, Tag.Value);
+        if (!Short) {
+            Out += CRLF;
+        }
+    }
+    return true;
+}
+
+void AppendClosing(std::string& Out, const TZorXMLTag& Tag, int Level) {
+    if (!IsShortValue(Tag.Value)) {
+        AppendIndent(Out, Level);
+    }
+    Out += "</";
+    Out += Tag.Name;
+    Out += '>';
+    Out += CRLF;
+}
+
+// Writes the element and its subtree, walking it without recursion.
+void AppendElement(std::string& Out, const TZorXMLTag& Tag, int Level) {
+    if (!AppendOpening(Out, Tag, Level)) {
+        return;
+    }
+    // Each entry is an open element, its level and the index of its next child.
+    struct TOpen {
+        const TZorXMLTag* Tag;
+        int Level;
+        size_t Next;
+    };
+    std::vector<TOpen> Open{{&Tag, Level, 0}};
+    while (!Open.empty()) {
+        TOpen& Top = Open.back();
+        if (Top.Next == Top.Tag->Tags.size()) {
+            AppendClosing(Out, *Top.Tag, Top.Level);
+            Open.pop_back();
+            continue;
+        }
+        const TZorXMLTag& Child = *Top.Tag->Tags[Top.Next++];
+        const int ChildLevel = Top.Level + 1;
+        if (AppendOpening(Out, Child, ChildLevel)) {
+            Open.push_back({&Child, ChildLevel, 0});
+        }
+    }
+}
+
+} // namespace
+
+std::string TZorXMLTag::GetXMLText(int Level) const {
+    std::string Out;
+    AppendElement(Out, *this, Level);
+    return Out;
+}
+
+void TZorXMLTag::LoadValueFromStream(const TMemoryStream* Stream) {
+    Value.clear();
+    if (Stream == nullptr) {
+        return;
+    }
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    const std::string& Bytes = Stream->Bytes();
+    Value.resize(Bytes.size() * 2);
+    for (size_t I = 0; I < Bytes.size(); ++I) {
+        const auto Byte = static_cast<unsigned char>(Bytes[I]);
+        Value[2 * I] = Digits[Byte >> 4];
+        Value[2 * I + 1] = Digits[Byte & 15];
+    }
+}
+
+void TZorXMLTag::SaveValueToStream(TStream* Stream) const {
+    if (Stream == nullptr) {
+        return;
+    }
+    std::string Bytes;
+    Bytes.reserve(Value.size() / 2);
+    for (size_t I = 0; I + 1 < Value.size(); I += 2) {
+        const int High = HexDigitValue(Value[I]);
+        const int Low = HexDigitValue(Value[I + 1]);
+        // A pair that is not two hexadecimal digits stands for no byte.
+        if (High >= 0 && Low >= 0) {
+            Bytes.push_back(static_cast<char>(High * 16 + Low));
+        }
+    }
+    Stream->WriteText(Bytes);
+}
+
+// --- Documents --------------------------------------------------------------------
+
+void TZorParser::LoadFromFile(const std::string& FileName) {
+    TFileStream Stream(FileName, TFileStream::TMode::OpenRead);
+    LoadFromStream(Stream);
+}
+
+void TZorParser::LoadFromStream(TStream& Stream) {
+    if (Stream.Size() - Stream.Position() > static_cast<int64_t>(ZorXMLMaxDocumentSize)) {
+        // Like any other document that cannot be read, it leaves no elements behind.
+        Lines.clear();
+        LinesAreTyped = false;
+        ClearTags();
+        ClearAttributes();
+        throw EZorParserError("[TZorParser.LoadFromStream]: the document is too large");
+    }
+    LoadText(NormaliseLineBreaks(Stream.ReadRest()));
+}
+
+// Text holds the document with every line followed by CR LF, as MakeTypifiedLines
+// would join Lines; Lines are only split from it when the text is kept as it is.
+void TZorParser::LoadText(std::string Text) {
+    LinesAreTyped = false;
+    if (!TypifyText(Text)) {
+        Lines = SplitLines(Text);
+    }
+    MakeTagsFromLines();
+}
+
+void TZorParser::MakeTypifiedLines() {
+    TypifyText(JoinLines(Lines));
+}
+
+bool TZorParser::TypifyText(const std::string& Text) {
+    std::vector<std::string> Typed;
+    const size_t Size = Text.size();
+    // The first ">" at or after the last place searched; npos once none is left.
+    size_t NextClose = 0;
+    bool CloseSearched = false;
+    size_t I = 0;
+    auto AddText = [&Typed](std::string_view Chunk) {
+        Chunk = Trim(Chunk);
+        if (Chunk.empty()) {
+            return;
+        }
+        std::string Line;
+        Line.reserve(Chunk.size() + 1);
+        Line += '0';
+        AppendLineBreaksToSpaces(Line, Chunk);
+        DecodeEntitiesInPlace(Line, 1);
+        Typed.push_back(std::move(Line));
+    };
+    auto AddTyped = [&Typed](char Kind, std::string_view Payload) {
+        std::string Line;
+        Line.reserve(Payload.size() + 1);
+        Line += Kind;
+        AppendLineBreaksToSpaces(Line, Payload);
+        Typed.push_back(std::move(Line));
+    };
+    while (I < Size) {
+        const size_t Open = Text.find('<', I);
+        if (Open == std::string::npos) {
+            AddText(std::string_view(Text).substr(I));
+            break;
+        }
+        AddText(std::string_view(Text).substr(I, Open - I));
+        const std::string_view At = std::string_view(Text).substr(Open);
+        if (At.starts_with("<!--")) {
+            const size_t End = Text.find("-->", Open + 4);
+            if (End == std::string::npos) {
+                LinesAreTyped = false;
+                return false;
+            }
+            I = End + 3;
+            continue;
+        }
+        if (At.starts_with("<?")) {
+            const size_t End = Text.find("?>", Open + 2);
+            if (End == std::string::npos) {
+                LinesAreTyped = false;
+                return false;
+            }
+            AddTyped('4', std::string_view(Text).substr(Open + 2, End - Open - 2));
+            I = End + 2;
+            continue;
+        }
+        if (!CloseSearched || (NextClose != std::string::npos && NextClose < Open)) {
+            NextClose = Text.find('>', Open);
+            CloseSearched = true;
+        }
+        if (NextClose == std::string::npos) {
+            // A "<" that is never closed is dropped; what follows it is text.
+            I = Open + 1;
+            continue;
+        }
+        const std::string_view Inside = std::string_view(Text).substr(Open + 1, NextClose - Open - 1);
+        if (Inside.starts_with('/')) {
+            AddTyped('1', Inside.substr(1));
+        } else if (Inside.ends_with('/')) {
+            AddTyped('2', Trim(Inside.substr(0, Inside.size() - 1)));
+        } else {
+            AddTyped('3', Trim(Inside));
+        }
+        I = NextClose + 1;
+    }
+    Lines = std::move(Typed);
+    LinesAreTyped = true;
+    return true;
+}
+
+void TZorParser::MakeTagsFromLines() {
+    ClearTags();
+    ClearAttributes();
+    if (!LinesAreTyped) {
+        // The text could not be read as typed lines (an unterminated comment or head):
+        // the document has no elements.
+        return;
+    }
+    if (Lines.empty()) {
+        throw EZorParserError("[TZorParser.MakeTagsFromLines]: the document holds no XML");
+    }
+    TZorXMLTag* Current = this;
+    int Depth = 0;
+    // Opening tags met below the deepest level kept, not yet closed.
+    int Dropped = 0;
+    for (const std::string& Line : Lines) {
+        if (Line.empty()) {
+            continue;
+        }
+        const std::string_view Payload = std::string_view(Line).substr(1);
+        switch (Line[0]) {
+        case '3':
+            if (Payload.empty()) {
+                break; // "<>" names no element
+            }
+            if (Dropped > 0 || Depth == ZorXMLMaxDepth) {
+                ++Dropped;
+                break;
+            }
+            Current->AddTagByString(Payload);
+            Current = Current->Tags.back().get();
+            ++Depth;
+            break;
+        case '2':
+            if (Dropped == 0 && Depth < ZorXMLMaxDepth) {
+                Current->AddTagByString(Payload);
+            }
+            break;
+        case '1':
+            if (Dropped > 0) {
+                --Dropped;
+            } else if (Current != this) {
+                Current = Current->Parent;
+                --Depth;
+            }
+            break;
+        case '0':
+            if (Dropped == 0) {
+                Current->SetValue(std::string(Payload));
+            }
+            break;
+        case '4': {
+            // A head renames the root and replaces what was read so far; reading
+            // goes on at the root.
+            TZorXMLTag Head;
+            Head.AddTagByString(Payload);
+            Assign(Head.Tags.front().get());
+            Current = this;
+            Depth = 0;
+            Dropped = 0;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void TZorParser::MakeLinesFromTags() {
+    std::string Text;
+    if (Name == "xml") {
+        Text += "<?";
+        Text += Name;
+        for (const auto& Attribute : Attributes) {
+            Text += Attribute->GetXMLText();
+        }
+        Text += "?>";
+        Text += CRLF;
+    }
+    for (const auto& Tag : Tags) {
+        AppendElement(Text, *Tag, 0);
+    }
+    Lines = SplitLines(Text);
+    LinesAreTyped = false;
+}
+
+void TZorParser::SaveToStream(TStream& Stream) {
+    MakeLinesFromTags();
+    Stream.WriteText(JoinLines(Lines));
+}
+
+void TZorParser::SaveToFile(const std::string& FileName) {
+    TMemoryStream Stream;
+    SaveToStream(Stream);
+    if (!Stream.SaveToFile(FileName)) {
+        throw std::runtime_error("Cannot create file \"" + FileName + "\"");
+    }
+}
