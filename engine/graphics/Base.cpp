@@ -104,26 +104,6 @@ char LowerChar(char C) {
 }
 } // namespace
 
-bool SameText(std::string_view A, std::string_view B) {
-    if (A.size() != B.size()) {
-        return false;
-    }
-    for (size_t I = 0; I < A.size(); ++I) {
-        if (LowerChar(A[I]) != LowerChar(B[I])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string LowerCase(std::string_view S) {
-    std::string Result(S);
-    for (char& C : Result) {
-        C = LowerChar(C);
-    }
-    return Result;
-}
-
 std::string_view TrimText(std::string_view S) {
     size_t Start = 0;
     size_t End = S.size();

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/vcl/TextConvert.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -88,9 +90,6 @@ public:
     }
 };
 
-// ASCII case-insensitive comparison, as effect names are compared.
-bool SameText(std::string_view A, std::string_view B);
-std::string LowerCase(std::string_view S);
 // Without the leading and trailing characters up to the blank.
 std::string_view TrimText(std::string_view S);
 

@@ -122,7 +122,7 @@ void TZorPeriodicFunc::ParseExpression(std::string_view Text, TZorPeriodicAxis& 
             S.push_back(Text[I]);
         }
     }
-    S = LowerCase(S);
+    S = LowerCaseAscii(S);
     if (S.empty()) {
         return;
     }

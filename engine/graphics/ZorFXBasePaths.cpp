@@ -144,10 +144,10 @@ TParserNodes TZorPiecewiseFunc::ParseScript(std::string_view Text) {
         if (Blank == std::string_view::npos) {
             continue;
         }
-        const std::string Keyword = LowerCase(Statement.substr(0, Blank));
+        const std::string Keyword = LowerCaseAscii(Statement.substr(0, Blank));
         const std::string_view Rest = TrimText(Statement.substr(Blank + 1));
         if (Keyword == "set") {
-            const std::string Lower = LowerCase(Rest);
+            const std::string Lower = LowerCaseAscii(Rest);
             if (Lower == "bezier" || Lower == "linear") {
                 Settings.Bezier = Lower == "bezier";
                 continue;
@@ -156,7 +156,7 @@ TParserNodes TZorPiecewiseFunc::ParseScript(std::string_view Text) {
             if (NameEnd == std::string_view::npos) {
                 continue;
             }
-            const std::string SetName = LowerCase(Rest.substr(0, NameEnd));
+            const std::string SetName = LowerCaseAscii(Rest.substr(0, NameEnd));
             const std::string_view Number = TrimText(Rest.substr(NameEnd + 1));
             if (Number.empty()) {
                 continue;
@@ -173,7 +173,7 @@ TParserNodes TZorPiecewiseFunc::ParseScript(std::string_view Text) {
                 Settings.PosCorrectionSecond = ZorTextToSingleOr0(Number);
             }
         } else if (Keyword == "ending") {
-            const std::string Lower = LowerCase(Rest);
+            const std::string Lower = LowerCaseAscii(Rest);
             if (Lower == "loop") {
                 Ending = peLoop;
                 continue;
@@ -189,7 +189,7 @@ TParserNodes TZorPiecewiseFunc::ParseScript(std::string_view Text) {
                 continue;
             }
             ReadComponents(Inside, StopPoint);
-            const std::string Mode = LowerCase(Rest.substr(0, WordEnd));
+            const std::string Mode = LowerCaseAscii(Rest.substr(0, WordEnd));
             if (Mode == "stop") {
                 Ending = peStop;
             } else if (Mode == "reversestop") {
