@@ -35,6 +35,10 @@ inline void SetForm(TZorSurfaceEngine& Engine, TForm Form) {
 // A surface whose every colour byte is Value and, when WithAlpha, every alpha byte Alpha.
 inline TZorSurface& MakeSurface(TZorSurfaceEngine& Engine, const std::string& Name, int32_t Width,
                                 int32_t Height, uint8_t Value, bool WithAlpha = true, uint8_t Alpha = 255) {
+    // Room for the few surfaces of a test, so that the references handed out stay valid.
+    if (Engine.Surfaces.capacity() < 16) {
+        Engine.Surfaces.reserve(16);
+    }
     Engine.CreateSurface(Name, Width, Height, "", 0, WithAlpha, Alpha);
     TZorSurface* Surface = Engine.FindSurface(Name);
     EXPECT_NE(Surface, nullptr) << Name;
