@@ -30,7 +30,7 @@ size_t PlaneBytes(int32_t Width, int32_t Height) {
 
 // ---- Creation --------------------------------------------------------------------------
 
-TZorSurfaceEngine::TZorSurfaceEngine() {
+TZorSurfaceEngine::TZorSurfaceEngine() : DisplayFactory(CreateSdlDisplay) {
     ClearDirtyMap();
     TCPUInfo Info;
     GetCPUInfo(Info);
@@ -43,6 +43,14 @@ TZorSurfaceEngine::TZorSurfaceEngine() {
 
 TZorSurfaceEngine::~TZorSurfaceEngine() {
     Surfaces.clear();
+    BackSurface = nullptr;
+    if (Display) {
+        Display->Release();
+        if (ZorDirectDraw == Display.get()) {
+            ZorDirectDraw = nullptr;
+        }
+        Display.reset();
+    }
     surface_log::Hint("TZorSurfaceEngine Destroyed!");
 }
 

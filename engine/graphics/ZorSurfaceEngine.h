@@ -1,9 +1,13 @@
 #pragma once
 #include "engine/core/ZorHash.h"
 #include "engine/core/ZorTypes.h"
+#include "platform/display/Display.h"
+#include "platform/picture/Picture.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,7 @@
 // to the screen. One object of it lives from the game's start-up to its end.
 
 class TFileFolder;
+class TStream;
 
 // One named memory surface. Every plane is Width x Height x 3 bytes, rows top-down and
 // directly after one another; an empty plane is an absent one.
@@ -69,6 +74,76 @@ public:
     void CreateRotationBuffer(int32_t Width, int32_t Height);
     // Name as a copy of every plane of SourceSurface.
     void CreateSurfaceAsCopy(const std::string& Name, const std::string& SourceSurface);
+
+    // ---- Pictures ----------------------------------------------------------------------
+    // The loaders answer true when the surface was made. A loaded picture has Tag -1, its
+    // file or entry name as SourceName, colour as in the file and always an alpha plane.
+    // The two dispatching loaders refuse a name in use without a message; the direct ones
+    // leave that check to their callers.
+
+    // A disk file by its extension: ".png" or ".jpg" (case ignored); any other gives false.
+    bool CreateSurfaceFromFile(const std::string& Name, const std::string& FileName);
+    // An archive entry by its extension; "N.png" missing from the archive is loaded from
+    // the pair "N._JPG" (colour) and "N._PNG" (alpha) when both are there.
+    bool CreateSurfaceFromFileFolder(const std::string& Name, const std::string& FileName,
+                                     TFileFolder& Folder);
+    bool CreateSurfaceByPNGFromFile(const std::string& Name, const std::string& FileName);
+    bool CreateSurfaceByJPGFromFile(const std::string& Name, const std::string& FileName);
+    bool CreateSurfaceByPNGFromFileFolder(const std::string& Name, const std::string& FileName,
+                                          TFileFolder& Folder);
+    bool CreateSurfaceByJPGFromFileFolder(const std::string& Name, const std::string& FileName,
+                                          TFileFolder& Folder);
+    // Colour from a JPEG entry, alpha from the grey values of an 8-bit greyscale PNG entry
+    // of the same size. A failure after the colour was loaded leaves the colour picture in
+    // the table, fully opaque.
+    bool CreateSurfaceByJPGPNGFromFileFolder(const std::string& Name, const std::string& JPGEntry,
+                                             const std::string& PNGEntry, TFileFolder& Folder);
+    // The pair for FileName: its extension replaced by "._JPG" and by "._PNG".
+    bool CreateSurfaceByConvolveFromFileFolder(const std::string& Name, const std::string& FileName,
+                                               TFileFolder& Folder);
+    // Writes the surface at the stream's position as a PNG (with alpha when the surface
+    // has an alpha plane) or as a JPEG of quality 90 (colour only).
+    void SaveSurfaceAsPNGToStream(const std::string& Name, TStream& Stream);
+    void SaveSurfaceAsJPGToStream(const std::string& Name, TStream& Stream);
+    // Size, colour and alpha of a record from a decoded PNG: the alpha channel for colour
+    // types 4 and 6, else 255.
+    static void PNGToSurface(TZorSurface& Surface, const TPicture& PNG, const TPngFacts& Facts);
+    // Size and colour from a 3-channel picture, or from the rectangle of it (edges
+    // included) when Rect is given; alpha 255. Throws std::out_of_range for a rectangle
+    // that is not inside the picture.
+    static void BitmapToSurface(TZorSurface& Surface, const TPicture& Bitmap, const TRect* Rect);
+    // A 3-channel picture of the surface's colour.
+    static void SurfaceToBitmap(const TZorSurface& Surface, TPicture& Bitmap);
+
+    // ---- Output to the screen ----------------------------------------------------------
+    // The frame is composed in a memory surface and converted into the display's back
+    // buffer (16-bit or 32-bit pixels), which Present brings to the screen. Failures are
+    // logged; none reaches the caller.
+
+    // Opens the display: with FullScreen = 1 the size and depth asked, scaled onto the
+    // desktop, whose mode is left alone; otherwise a window with an 800 x 600 back buffer
+    // in the desktop's format (size and depth unused). Caption is the window's title.
+    // False with ErrorText set when the display refuses the mode.
+    bool InitDirectDraw(const std::string& Caption, int32_t Width, int32_t Height, int32_t BitsPerPixel,
+                        int32_t FullScreen, std::string& ErrorText);
+    // Reads the back buffer's pixel format into PixelFormat, the shifts, widths and text.
+    void AnalyzePixelFormat();
+    // Copies the memory surface, or the rectangle of it (right and bottom edges excluded),
+    // to (X, Y) of the target, cut to both.
+    void DrawToDDrawSurface(const std::string& Name, IDisplay* DDSurface, int32_t X, int32_t Y,
+                            const TRect* Rect);
+    // The same into BackSurface.
+    void DrawToDDrawBack(const std::string& Name, int32_t X, int32_t Y, const TRect* Rect);
+    // The conversion loop over a rectangle already cut to the surface and the target.
+    void CopySurfaceToDDraw(const TZorSurface& Surface, IDisplay& DDSurface, int32_t X, int32_t Y,
+                            const TRect& Rect);
+    // Brings the back buffer to the screen.
+    void DDrawBackToPrimary(int32_t FullScreen);
+    // Closes the display and lets it go.
+    void DDrawRelease();
+    // One line of text on the target in the display's bitmap font; Color is $00BBGGRR.
+    void OutTextToDDrawSurface(IDisplay* DDSurface, int32_t X, int32_t Y, const std::string& Text,
+                               int32_t Height, uint32_t Color);
 
     // ---- Dirty-tile map ----------------------------------------------------------------
     void ClearDirtyMap();
@@ -146,7 +221,28 @@ public:
     // Processor features that choose the packed forms of the pixel loops.
     bool HasMMX = false;
     bool HasSSE2 = false;
+
+    // How InitDirectDraw makes its display: the SDL one unless a test sets another.
+    std::function<std::unique_ptr<IDisplay>()> DisplayFactory;
+    // The display, from InitDirectDraw to DDrawRelease (ZorDirectDraw points at it).
+    std::unique_ptr<IDisplay> Display;
+    // The back buffer frames are converted into: the display once it is open, else null.
+    IDisplay* BackSurface = nullptr;
+    // The back buffer's pixel format as AnalyzePixelFormat read it.
+    TPixelFormat PixelFormat;
+    int32_t RShift = 0; // lowest bit of each channel in a screen pixel
+    int32_t GShift = 0;
+    int32_t BShift = 0;
+    uint8_t RBits = 0; // each channel's width in bits
+    uint8_t GBits = 0;
+    uint8_t BBits = 0;
+    // The channels by rising bit position with their widths, as "B5G6R5" or "B8G8R8";
+    // empty when two channels share a position.
+    std::string PixelFormatText;
 };
+
+// The surface engine's display while one is set up, else null.
+extern IDisplay* ZorDirectDraw;
 
 // The names of the files in Folder (no sub-folders) that match any of the masks, which
 // are separated by ";"; each name once (case ignored), each followed by CR LF. An empty

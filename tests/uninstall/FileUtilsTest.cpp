@@ -1,0 +1,275 @@
+#include "platform/os/RegistryStore.h"
+#include "uninstall/SystemLayer.h"
+#include "uninstall/qxFileFind.h"
+#include "uninstall/qxFileUtils.h"
+#include "uninstall/qxUtils2.h"
+
+#include "UninstallSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace std::string_literals;
+
+TEST(FileUtils, ReadsLinesEndedByCrLfLfOrCr) {
+    TTempDrives Drives;
+    struct TCase {
+        std::string Bytes;
+        std::vector<std::string> Lines; // each line followed by "|" and its end
+    };
+    const std::string Long(250, 'x');
+    const std::string Edge(99, 'y'); // the CR ends a chunk, its LF starts the next
+    const TCase Cases[] = {
+        {Long, {Long + "|"}},
+        {"ab\r\ncd", {"ab|\r\n", "cd|"}},
+        {"a\nb\rc\r\n", {"a|\n", "b|\r", "c|\r\n"}},
+        {Edge + "\r\nz", {Edge + "|\r\n", "z|"}},
+        {Edge + "\rz", {Edge + "|\r", "z|"}},
+        {"\r\n\n\r", {"|\r\n", "|\n", "|\r"}},
+        {"", {}},
+    };
+    for (const TCase& C : Cases) {
+        WriteTestFile(Drives.Root + "c/lines.txt", C.Bytes);
+        int Handle = FileOpenRaw("C:\\LINES.TXT", FileAccessRead, TFileDisposition::OpenExisting);
+        ASSERT_NE(Handle, InvalidFileHandle);
+        std::vector<std::string> Lines;
+        while (!FileAtEof(Handle)) {
+            std::string Eol;
+            const std::string Line = FileReadLine(Handle, &Eol);
+            Lines.push_back(Line + "|" + Eol);
+        }
+        FileCloseRaw(Handle);
+        EXPECT_EQ(Handle, InvalidFileHandle);
+        EXPECT_EQ(Lines, C.Lines) << C.Bytes.substr(0, 10);
+    }
+    EXPECT_EQ(FileOpenRaw("C:\\missing.txt", FileAccessRead, TFileDisposition::OpenExisting),
+              InvalidFileHandle);
+}
+
+TEST(FileUtils, PathsOfTheLogLeadIntoTheDrivesFolder) {
+    TTempDrives Drives;
+    ForceTestFolder(Drives.Root + "c/Program Files/App");
+    SetBaseFolder(Drives.Folder + "base");
+    struct TCase {
+        const char* Path;
+        std::string Local;
+    };
+    const TCase Cases[] = {
+        {"C:\\Program Files\\App\\x.dll", Drives.Root + "c/Program Files/App/x.dll"},
+        {"c:\\PROGRAM FILES\\app\\", Drives.Root + "c/Program Files/App/"},
+        {"D:/Data", Drives.Root + "d/Data"},
+        {"/usr/share/x", "/usr/share/x"},
+        {"rel\\file.txt", Drives.Folder + "base/rel/file.txt"},
+    };
+    for (const TCase& C : Cases) {
+        EXPECT_EQ(LocalPath(C.Path), C.Local) << C.Path;
+    }
+    EXPECT_EQ(AddBackslash("C:\\App\\"), "C:\\App\\");
+    EXPECT_EQ(AddBackslash("C:\\App"), "C:\\App\\");
+    EXPECT_EQ(AddBackslash(""), "");
+    EXPECT_EQ(RemoveBackslash("C:\\"), "C:");
+    EXPECT_EQ(RemoveBackslash("C:\\App"), "C:\\App");
+    EXPECT_TRUE(ForceDirs("C:\\A\\b\\C\\"));
+    EXPECT_TRUE(DirExists("c:\\a\\B\\c"));
+    EXPECT_FALSE(ForceDirs("E:"));
+    EXPECT_FALSE(std::filesystem::exists(Drives.Root + "e"));
+    EXPECT_FALSE(ForceDirs(""));
+    EXPECT_EQ(ExpandFileName("x.dll"), Drives.Folder + "base/x.dll");
+    EXPECT_EQ(ExpandFileName("C:\\x.dll"), "C:\\x.dll");
+    EXPECT_EQ(GetShortName("C:\\Program Files\\x"), "C:\\Program Files\\x");
+    SetBaseFolder("");
+}
+
+TEST(FileUtils, UniqueNamesComeFromTheLocalClock) {
+    TTempDrives Drives;
+    std::vector<TLocalDateTime> Times = {
+        {2024, 3, 1, 12, 34, 56, 789},
+        {2024, 3, 1, 12, 34, 56, 799},
+    };
+    size_t Next = 0;
+    ReplaceLocalTimeForTests([&] { return Times[std::min(Next++, Times.size() - 1)]; });
+    struct TCase {
+        const char* Prefix;
+        const char* Ext;
+        bool Short;
+        const char* Name;
+    };
+    // Day 1522 is "1FI"; 12:34:56.78 is 4529678 hundredths, "4A7GE".
+    const TCase Cases[] = {
+        {"", ".bat", true, "1FI4A7GE.bat"},
+        {"AB", ".tmp", true, "ABI4A7GE.tmp"},
+        {"LONGPREFIX", "", true, "LONGA7GE"},
+        {"LONGPREFIX", "", false, "LONGPREFIX1FI4A7GE"},
+    };
+    for (const TCase& C : Cases) {
+        Next = 0;
+        EXPECT_EQ(MakeUniqueFileName("C:\\Temp", C.Prefix, C.Ext, C.Short), C.Name) << C.Prefix;
+        EXPECT_EQ(Next, 1u);
+    }
+    // A taken name makes it read the clock again until the name is free.
+    WriteTestFile(Drives.Root + "c/Temp/1fi4a7ge.bat", "");
+    Next = 0;
+    EXPECT_EQ(MakeUniqueFileName("C:\\Temp\\", "", ".bat", true), "1FI4A7GF.bat");
+    EXPECT_EQ(Next, 2u);
+    Times = {{2019, 12, 31, 0, 0, 0, 0}};
+    Next = 0;
+    // 9 x 365 + 2 + 365 = 3652, "3I4"; midnight is "00000".
+    EXPECT_EQ(MakeUniqueFileName("C:\\Temp", "", "", false), "3I400000");
+    ReplaceLocalTimeForTests(nullptr);
+}
+
+TEST(FileUtils, ForceDeleteRemovesReadOnlyFilesOnly) {
+    TTempDrives Drives;
+    WriteTestFile(Drives.Root + "c/App/ro.txt", "x");
+    ::chmod((Drives.Root + "c/App/ro.txt").c_str(), 0444);
+    EXPECT_TRUE(ForceDeleteFile("C:\\App\\RO.TXT"));
+    EXPECT_FALSE(std::filesystem::exists(Drives.Root + "c/App/ro.txt"));
+    EXPECT_FALSE(ForceDeleteFile("C:\\App\\ro.txt"));
+    EXPECT_FALSE(ForceDeleteFile("C:\\App"));
+}
+
+TEST(FileUtils, DeletionAtTheNextStartIsRecordedAsTheSystemDoes) {
+    TTempDrives Drives;
+    WriteTestFile(Drives.Root + "c/App/a.dll", "a");
+    WriteTestFile(Drives.Root + "c/App/b.dll", "b");
+    SetPlatformId(2);
+    EXPECT_TRUE(DeleteFileAtReboot("C:\\App\\a.dll"));
+    EXPECT_TRUE(DeleteFileAtReboot("C:\\App\\b.dll"));
+    EXPECT_FALSE(DeleteFileAtReboot("C:\\App\\missing.dll"));
+    const std::optional<TRegistryValue> Pending =
+        RegistryReadValue(TRegistryRoot::LocalMachine, "SYSTEM\\CurrentControlSet\\Control\\Session Manager",
+                          "PendingFileRenameOperations");
+    ASSERT_TRUE(Pending);
+    EXPECT_EQ(Pending->Type, RegMultiSz);
+    EXPECT_EQ(Pending->Data, "\\??\\C:\\App\\a.dll\0\0\\??\\C:\\App\\b.dll\0\0\0"s);
+    EXPECT_FALSE(std::filesystem::exists(Drives.Root + "c/Windows/wininit.ini"));
+    SetPlatformId(1);
+    EXPECT_TRUE(DeleteFileAtReboot("C:\\App\\a.dll"));
+    EXPECT_EQ(ReadTestFile(Drives.Root + "c/Windows/wininit.ini"), "[Rename]\r\nNUL=C:\\App\\a.dll\r\n");
+    EXPECT_TRUE(DeleteFileAtReboot("C:\\App\\b.dll"));
+    EXPECT_EQ(ReadTestFile(Drives.Root + "c/Windows/wininit.ini"),
+              "[Rename]\r\nNUL=C:\\App\\a.dll\r\nNUL=C:\\App\\b.dll\r\n");
+    SetPlatformId(2);
+}
+
+TEST(FileUtils, WininitGetsItsLineInTheRenameSection) {
+    TTempDrives Drives;
+    WriteTestFile(Drives.Root + "c/App/a.dll", "a");
+    const std::string Ini = Drives.Root + "c/Windows/wininit.ini";
+    struct TCase {
+        std::string Old;
+        std::string New;
+    };
+    const TCase Cases[] = {
+        {"[Rename]\r\nNUL=x\r\n\r\n[Other]\r\nk=v\r\n",
+         "[Rename]\r\nNUL=x\r\nNUL=C:\\App\\a.dll\r\n\r\n[Other]\r\nk=v\r\n"},
+        {"[rename]\nNUL=x", "[rename]\r\nNUL=x\r\nNUL=C:\\App\\a.dll\r\n"},
+        {"[Rename]\r\n[Other]\r\n", "[Rename]\r\nNUL=C:\\App\\a.dll\r\n[Other]\r\n"},
+        {"  [Other]  \r\n k = v \r\n\r\n", "[Other]\r\nk = v\r\n\r\n[Rename]\r\nNUL=C:\\App\\a.dll\r\n"},
+    };
+    SetPlatformId(1);
+    for (const TCase& C : Cases) {
+        WriteTestFile(Ini, C.Old);
+        WriteTestFile(Drives.Root + "c/Windows/wininit.bak", "old backup");
+        EXPECT_TRUE(DeleteFileAtReboot("C:\\App\\a.dll"));
+        EXPECT_EQ(ReadTestFile(Ini), C.New) << C.Old;
+        EXPECT_FALSE(std::filesystem::exists(Drives.Root + "c/Windows/wininit.bak"));
+    }
+    SetPlatformId(2);
+}
+
+std::vector<std::string> FindAll(const std::string& Pattern, uint32_t Include, uint32_t Exclude, int& First) {
+    std::vector<std::string> Found;
+    TSearchRecEx Rec;
+    First = FindFirstEx(Pattern, Include, Exclude, Rec);
+    for (int Result = First; Result == 0; Result = FindNextEx(Rec)) {
+        Found.push_back(Rec.FullName + ":" + std::to_string(Rec.Attr) + ":" + std::to_string(Rec.Size));
+    }
+    FindCloseEx(Rec);
+    return Found;
+}
+
+TEST(FileFind, SearchesByMaskAndAttributes) {
+    TTempDrives Drives;
+    const std::string Data = Drives.Root + "c/Data/";
+    WriteTestFile(Data + "a.txt", "12345");
+    WriteTestFile(Data + "B.TXT", "");
+    WriteTestFile(Data + "c.txt", "x");
+    ::chmod((Data + "c.txt").c_str(), 0444);
+    WriteTestFile(Data + ".hidden.txt", "");
+    WriteTestFile(Data + "e.doc", "");
+    ForceTestFolder(Data + "d.txt");
+    struct TCase {
+        const char* Pattern;
+        uint32_t Include, Exclude;
+        int First;
+        std::vector<std::string> Found;
+    };
+    const TCase Cases[] = {
+        {"C:\\DATA\\*.TXT",
+         0,
+         faVolumeID | faDirectory,
+         0,
+         {"C:\\DATA\\.hidden.txt:34:0", "C:\\DATA\\a.txt:32:5", "C:\\DATA\\B.TXT:32:0",
+          "C:\\DATA\\c.txt:33:1"}},
+        {"C:\\Data\\*.txt", faDirectory, 0, 0, {"C:\\Data\\d.txt:16:0"}},
+        {"C:\\Data\\*", faReadOnly, 0, 0, {"C:\\Data\\c.txt:33:1"}},
+        {"C:\\Data\\?.txt",
+         0,
+         faHidden | faReadOnly | faDirectory,
+         0,
+         {"C:\\Data\\a.txt:32:5", "C:\\Data\\B.TXT:32:0"}},
+        {"C:\\Data\\e.doc", 0, 24, 0, {"C:\\Data\\e.doc:32:0"}},
+        {"C:\\Data\\*.doc", faDirectory, 0, ErrorNoMoreFiles, {}},
+        {"C:\\Data\\*.xls", 0, 0, ErrorFileNotFound, {}},
+        {"C:\\Nowhere\\*.*", 0, 0, ErrorPathNotFound, {}},
+    };
+    for (const TCase& C : Cases) {
+        int First = -1;
+        const std::vector<std::string> Found = FindAll(C.Pattern, C.Include, C.Exclude, First);
+        EXPECT_EQ(First, C.First) << C.Pattern;
+        EXPECT_EQ(Found, C.Found) << C.Pattern;
+    }
+    TSearchRecEx Rec;
+    ASSERT_EQ(FindFirstEx("C:\\Data\\a.txt", 0, 0, Rec), 0);
+    const uint32_t Date = Rec.Time >> 16;
+    EXPECT_GE(Date >> 9, 40u); // written this year, long after 1980
+    EXPECT_EQ(FindNextEx(Rec), ErrorNoMoreFiles);
+    FindCloseEx(Rec);
+}
+
+TEST(Utils2, ServersAreUnregisteredByTheirSwitch) {
+    TTempDrives Drives;
+    const std::string Marker = Drives.Folder + "marker";
+    WriteTestFile(Drives.Root + "c/App/server.exe", "#!/bin/sh\necho \"$1\" > \"" + Marker + ".tmp\"\nmv \"" +
+                                                        Marker + ".tmp\" \"" + Marker + "\"\n");
+    ::chmod((Drives.Root + "c/App/server.exe").c_str(), 0755);
+    WriteTestFile(Drives.Root + "c/App/notalib.dll", "not a library");
+    EXPECT_FALSE(UnregisterServer("C:\\App\\notalib.dll"));
+    EXPECT_FALSE(UnregisterServer("C:\\App\\missing.exe"));
+    ASSERT_TRUE(UnregisterServer("C:\\App\\SERVER.EXE"));
+    while (!std::filesystem::exists(Marker)) {
+        ::usleep(1000);
+    }
+    EXPECT_EQ(ReadTestFile(Marker), "/UNREGSERVER\n");
+}
+
+TEST(Utils2, TheProgramAndItsEmptyFolderAreRemoved) {
+    TTempDrives Drives;
+    WriteTestFile(Drives.Folder + "one/Uninstall", "program");
+    DeleteProgramFiles(Drives.Folder + "one/Uninstall", true);
+    EXPECT_FALSE(std::filesystem::exists(Drives.Folder + "one"));
+    WriteTestFile(Drives.Folder + "two/Uninstall", "program");
+    WriteTestFile(Drives.Folder + "two/other", "stays");
+    DeleteProgramFiles(Drives.Folder + "two/Uninstall", true);
+    EXPECT_FALSE(std::filesystem::exists(Drives.Folder + "two/Uninstall"));
+    EXPECT_TRUE(std::filesystem::exists(Drives.Folder + "two/other"));
+}
+
+} // namespace
