@@ -158,7 +158,7 @@ void Memcpy800x600x3(benchmark::State& State) {
 // One frame as the game composes it: the background copied into the frame, a fade over
 // the whole frame, 50 sprites of 64 x 64, 200 particles of 16 x 16 at fractional
 // positions (alpha-blended and added), and the conversion into a 32-bit back buffer.
-void ZorComposedFrame(benchmark::State& State) {
+void ComposeFrames(benchmark::State& State, bool WithOutput) {
     auto Engine = MakeEngine();
     Engine->CreateSurface("Sprite", 64, 64, "", 0, true, 255);
     PaintSprite(*Engine->FindSurface("Sprite"), 40);
@@ -208,12 +208,23 @@ void ZorComposedFrame(benchmark::State& State) {
                                  0);
             }
         }
-        Engine->DrawToDDrawBack("MemorySurface", 0, 0, nullptr);
+        if (WithOutput) {
+            Engine->DrawToDDrawBack("MemorySurface", 0, 0, nullptr);
+        }
         benchmark::ClobberMemory();
     }
     Engine->DDrawRelease();
     State.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(State.iterations()), benchmark::Counter::kIsRate);
+}
+
+void ZorComposedFrame(benchmark::State& State) {
+    ComposeFrames(State, true);
+}
+
+// The same frame without the conversion into the back buffer: the drawing alone.
+void ZorComposedFrameDrawingOnly(benchmark::State& State) {
+    ComposeFrames(State, false);
 }
 
 // Keeps each benchmark's mean time per iteration for the summary.
@@ -237,6 +248,7 @@ BENCHMARK(ZorDrawAlpha800x600PerPixel)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PixmanOver800x600)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Memcpy800x600x3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ZorComposedFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ZorComposedFrameDrawingOnly)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -260,10 +272,11 @@ int main(int argc, char** argv) {
                 Ratio("ZorDrawAlpha800x600", "Memcpy800x600x3"));
     std::printf("  Draw 800x600 (per-pixel form) / pixman OVER   : %.2f\n",
                 Ratio("ZorDrawAlpha800x600PerPixel", "PixmanOver800x600"));
-    const auto Frame = T.find("ZorComposedFrame");
-    if (Frame != T.end() && Frame->second > 0) {
-        std::printf("  Composed frame                                : %.0f us, %.0f frames/s\n",
-                    Frame->second, 1e6 / Frame->second);
+    for (const char* Name : {"ZorComposedFrame", "ZorComposedFrameDrawingOnly"}) {
+        const auto Frame = T.find(Name);
+        if (Frame != T.end() && Frame->second > 0) {
+            std::printf("  %-46s: %.0f us, %.0f frames/s\n", Name, Frame->second, 1e6 / Frame->second);
+        }
     }
     return 0;
 }

@@ -82,32 +82,51 @@ std::string Describe(const TBlendArgs& Args, const TPlanes& P, int Offset) {
            std::to_string(P.Height) + " offset " + std::to_string(Offset);
 }
 
+// The vector units this processor can run; the widths reach past the 32-pixel chunks of
+// the widest loops.
+std::vector<TVectorUnit> Units() {
+    std::vector<TVectorUnit> Result;
+    for (TVectorUnit Unit : {TVectorUnit::SSE2, TVectorUnit::AVX2}) {
+        if (CanUse(Unit)) {
+            Result.push_back(Unit);
+        }
+    }
+    return Result;
+}
+
+const char* UnitName(TVectorUnit Unit) {
+    return Unit == TVectorUnit::SSE2 ? "SSE2" : "AVX2";
+}
+
 TEST(BlitVector, PackedWholePixelLoopGivesTheReferenceBytes) {
-    std::mt19937 Rng(20240611);
-    for (int Round = 0; Round < 3000; ++Round) {
-        const int32_t Width = 1 + static_cast<int32_t>(Rng() % 70);
-        const int32_t Height = 1 + static_cast<int32_t>(Rng() % 4);
-        TPlanes P = RandomPlanes(Rng, Width, Height);
-        const TBlendArgs Args = RandomArgs(Rng);
-        const int Offset = static_cast<int>(Rng() % 3) * 3;
-        const bool RepeatedAlphaRow = Rng() % 8 == 0;
-        std::vector<uint8_t> Expected = P.Dest;
-        std::vector<uint8_t> Got = P.Dest;
-        auto MakeBlock = [&](std::vector<uint8_t>& Dest) {
-            TBlock B;
-            B.Dest = Dest.data() + Offset;
-            B.DestStride = P.Stride;
-            B.Src = P.Src.data() + Offset;
-            B.SrcStride = P.Stride;
-            B.Alpha = P.Alpha.data() + Offset;
-            B.AlphaStride = RepeatedAlphaRow ? 0 : P.Stride;
-            B.Width = Width;
-            B.Height = Height;
-            return B;
-        };
-        BlendPackedReference(MakeBlock(Expected), Args);
-        BlendPacked(MakeBlock(Got), Args);
-        ASSERT_EQ(Got, Expected) << Describe(Args, P, Offset);
+    for (TVectorUnit Unit : Units()) {
+        SCOPED_TRACE(UnitName(Unit));
+        std::mt19937 Rng(20240611);
+        for (int Round = 0; Round < 3000; ++Round) {
+            const int32_t Width = 1 + static_cast<int32_t>(Rng() % 140);
+            const int32_t Height = 1 + static_cast<int32_t>(Rng() % 4);
+            TPlanes P = RandomPlanes(Rng, Width, Height);
+            const TBlendArgs Args = RandomArgs(Rng);
+            const int Offset = static_cast<int>(Rng() % 3) * 3;
+            const bool RepeatedAlphaRow = Rng() % 8 == 0;
+            std::vector<uint8_t> Expected = P.Dest;
+            std::vector<uint8_t> Got = P.Dest;
+            auto MakeBlock = [&](std::vector<uint8_t>& Dest) {
+                TBlock B;
+                B.Dest = Dest.data() + Offset;
+                B.DestStride = P.Stride;
+                B.Src = P.Src.data() + Offset;
+                B.SrcStride = P.Stride;
+                B.Alpha = P.Alpha.data() + Offset;
+                B.AlphaStride = RepeatedAlphaRow ? 0 : P.Stride;
+                B.Width = Width;
+                B.Height = Height;
+                return B;
+            };
+            BlendPackedReference(MakeBlock(Expected), Args);
+            BlendPackedWith(Unit, MakeBlock(Got), Args);
+            ASSERT_EQ(Got, Expected) << Describe(Args, P, Offset);
+        }
     }
 }
 
@@ -148,23 +167,26 @@ TEST(BlitVector, PackedFractionalLoopGivesTheReferenceBytes) {
 }
 
 TEST(BlitVector, ColourMixMatchesItsFormula) {
-    std::mt19937 Rng(31337);
-    for (int Round = 0; Round < 500; ++Round) {
-        const int32_t Width = 1 + static_cast<int32_t>(Rng() % 70);
-        const int32_t Height = 1 + static_cast<int32_t>(Rng() % 4);
-        TPlanes P = RandomPlanes(Rng, Width, Height);
-        const uint8_t Color[3] = {static_cast<uint8_t>(Rng()), static_cast<uint8_t>(Rng()),
-                                  static_cast<uint8_t>(Rng())};
-        const uint8_t Alpha = static_cast<uint8_t>(Rng());
-        std::vector<uint8_t> Expected = P.Dest;
-        for (int32_t Row = 0; Row < Height; ++Row) {
-            for (int32_t K = 0; K < Width * 3; ++K) {
-                uint8_t& D = Expected[static_cast<size_t>(Row * P.Stride + K)];
-                D = static_cast<uint8_t>((Color[K % 3] * Alpha + D * (255 - Alpha)) >> 8);
+    for (TVectorUnit Unit : Units()) {
+        SCOPED_TRACE(UnitName(Unit));
+        std::mt19937 Rng(31337);
+        for (int Round = 0; Round < 500; ++Round) {
+            const int32_t Width = 1 + static_cast<int32_t>(Rng() % 140);
+            const int32_t Height = 1 + static_cast<int32_t>(Rng() % 4);
+            TPlanes P = RandomPlanes(Rng, Width, Height);
+            const uint8_t Color[3] = {static_cast<uint8_t>(Rng()), static_cast<uint8_t>(Rng()),
+                                      static_cast<uint8_t>(Rng())};
+            const uint8_t Alpha = static_cast<uint8_t>(Rng());
+            std::vector<uint8_t> Expected = P.Dest;
+            for (int32_t Row = 0; Row < Height; ++Row) {
+                for (int32_t K = 0; K < Width * 3; ++K) {
+                    uint8_t& D = Expected[static_cast<size_t>(Row * P.Stride + K)];
+                    D = static_cast<uint8_t>((Color[K % 3] * Alpha + D * (255 - Alpha)) >> 8);
+                }
             }
+            MixColorWith(Unit, P.Dest.data(), P.Stride, Width, Height, Color, Alpha);
+            ASSERT_EQ(P.Dest, Expected) << "size " << Width << "x" << Height << " alpha " << int{Alpha};
         }
-        MixColor(P.Dest.data(), P.Stride, Width, Height, Color, Alpha);
-        ASSERT_EQ(P.Dest, Expected) << "size " << Width << "x" << Height << " alpha " << int{Alpha};
     }
 }
 
