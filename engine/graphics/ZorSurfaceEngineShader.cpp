@@ -3,6 +3,7 @@
 // the pixels of a light picture copied into the destination.
 
 #include "engine/graphics/ZorSurfaceEngine.h"
+#include "engine/graphics/ZorSurfaceEngineClip.h"
 #include "engine/graphics/ZorSurfaceEngineLog.h"
 
 #include <algorithm>
@@ -13,62 +14,11 @@
 
 namespace {
 
-// A source block after whole-pixel clipping: the source rectangle R meets the destination
-// block of the same size whose top-left pixel is (X, Y).
-struct TClippedBlock {
-    TRect R;
-    int32_t X = 0;
-    int32_t Y = 0;
-    int32_t W = 0;
-    int32_t H = 0;
-};
-
-// Cuts the block SrcRect of Src (nullptr: all of it) placed at (X, Y) to both surfaces. A
-// rectangle reaching left of or above the source is cut there while the position stays.
-// False when nothing is left.
-bool ClipWholePixel(const TZorSurface& Src, const TZorSurface& Dest, int32_t X, int32_t Y,
-                    const TRect* SrcRect, TClippedBlock& Out) {
-    const TRect Given = SrcRect ? *SrcRect : TRect{0, 0, Src.Width, Src.Height};
-    int64_t Left = Given.Left;
-    int64_t Top = Given.Top;
-    int64_t Right = Given.Right;
-    int64_t Bottom = Given.Bottom;
-    int64_t PosX = X;
-    int64_t PosY = Y;
-    if (PosX >= Dest.Width || PosY >= Dest.Height || PosX + Right - Left <= 0 || PosY + Bottom - Top <= 0 ||
-        Left >= Src.Width || Top >= Src.Height) {
-        return false;
-    }
-    Left = std::max<int64_t>(Left, 0);
-    Top = std::max<int64_t>(Top, 0);
-    Right = std::min<int64_t>(Right, Src.Width);
-    Bottom = std::min<int64_t>(Bottom, Src.Height);
-    if (PosX < 0) {
-        Left -= PosX;
-        PosX = 0;
-    }
-    if (PosY < 0) {
-        Top -= PosY;
-        PosY = 0;
-    }
-    if (PosX + (Right - Left) >= Dest.Width) {
-        Right = Left + Dest.Width - PosX;
-    }
-    if (PosY + (Bottom - Top) >= Dest.Height) {
-        Bottom = Top + Dest.Height - PosY;
-    }
-    const int64_t W = Right - Left;
-    const int64_t H = Bottom - Top;
-    if (W < 1 || H < 1) {
-        return false;
-    }
-    Out.R = TRect{static_cast<int32_t>(Left), static_cast<int32_t>(Top), static_cast<int32_t>(Right),
-                  static_cast<int32_t>(Bottom)};
-    Out.X = static_cast<int32_t>(PosX);
-    Out.Y = static_cast<int32_t>(PosY);
-    Out.W = static_cast<int32_t>(W);
-    Out.H = static_cast<int32_t>(H);
-    return true;
+// The block SrcRect of Src (nullptr: all of it) placed at (X, Y), cut to both surfaces.
+bool ClipBlock(const TZorSurface& Src, const TZorSurface& Dest, int32_t X, int32_t Y, const TRect* SrcRect,
+               zor_clip::TWholeClip& Block) {
+    return zor_clip::ClipWholePixel(X, Y, zor_clip::SourceRect(SrcRect, Src.Width, Src.Height), Src.Width,
+                                    Src.Height, Dest.Width, Dest.Height, Block);
 }
 
 size_t PixelOffset(const TZorSurface& Surface, int64_t X, int64_t Y) {
@@ -153,13 +103,13 @@ void TZorSurfaceEngine::DrawShader(const std::string& Src, const std::string& De
     if (!SrcSurface->HasShader()) {
         return;
     }
-    TClippedBlock Block;
-    if (!ClipWholePixel(*SrcSurface, *DestSurface, X, Y, SrcRect, Block)) {
+    zor_clip::TWholeClip Block;
+    if (!ClipBlock(*SrcSurface, *DestSurface, X, Y, SrcRect, Block)) {
         return;
     }
     // Whole groups of eight pixels of every row between the block's first and last rows.
-    const int32_t Columns = 8 * ((Block.W - 2) / 8);
-    const int32_t Rows = Block.H - 2;
+    const int32_t Columns = 8 * ((Block.Width - 2) / 8);
+    const int32_t Rows = Block.Height - 2;
     const size_t PlaneSize = SrcSurface->Pixels.size();
     const int64_t DestWidth = DestSurface->Width;
     const uint8_t* DestPixels = DestSurface->Pixels.data();
@@ -176,7 +126,7 @@ void TZorSurfaceEngine::DrawShader(const std::string& Src, const std::string& De
         for (int32_t J = 0; J < Columns; ++J) {
             const int64_t Pixel = (int64_t{Block.Y} + 1 + I) * DestWidth + Block.X + J;
             const size_t SrcOffset =
-                PixelOffset(*SrcSurface, int64_t{Block.R.Left} + J, int64_t{Block.R.Top} + 1 + I);
+                PixelOffset(*SrcSurface, int64_t{Block.SrcLeft} + J, int64_t{Block.SrcTop} + 1 + I);
             for (size_t B = 0; B < 3; ++B) {
                 // The sum saturates at 65535, so that heavy kernels on bright colours stay bright.
                 int32_t Sum = 0;
@@ -195,7 +145,7 @@ void TZorSurfaceEngine::DrawShader(const std::string& Src, const std::string& De
             const size_t DestOffset =
                 PixelOffset(*DestSurface, int64_t{Block.X} + J, int64_t{Block.Y} + 1 + I);
             const size_t SrcOffset =
-                PixelOffset(*SrcSurface, int64_t{Block.R.Left} + J, int64_t{Block.R.Top} + 1 + I);
+                PixelOffset(*SrcSurface, int64_t{Block.SrcLeft} + J, int64_t{Block.SrcTop} + 1 + I);
             for (size_t B = 0; B < 3; ++B) {
                 const int32_t V = SrcSurface->ShaderPlane[SrcOffset + B];
                 uint8_t& D = DestSurface->Pixels[DestOffset + B];
@@ -205,7 +155,8 @@ void TZorSurfaceEngine::DrawShader(const std::string& Src, const std::string& De
         }
     }
     if (UpdateDirtyMap) {
-        AddDirtyRect(TRect{Block.X, Block.Y, Block.X + Block.W - 1, Block.Y + Block.H - 1}, DirtyMask);
+        AddDirtyRect(TRect{Block.X, Block.Y, Block.X + Block.Width - 1, Block.Y + Block.Height - 1},
+                     DirtyMask);
     }
 }
 
@@ -266,8 +217,8 @@ void TZorSurfaceEngine::DrawBumpFlat(const std::string& Bump, const std::string&
         surface_log::Warning(Prefix + "Dest Surface does not exists!");
         return;
     }
-    TClippedBlock Block;
-    if (!ClipWholePixel(*BumpSurface, *DestSurface, X, Y, SrcRect, Block)) {
+    zor_clip::TWholeClip Block;
+    if (!ClipBlock(*BumpSurface, *DestSurface, X, Y, SrcRect, Block)) {
         return;
     }
     const int64_t LW = LightSurface->Width;
@@ -275,13 +226,13 @@ void TZorSurfaceEngine::DrawBumpFlat(const std::string& Bump, const std::string&
     // Where the light pixel (0, 0) of an undisplaced sample lies, counted from Dest's origin.
     const int64_t ShiftX = LW / 2 - int64_t{LightX};
     const int64_t ShiftY = LH / 2 - int64_t{LightY};
-    for (int32_t J = 0; J < Block.H; ++J) {
+    for (int32_t J = 0; J < Block.Height; ++J) {
         const int64_t PY = int64_t{Block.Y} + J;
-        for (int32_t I = 0; I < Block.W; ++I) {
+        for (int32_t I = 0; I < Block.Width; ++I) {
             const int64_t PX = int64_t{Block.X} + I;
             const uint8_t* Slopes =
                 BumpSurface->Pixels.data() +
-                PixelOffset(*BumpSurface, int64_t{Block.R.Left} + I, int64_t{Block.R.Top} + J);
+                PixelOffset(*BumpSurface, int64_t{Block.SrcLeft} + I, int64_t{Block.SrcTop} + J);
             const int64_t LX = PX + ShiftX + static_cast<int8_t>(Slopes[0]);
             const int64_t LY = PY + ShiftY + static_cast<int8_t>(Slopes[1]);
             // Column 0 and row 0 of the light picture are never used.
@@ -292,6 +243,7 @@ void TZorSurfaceEngine::DrawBumpFlat(const std::string& Bump, const std::string&
         }
     }
     if (UpdateDirtyMap) {
-        AddDirtyRect(TRect{Block.X, Block.Y, Block.X + Block.W - 1, Block.Y + Block.H - 1}, DirtyMask);
+        AddDirtyRect(TRect{Block.X, Block.Y, Block.X + Block.Width - 1, Block.Y + Block.Height - 1},
+                     DirtyMask);
     }
 }
