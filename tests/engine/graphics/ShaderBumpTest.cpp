@@ -98,7 +98,8 @@ TEST(ShaderNormalMap, SlopesAreTheHeightDifferencesAcross) {
         for (int Y = 0; Y < 3; ++Y) {
             for (int X = 0; X < 3; ++X) {
                 const bool Inner = X == 1 && Y == 1;
-                EXPECT_EQ(PixelAt(S, X, Y), (Inner ? TPixel{C.B0, C.B1, 0} : TPixel{0, 0, 0})) << X << "," << Y;
+                EXPECT_EQ(PixelAt(S, X, Y), (Inner ? TPixel{C.B0, C.B1, 0} : TPixel{0, 0, 0}))
+                    << X << "," << Y;
             }
         }
         EXPECT_EQ(S.Alpha, std::vector<uint8_t>(27, 91));
