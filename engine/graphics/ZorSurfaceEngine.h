@@ -209,6 +209,37 @@ public:
     // Mirrors the colour and alpha planes left to right in place.
     void FlipHorizontal(const std::string& Name);
 
+    // ---- Rotate and zoom, shader, normal map and bump ------------------------------------
+    // Fills the whole of Dest with Src turned by Angle degrees about the centres of both
+    // and scaled by Zoom, sampling the nearest pixel or (Smooth) bilinearly. AlphaOut
+    // writes colour and alpha into Dest (which then needs an alpha plane); otherwise the
+    // colour is blended onto Dest by the sampled alpha. A source without an alpha plane
+    // reads as opaque. A Zoom below 0.001 draws nothing.
+    void RotoZoomSurface(const std::string& Src, const std::string& Dest, double Angle, double Zoom,
+                         bool Smooth, bool AlphaOut);
+    // The same for the part SrcRect of Src (nullptr: all of it, cut to the source), drawn
+    // into the square box at (X, Y) that the zoomed rectangle fits in at any angle; with
+    // Center the box is centred where the unturned source at (X, Y) would be.
+    void RotoZoomSurfacePos(const std::string& Src, const std::string& Dest, int32_t X, int32_t Y,
+                            double Angle, double Zoom, const TRect* SrcRect, bool Smooth, bool AlphaOut,
+                            bool Center);
+    // Reads every pixel of surface Name as a 3 x 3 filter kernel and keeps its nine weights
+    // in the Shader planes (with the scratch plane ShaderPlane beside them).
+    void CreateShaderOfSurface(const std::string& Name);
+    // Filters Dest under the block of Src at (X, Y) with the kernels of Src, and blends the
+    // filtered colours over Dest by Alpha. The block's first and last rows and the columns
+    // past the last whole group of eight stay as they are.
+    void DrawShader(const std::string& Src, const std::string& Dest, int32_t X, int32_t Y, uint8_t Alpha,
+                    const TRect* SrcRect, bool UpdateDirtyMap, uint8_t DirtyMask);
+    // Rewrites the height picture Name (heights in blue) in place into slopes: byte 0 the
+    // horizontal, byte 1 the vertical one, as signed bytes; byte 2 becomes 0.
+    void ConvertSurfaceToNormalMap(const std::string& Name);
+    // Copies into Dest, for each pixel of Bump's block placed at (X, Y), the pixel of Light
+    // displaced by that pixel's slopes, Light being centred on (LightX, LightY) of Dest.
+    void DrawBumpFlat(const std::string& Bump, const std::string& Light, const std::string& Dest, int32_t X,
+                      int32_t Y, int32_t LightX, int32_t LightY, const TRect* SrcRect, bool UpdateDirtyMap,
+                      uint8_t DirtyMask);
+
     // ---- Fields ------------------------------------------------------------------------
     int32_t ScreenWidth = 800; // the composed frame
     int32_t ScreenHeight = 600;
@@ -243,6 +274,14 @@ public:
 
 // The surface engine's display while one is set up, else null.
 extern IDisplay* ZorDirectDraw;
+
+// The weight of a kernel position at distance D (0.5 from the centre to a side, 1 to a
+// corner) for sharpness B: 1 - D x tan(B x pi / 512), never below 0.
+double ShaderWeight(uint8_t B, double D);
+// The nine weights (upper-left to lower-right, in rows) of the kernel that a shader
+// pixel R, G, B stands for: R and G say where it looks, B how sharply. They add up to
+// about 255; a kernel that sees nothing keeps the centre alone.
+std::array<uint8_t, 9> MakeShaderWeights(uint8_t R, uint8_t G, uint8_t B);
 
 // The names of the files in Folder (no sub-folders) that match any of the masks, which
 // are separated by ";"; each name once (case ignored), each followed by CR LF. An empty
