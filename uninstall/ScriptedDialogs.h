@@ -85,6 +85,8 @@ private:
 };
 
 struct TScriptedAction {
+    TScriptedAction(std::string Page, int Press, int Check = 0, int EditId = 0, std::string EditText = {})
+        : Page(std::move(Page)), Press(Press), Check(Check), EditId(EditId), EditText(std::move(EditText)) {}
     std::string Page;     // the page that must be on top
     int Press = 0;        // the command to give (a button, IdOk or IdCancel)
     int Check = 0;        // a radio button to check first, 0 for none
