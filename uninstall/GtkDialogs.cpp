@@ -154,10 +154,10 @@ void DrawBanner(cairo_t* Cr, const TGtkControl& Control) {
 
 gboolean OnDraw(GtkWidget*, cairo_t* Cr, gpointer Data) {
     auto* Control = static_cast<TGtkControl*>(Data);
+    ++Control->Page->Draws;
     switch (Control->Template.Kind) {
     case TControlKind::Banner:
         DrawBanner(Cr, *Control);
-        ++Control->Page->Draws;
         break;
     case TControlKind::Title:
         DrawTitleText(Cr, *Control, false, false);
@@ -250,6 +250,27 @@ GtkWidget* MakeWidget(TGtkControl& Control, GSList*& Group) {
     return Widget;
 }
 
+// The pages' controls in the 8-point size the dialog table was laid out for, with small
+// paddings so that they fit their rectangles.
+void InstallPageStyle() {
+    static bool Installed = false;
+    if (Installed) {
+        return;
+    }
+    Installed = true;
+    GtkCssProvider* Css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(
+        Css,
+        ".zor-page button, .zor-page entry, .zor-page radiobutton, .zor-page label {"
+        " font-size: 11px; }"
+        ".zor-page button { padding: 1px 4px; min-height: 0; }"
+        ".zor-page entry { padding: 1px 4px; min-height: 0; }",
+        -1, nullptr);
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(Css),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(Css);
+}
+
 // The page's window with its controls, styles and the hidden radio button.
 void ReleasePage(TGtkPage& Page) {
     for (auto& [Id, Control] : Page.Controls) {
@@ -320,6 +341,8 @@ TWindow TGtkDialogs::CreatePage(const TPageTemplate& Template, TWindow Owner, bo
         gtk_window_set_transient_for(Window, GTK_WINDOW(OwnerWindow));
     }
     gtk_window_set_modal(Window, Modal);
+    InstallPageStyle();
+    gtk_style_context_add_class(gtk_widget_get_style_context(Page->Window), "zor-page");
     Page->Fixed = gtk_fixed_new();
     gtk_widget_set_size_request(Page->Fixed, DialogUnitsToPixelsX(Template.Width),
                                 DialogUnitsToPixelsY(Template.Height));
@@ -399,6 +422,11 @@ void TGtkDialogs::SetItemText(TWindow Handle, int Id, const std::string& Text) {
     case TControlKind::Radio:
         gtk_button_set_label(GTK_BUTTON(Control.Widget), GtkMnemonicText(ToUtf8(Text)).c_str());
         gtk_button_set_use_underline(GTK_BUTTON(Control.Widget), TRUE);
+        // A text too long for the control is cut, so the control keeps its size.
+        if (GtkWidget* Label = gtk_bin_get_child(GTK_BIN(Control.Widget)); Label && GTK_IS_LABEL(Label)) {
+            gtk_label_set_ellipsize(GTK_LABEL(Label), PANGO_ELLIPSIZE_END);
+            gtk_label_set_max_width_chars(GTK_LABEL(Label), 1);
+        }
         break;
     case TControlKind::Edit:
     case TControlKind::ReadOnlyEdit:

@@ -115,7 +115,7 @@ private:
     }
 
     int Width, Height;
-    std::vector<TColor> Cells; // start transparent
+    std::vector<TColor> Cells; // transparent at first
 };
 
 // An open carton with an arrow rising out of it, fitted into the square (X, Y, Size).

@@ -178,7 +178,11 @@ void TSampleInstallation::Build() {
     RegistryWriteValue(Machine, UninstallSubKey(), "DisplayName", Text("Sample"));
     RegistryWriteValue(Machine, UninstallSubKey() + "\\Extra", "Note", Text("subkey"));
     const std::string Shared = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
-    RegistryWriteValue(Machine, Shared, "C:\\Program Files\\Sample\\shared.dll", DWord(1));
+    RegistryWriteValue(Machine, Shared, "C:\\Program Files\\Sample\\shared.dll",
+                       DWord(SharedStillUsed ? 2 : 1));
+    if (SharedStillUsed) {
+        RegistryWriteValue(Machine, Shared, "C:\\Program Files\\Sample\\other.dll", DWord(2));
+    }
     RegistryWriteValue(Machine, Shared, "C:\\Program Files\\Sample\\common.dll", DWord(3));
     RegistryWriteValue(User, "Software\\Vendor", "Added", Text("new"));
     RegistryWriteValue(User, "Software\\Vendor", "Restored", Text("after"));

@@ -36,6 +36,7 @@ public:
     std::string AppId = "{SAMPLE-1}";
     int PreRunExitCode = 0;
     int RunAppExitCode = 0;
+    bool SharedStillUsed = false; // other programs still use every shared file
 
 private:
     void WriteRecorder(const std::string& Path, int ExitCode);
