@@ -316,8 +316,9 @@ TWindow TGtkDialogs::CreateMainWindow() {
 void TGtkDialogs::ShowMainWindow(TWindow) {
     // The pages carry the task-bar entries here; the hidden main window only names the
     // program there.
-    if (MainWidget) {
-        g_set_application_name(gtk_window_get_title(GTK_WINDOW(MainWidget)));
+    const gchar* Title = MainWidget ? gtk_window_get_title(GTK_WINDOW(MainWidget)) : nullptr;
+    if (Title && *Title) {
+        g_set_application_name(Title);
     }
 }
 
