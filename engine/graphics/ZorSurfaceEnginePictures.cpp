@@ -1,0 +1,381 @@
+// Pictures into surfaces and surfaces into pictures: PNG and JPEG from the disk or the
+// archive, and PNG and JPEG written to streams.
+#include "engine/core/FileFolder.h"
+#include "engine/graphics/ZorSurfaceEngine.h"
+#include "engine/graphics/ZorSurfaceEngineLog.h"
+#include "platform/os/Files.h"
+#include "platform/vcl/Streams.h"
+
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+const std::string kEngine = "TZorSurfaceEngine.";
+
+// Where the extension of a path begins (its last "." after the last separator), or npos.
+size_t ExtensionStart(const std::string& FileName) {
+    const size_t Dot = FileName.find_last_of(".\\/:");
+    return Dot != std::string::npos && FileName[Dot] == '.' ? Dot : std::string::npos;
+}
+
+std::string LowerExtension(const std::string& FileName) {
+    const size_t Dot = ExtensionStart(FileName);
+    std::string Ext = Dot == std::string::npos ? std::string() : FileName.substr(Dot);
+    for (char& C : Ext) {
+        if (C >= 'A' && C <= 'Z') {
+            C = static_cast<char>(C - 'A' + 'a');
+        }
+    }
+    return Ext;
+}
+
+std::string ChangeExtension(const std::string& FileName, const std::string& Extension) {
+    return FileName.substr(0, ExtensionStart(FileName)) + Extension;
+}
+
+std::span<const uint8_t> BytesOf(const std::string& Data) {
+    return {reinterpret_cast<const uint8_t*>(Data.data()), Data.size()};
+}
+
+// The entry's bytes, read anew from the archive; false when they cannot be had.
+bool ReadEntry(TFileFolder& Folder, const std::string& Entry, std::string& Bytes) {
+    try {
+        TMemoryStream* Stream = Folder.GetFile(Entry);
+        if (!Stream) {
+            return false;
+        }
+        Bytes = Stream->Bytes();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// How each loader reads its picture: the codec of its format.
+enum class TFormat { PNG, JPG };
+
+// Decodes the bytes into a record, or answers false.
+bool DecodeToSurface(TFormat Format, const std::string& Bytes, TZorSurface& Surface) {
+    TPicture Picture;
+    std::string Error;
+    if (Format == TFormat::PNG) {
+        TPngFacts Facts;
+        if (!DecodePng(BytesOf(Bytes), Picture, Facts, Error)) {
+            return false;
+        }
+        TZorSurfaceEngine::PNGToSurface(Surface, Picture, Facts);
+    } else {
+        if (!DecodeJpeg(BytesOf(Bytes), Picture, Error)) {
+            return false;
+        }
+        TZorSurfaceEngine::BitmapToSurface(Surface, Picture, nullptr);
+    }
+    return true;
+}
+
+const char* FormatName(TFormat Format) {
+    return Format == TFormat::PNG ? "PNG" : "JPG";
+}
+
+} // namespace
+
+// ---- Dispatching loaders ---------------------------------------------------------------
+
+bool TZorSurfaceEngine::CreateSurfaceFromFile(const std::string& Name, const std::string& FileName) {
+    if (GetSurfaceIndex(Name) >= 0) {
+        return false;
+    }
+    if (!FileExists(FileName)) {
+        surface_log::Warning(kEngine + "CreateSurfaceFromFile(" + Name + "," + FileName +
+                             ") - File does not exists!");
+        return false;
+    }
+    const std::string Ext = LowerExtension(FileName);
+    if (Ext == ".png") {
+        return CreateSurfaceByPNGFromFile(Name, FileName);
+    }
+    if (Ext == ".jpg") {
+        return CreateSurfaceByJPGFromFile(Name, FileName);
+    }
+    return false;
+}
+
+bool TZorSurfaceEngine::CreateSurfaceFromFileFolder(const std::string& Name, const std::string& FileName,
+                                                    TFileFolder& Folder) {
+    if (GetSurfaceIndex(Name) >= 0) {
+        return false;
+    }
+    const std::string Ext = LowerExtension(FileName);
+    if (Ext == ".jpg") {
+        return CreateSurfaceByJPGFromFileFolder(Name, FileName, Folder);
+    }
+    if (Ext != ".png") {
+        return false;
+    }
+    if (Folder.IndexOf(FileName) >= 0) {
+        return CreateSurfaceByPNGFromFileFolder(Name, FileName, Folder);
+    }
+    if (Folder.IndexOf(ChangeExtension(FileName, "._JPG")) >= 0 &&
+        Folder.IndexOf(ChangeExtension(FileName, "._PNG")) >= 0) {
+        return CreateSurfaceByConvolveFromFileFolder(Name, FileName, Folder);
+    }
+    surface_log::Warning(kEngine + "CreateSurfaceFromFileFolder(" + Name + "," + FileName +
+                         ",..) - File does not exists in folder!");
+    return false;
+}
+
+// ---- Direct loaders --------------------------------------------------------------------
+
+namespace {
+
+// The loaders from disk differ only in the codec and the name in their messages.
+bool LoadFromFile(TZorSurfaceEngine& Engine, TFormat Format, const std::string& Name,
+                  const std::string& FileName) {
+    const std::string Call =
+        kEngine + "CreateSurfaceBy" + FormatName(Format) + "FromFile(" + Name + "," + FileName + ")";
+    if (!FileExists(FileName)) {
+        surface_log::Warning(Call + " - File does not exists!");
+        return false;
+    }
+    TZorSurface Surface;
+    const std::optional<std::string> Bytes = ReadWholeFile(FileName);
+    if (!Bytes || !DecodeToSurface(Format, *Bytes, Surface)) {
+        surface_log::Error(Call + " - Error loading file!");
+        return false;
+    }
+    Surface.Name = Name;
+    Surface.SourceName = FileName;
+    Surface.Tag = -1;
+    Engine.AddSurfaceRecord(std::move(Surface));
+    surface_log::Hint(Call + " - Done");
+    return true;
+}
+
+bool LoadFromFolder(TZorSurfaceEngine& Engine, TFormat Format, const std::string& Name,
+                    const std::string& FileName, TFileFolder& Folder) {
+    const std::string Call =
+        kEngine + "CreateSurfaceBy" + FormatName(Format) + "FromFileFolder(" + Name + "," + FileName + ",..)";
+    if (Folder.IndexOf(FileName) < 0) {
+        surface_log::Warning(Call + " - File does not exists in folder!");
+        return false;
+    }
+    TZorSurface Surface;
+    std::string Bytes;
+    if (!ReadEntry(Folder, FileName, Bytes) || !DecodeToSurface(Format, Bytes, Surface)) {
+        surface_log::Error(Call + " - Error loading file!");
+        return false;
+    }
+    Surface.Name = Name;
+    Surface.SourceName = FileName;
+    Surface.Tag = -1;
+    Engine.AddSurfaceRecord(std::move(Surface));
+    surface_log::Hint(Call + " - Done");
+    return true;
+}
+
+} // namespace
+
+bool TZorSurfaceEngine::CreateSurfaceByPNGFromFile(const std::string& Name, const std::string& FileName) {
+    return LoadFromFile(*this, TFormat::PNG, Name, FileName);
+}
+
+bool TZorSurfaceEngine::CreateSurfaceByJPGFromFile(const std::string& Name, const std::string& FileName) {
+    return LoadFromFile(*this, TFormat::JPG, Name, FileName);
+}
+
+bool TZorSurfaceEngine::CreateSurfaceByPNGFromFileFolder(const std::string& Name, const std::string& FileName,
+                                                         TFileFolder& Folder) {
+    return LoadFromFolder(*this, TFormat::PNG, Name, FileName, Folder);
+}
+
+bool TZorSurfaceEngine::CreateSurfaceByJPGFromFileFolder(const std::string& Name, const std::string& FileName,
+                                                         TFileFolder& Folder) {
+    return LoadFromFolder(*this, TFormat::JPG, Name, FileName, Folder);
+}
+
+// ---- Colour and alpha pair -------------------------------------------------------------
+
+bool TZorSurfaceEngine::CreateSurfaceByJPGPNGFromFileFolder(const std::string& Name,
+                                                            const std::string& JPGEntry,
+                                                            const std::string& PNGEntry,
+                                                            TFileFolder& Folder) {
+    const std::string Call =
+        kEngine + "CreateSurfaceByJPGPNGFromFileFolder(" + Name + "," + JPGEntry + "," + PNGEntry + ",..) - ";
+    if (!CreateSurfaceByJPGFromFileFolder(Name, JPGEntry, Folder)) {
+        return false;
+    }
+    TZorSurface* Surface = FindSurface(Name);
+    if (!Surface) {
+        surface_log::Error(Call + "Error creating Surface!");
+        return false;
+    }
+    if (Folder.IndexOf(PNGEntry) < 0) {
+        surface_log::Error(Call + "PNG does not exists in Folder!");
+        return false;
+    }
+    std::string Bytes;
+    TPicture PNG;
+    TPngFacts Facts;
+    std::string Reason;
+    if (!ReadEntry(Folder, PNGEntry, Bytes) || !DecodePng(BytesOf(Bytes), PNG, Facts, Reason)) {
+        surface_log::Error(Call + "Error loading PNG!");
+        return false;
+    }
+    if (PNG.Width != Surface->Width || PNG.Height != Surface->Height) {
+        surface_log::Error(Call + "Sizes of PNG and JPG should be equal!");
+        return false;
+    }
+    if (Facts.ColorType != 0 && Facts.ColorType != 4) {
+        surface_log::Error(Call + "PNG should be Greyscale!");
+        return false;
+    }
+    if (Facts.BitDepth != 8) {
+        surface_log::Error(Call + "Bitdepth of PNG should be 8 bit!");
+        return false;
+    }
+    // The decoder gives grey as three equal bytes; the first is the grey value.
+    const size_t Pixels = static_cast<size_t>(PNG.Width) * static_cast<size_t>(PNG.Height);
+    const size_t Step = static_cast<size_t>(PNG.Channels);
+    for (size_t I = 0; I < Pixels; ++I) {
+        const uint8_t Grey = PNG.Bytes[I * Step];
+        Surface->Alpha[I * 3] = Grey;
+        Surface->Alpha[I * 3 + 1] = Grey;
+        Surface->Alpha[I * 3 + 2] = Grey;
+    }
+    surface_log::Hint(kEngine + "CreateSurfaceByJPGPNGFromFileFolder(" + Name + "," + JPGEntry + "," +
+                      PNGEntry + ",..) - Done");
+    return true;
+}
+
+bool TZorSurfaceEngine::CreateSurfaceByConvolveFromFileFolder(const std::string& Name,
+                                                              const std::string& FileName,
+                                                              TFileFolder& Folder) {
+    const bool Result = CreateSurfaceByJPGPNGFromFileFolder(Name, ChangeExtension(FileName, "._JPG"),
+                                                            ChangeExtension(FileName, "._PNG"), Folder);
+    surface_log::Hint(kEngine + "CreateSurfaceByConvolveFromFileFolder(" + Name + "," + FileName +
+                      ",..) - Done");
+    return Result;
+}
+
+// ---- Records and pictures --------------------------------------------------------------
+
+void TZorSurfaceEngine::PNGToSurface(TZorSurface& Surface, const TPicture& PNG, const TPngFacts& Facts) {
+    Surface.Width = PNG.Width;
+    Surface.Height = PNG.Height;
+    const size_t Pixels = static_cast<size_t>(PNG.Width) * static_cast<size_t>(PNG.Height);
+    const size_t Step = static_cast<size_t>(PNG.Channels);
+    Surface.Pixels.resize(Pixels * 3);
+    Surface.Alpha.assign(Pixels * 3, 255);
+    const bool OwnAlpha = (Facts.ColorType == 4 || Facts.ColorType == 6) && PNG.Channels == 4;
+    for (size_t I = 0; I < Pixels; ++I) {
+        const uint8_t* From = &PNG.Bytes[I * Step];
+        Surface.Pixels[I * 3] = From[0];
+        Surface.Pixels[I * 3 + 1] = From[1];
+        Surface.Pixels[I * 3 + 2] = From[2];
+        if (OwnAlpha) {
+            Surface.Alpha[I * 3] = From[3];
+            Surface.Alpha[I * 3 + 1] = From[3];
+            Surface.Alpha[I * 3 + 2] = From[3];
+        }
+    }
+    Surface.Shader.clear();
+    Surface.ShaderPlane.clear();
+}
+
+void TZorSurfaceEngine::BitmapToSurface(TZorSurface& Surface, const TPicture& Bitmap, const TRect* Rect) {
+    TRect Area{0, 0, Bitmap.Width - 1, Bitmap.Height - 1};
+    if (Rect) {
+        Area = *Rect;
+    }
+    if (Area.Left < 0 || Area.Top < 0 || Area.Right >= Bitmap.Width || Area.Bottom >= Bitmap.Height ||
+        Area.Left > Area.Right || Area.Top > Area.Bottom || Bitmap.Channels < 3) {
+        throw std::out_of_range("Rectangle outside the bitmap");
+    }
+    Surface.Width = Area.Right - Area.Left + 1;
+    Surface.Height = Area.Bottom - Area.Top + 1;
+    const size_t Step = static_cast<size_t>(Bitmap.Channels);
+    const size_t RowBytes = static_cast<size_t>(Surface.Width) * 3;
+    Surface.Pixels.resize(RowBytes * static_cast<size_t>(Surface.Height));
+    for (int32_t Y = 0; Y < Surface.Height; ++Y) {
+        const size_t Row = static_cast<size_t>(Area.Top + Y) * static_cast<size_t>(Bitmap.Width);
+        uint8_t* To = &Surface.Pixels[static_cast<size_t>(Y) * RowBytes];
+        for (int32_t X = 0; X < Surface.Width; ++X) {
+            const uint8_t* From = &Bitmap.Bytes[(Row + static_cast<size_t>(Area.Left + X)) * Step];
+            To[X * 3] = From[0];
+            To[X * 3 + 1] = From[1];
+            To[X * 3 + 2] = From[2];
+        }
+    }
+    Surface.Alpha.assign(Surface.Pixels.size(), 255);
+    Surface.Shader.clear();
+    Surface.ShaderPlane.clear();
+}
+
+void TZorSurfaceEngine::SurfaceToBitmap(const TZorSurface& Surface, TPicture& Bitmap) {
+    Bitmap.Width = Surface.Width;
+    Bitmap.Height = Surface.Height;
+    Bitmap.Channels = 3;
+    Bitmap.Bytes.assign(Surface.Pixels.begin(), Surface.Pixels.end());
+}
+
+// ---- Saving ----------------------------------------------------------------------------
+
+namespace {
+
+void WriteBytes(TStream& Stream, const std::vector<uint8_t>& Bytes) {
+    Stream.Write(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+}
+
+} // namespace
+
+void TZorSurfaceEngine::SaveSurfaceAsPNGToStream(const std::string& Name, TStream& Stream) {
+    const std::string Call = kEngine + "SaveSurfaceAsPNGToStream(" + Name + ",..)";
+    const TZorSurface* Surface = FindSurface(Name);
+    if (!Surface) {
+        surface_log::Warning(Call + " - Surface does not exists!");
+        return;
+    }
+    TPicture Picture;
+    SurfaceToBitmap(*Surface, Picture);
+    if (Surface->HasAlpha()) {
+        // Colour and the first of each pixel's alpha bytes, four bytes a pixel.
+        const size_t Pixels = Surface->Pixels.size() / 3;
+        std::vector<uint8_t> Rgba(Pixels * 4);
+        for (size_t I = 0; I < Pixels; ++I) {
+            Rgba[I * 4] = Surface->Pixels[I * 3];
+            Rgba[I * 4 + 1] = Surface->Pixels[I * 3 + 1];
+            Rgba[I * 4 + 2] = Surface->Pixels[I * 3 + 2];
+            Rgba[I * 4 + 3] = Surface->Alpha[I * 3];
+        }
+        Picture.Channels = 4;
+        Picture.Bytes = std::move(Rgba);
+    }
+    std::vector<uint8_t> Out;
+    std::string Error;
+    if (!EncodePng(Picture, Out, Error)) {
+        surface_log::Error(Call + " - Error saving picture! " + Error);
+        return;
+    }
+    WriteBytes(Stream, Out);
+}
+
+void TZorSurfaceEngine::SaveSurfaceAsJPGToStream(const std::string& Name, TStream& Stream) {
+    const std::string Call = kEngine + "SaveSurfaceAsJPGToStream(" + Name + ",..)";
+    const TZorSurface* Surface = FindSurface(Name);
+    if (!Surface) {
+        surface_log::Warning(Call + " - Surface does not exists!");
+        return;
+    }
+    TPicture Picture;
+    SurfaceToBitmap(*Surface, Picture);
+    std::vector<uint8_t> Out;
+    std::string Error;
+    if (!EncodeJpeg(Picture, 90, Out, Error)) {
+        surface_log::Error(Call + " - Error saving picture! " + Error);
+        return;
+    }
+    WriteBytes(Stream, Out);
+}

@@ -1,0 +1,19 @@
+// Any bytes handed to the PNG decoder end in a picture or a clean refusal.
+#include "platform/picture/Picture.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+    TPicture Picture;
+    TPngFacts Facts;
+    std::string Error;
+    // A lower cap keeps each run small; the code paths are those of the full cap.
+    if (DecodePng(std::span(Data, Size), Picture, Facts, Error, 1024)) {
+        if (Picture.Bytes.size() != static_cast<size_t>(Picture.Width) * Picture.Height * Picture.Channels) {
+            __builtin_trap();
+        }
+    }
+    return 0;
+}
