@@ -52,7 +52,7 @@ std::string StartDisplay() {
     }
     const std::string Display = ":" + std::to_string(Number);
     const std::optional<pid_t> Server =
-        SpawnProcess({"Xvfb", Display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        SpawnProcess({"Xvfb", Display, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
     if (!Server) {
         return Failure = "Xvfb did not start";
     }
