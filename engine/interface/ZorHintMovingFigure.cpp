@@ -1,4 +1,5 @@
 #include "engine/core/ZorInterfaces.h"
+#include "engine/graphics/Base.h"
 #include "engine/graphics/ZorFont.h"
 #include "engine/interface/ZorInterfaceClassesIndicators.h"
 #include "engine/interface/ZorInterfaceUtils.h"

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 // The toolkit's indicators and decorations: check boxes and radio buttons, progress bars,
@@ -347,11 +346,6 @@ public:
     bool Run = false;
     bool Started = false;
 };
-
-// The standard text-to-integer conversion: optional blanks and sign, then decimal digits
-// or hexadecimal ones after "$" or "0x"; hexadecimal values keep their low 32 bits. A
-// failure for any other text.
-int32_t ZorStrToInt(std::string_view Text);
 
 // Enters these classes into ClassReg (which must exist); a class already entered is not
 // entered again.

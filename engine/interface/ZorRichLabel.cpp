@@ -1,6 +1,7 @@
 #include "engine/core/ZorInterfaces.h"
 #include "engine/core/ZorLogEngine.h"
 #include "engine/core/ZorParser.h"
+#include "engine/graphics/Base.h"
 #include "engine/graphics/ZorFont.h"
 #include "engine/interface/ZorInterfaceClassesIndicators.h"
 #include "engine/interface/ZorInterfaceUtils.h"
@@ -12,55 +13,6 @@
 #include <stdexcept>
 
 using namespace ZorInterfaceUtils;
-
-// ---- text to integer ----
-
-int32_t ZorStrToInt(std::string_view Text) {
-    const auto Fail = [&Text]() -> int32_t {
-        throw std::invalid_argument("'" + std::string(Text) + "' is not a valid integer value");
-    };
-    size_t I = 0;
-    const size_t N = Text.size();
-    while (I < N && Text[I] == ' ')
-        ++I;
-    bool Negative = false;
-    if (I < N && (Text[I] == '+' || Text[I] == '-'))
-        Negative = Text[I++] == '-';
-    bool Hex = false;
-    if (I < N && (Text[I] == '$' || Text[I] == 'x' || Text[I] == 'X')) {
-        Hex = true;
-        ++I;
-    } else if (I + 1 < N && Text[I] == '0' && (Text[I + 1] == 'x' || Text[I + 1] == 'X')) {
-        Hex = true;
-        I += 2;
-    }
-    if (I == N)
-        return Fail();
-    uint64_t Value = 0;
-    for (; I < N; ++I) {
-        const char C = Text[I];
-        int Digit = -1;
-        if (C >= '0' && C <= '9')
-            Digit = C - '0';
-        else if (Hex && C >= 'a' && C <= 'f')
-            Digit = C - 'a' + 10;
-        else if (Hex && C >= 'A' && C <= 'F')
-            Digit = C - 'A' + 10;
-        if (Digit < 0)
-            return Fail();
-        Value = Value * (Hex ? 16 : 10) + static_cast<uint64_t>(Digit);
-        if (Value > 0xFFFFFFFFull)
-            return Fail();
-    }
-    if (Hex) {
-        // The digits give the 32 bits of the value; a sign negates it.
-        const auto Bits = static_cast<uint32_t>(Value);
-        return static_cast<int32_t>(Negative ? 0u - Bits : Bits);
-    }
-    if (Negative ? Value > 0x80000000ull : Value > 0x7FFFFFFFull)
-        return Fail();
-    return static_cast<int32_t>(Negative ? -static_cast<int64_t>(Value) : static_cast<int64_t>(Value));
-}
 
 namespace {
 

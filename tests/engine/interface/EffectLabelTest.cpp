@@ -139,8 +139,9 @@ TEST(EffectLabel, PlaysTheTypingSoundAtItsChancesUntilTheLastCharacter) {
                 Heard.push_back(Time - T);
         }
         EXPECT_EQ(Heard.size(), Expected);
-        if (Percent == 100)
+        if (Percent == 100) {
             EXPECT_EQ(Heard, (std::vector<uint32_t>{80, 160, 240, 320, 400, 480}));
+        }
         EXPECT_EQ(Rig.Music->Played, std::vector<std::string>(Expected, "Type"));
     }
 }
