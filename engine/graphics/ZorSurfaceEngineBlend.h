@@ -69,6 +69,36 @@ void BlendRealPerPixel(const TRealBlock& Block, const TBlendArgs& Args);
 void BlendRealPackedReference(const TRealBlock& Block, const TBlendArgs& Args, int GroupBytes);
 void BlendRealPacked(const TRealBlock& Block, const TBlendArgs& Args, int GroupBytes);
 
+// The vector versions behind BlendPacked and MixColor, which take the best one the
+// processor has; tests compare each with the reference. A unit the processor lacks falls
+// back to the next one below.
+enum class TVectorUnit : uint8_t { SSE2, AVX2 };
+bool CanUse(TVectorUnit Unit);
+void BlendPackedWith(TVectorUnit Unit, const TBlock& Block, const TBlendArgs& Args);
+void MixColorWith(TVectorUnit Unit, uint8_t* Dest, ptrdiff_t DestStride, int32_t Width, int32_t Height,
+                  const uint8_t Color[3], uint8_t Alpha);
+
+#if defined(__SSE2__)
+namespace sse2 {
+void BlendPacked(const TBlock& Block, const TBlendArgs& Args);
+void MixColor(uint8_t* Dest, ptrdiff_t DestStride, int32_t Width, int32_t Height, const uint8_t Color[3],
+              uint8_t Alpha);
+} // namespace sse2
+#endif
+
+// 32-byte loops for processors with AVX2, built into the program on x86-64 and taken
+// only where the processor reports the unit.
+#if defined(__x86_64__) && defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#define ZOR_BLEND_AVX2 1
+namespace avx2 {
+void BlendPacked(const TBlock& Block, const TBlendArgs& Args);
+void MixColor(uint8_t* Dest, ptrdiff_t DestStride, int32_t Width, int32_t Height, const uint8_t Color[3],
+              uint8_t Alpha);
+} // namespace avx2
+#else
+#define ZOR_BLEND_AVX2 0
+#endif
+
 // Colour := floor((Color x Alpha + D x (255 - Alpha)) / 256) over Width x Height pixels.
 void MixColor(uint8_t* Dest, ptrdiff_t DestStride, int32_t Width, int32_t Height, const uint8_t Color[3],
               uint8_t Alpha);

@@ -223,7 +223,7 @@ void RealPackedBlock(const TRealBlock& B, const TBlendArgs& Args, int GroupBytes
 
 } // namespace
 
-void BlendPacked(const TBlock& Block, const TBlendArgs& Args) {
+void sse2::BlendPacked(const TBlock& Block, const TBlendArgs& Args) {
     Dispatch(Args, [&]<TMode M, TBlender L>() { PackedBlock<M, L>(Block, Args); });
 }
 
@@ -231,8 +231,8 @@ void BlendRealPacked(const TRealBlock& Block, const TBlendArgs& Args, int GroupB
     Dispatch(Args, [&]<TMode M, TBlender L>() { RealPackedBlock<M, L>(Block, Args, GroupBytes); });
 }
 
-void MixColor(uint8_t* Dest, ptrdiff_t DestStride, int32_t Width, int32_t Height, const uint8_t Color[3],
-              uint8_t Alpha) {
+void sse2::MixColor(uint8_t* Dest, ptrdiff_t DestStride, int32_t Width, int32_t Height,
+                    const uint8_t Color[3], uint8_t Alpha) {
     const __m128i Zero = _mm_setzero_si128();
     const __m128i Keep = _mm_set1_epi16(static_cast<short>(255 - Alpha));
     __m128i Part[3][2];
@@ -265,16 +265,17 @@ void MixColor(uint8_t* Dest, ptrdiff_t DestStride, int32_t Width, int32_t Height
 
 #else // no vector unit: the reference versions serve
 
-void BlendPacked(const TBlock& Block, const TBlendArgs& Args) {
-    BlendPackedReference(Block, Args);
-}
-
 void BlendRealPacked(const TRealBlock& Block, const TBlendArgs& Args, int GroupBytes) {
     BlendRealPackedReference(Block, Args, GroupBytes);
 }
 
-void MixColor(uint8_t* Dest, ptrdiff_t DestStride, int32_t Width, int32_t Height, const uint8_t Color[3],
-              uint8_t Alpha) {
+#endif
+
+#if !defined(__SSE2__)
+namespace {
+
+void MixColorPlain(uint8_t* Dest, ptrdiff_t DestStride, int32_t Width, int32_t Height, const uint8_t Color[3],
+                   uint8_t Alpha) {
     for (int32_t Row = 0; Row < Height; ++Row) {
         uint8_t* D = Dest + Row * DestStride;
         for (int32_t K = 0; K < Width * 3; ++K) {
@@ -283,6 +284,66 @@ void MixColor(uint8_t* Dest, ptrdiff_t DestStride, int32_t Width, int32_t Height
     }
 }
 
+} // namespace
 #endif
+
+bool CanUse(TVectorUnit Unit) {
+    switch (Unit) {
+    case TVectorUnit::SSE2:
+#if defined(__SSE2__)
+        return true;
+#else
+        return false;
+#endif
+    case TVectorUnit::AVX2:
+#if ZOR_BLEND_AVX2
+    {
+        static const bool Present = __builtin_cpu_supports("avx2");
+        return Present;
+    }
+#else
+        return false;
+#endif
+    }
+    return false;
+}
+
+void BlendPackedWith(TVectorUnit Unit, const TBlock& Block, const TBlendArgs& Args) {
+#if ZOR_BLEND_AVX2
+    if (Unit == TVectorUnit::AVX2 && CanUse(TVectorUnit::AVX2)) {
+        avx2::BlendPacked(Block, Args);
+        return;
+    }
+#endif
+#if defined(__SSE2__)
+    sse2::BlendPacked(Block, Args);
+#else
+    BlendPackedReference(Block, Args);
+#endif
+}
+
+void MixColorWith(TVectorUnit Unit, uint8_t* Dest, ptrdiff_t DestStride, int32_t Width, int32_t Height,
+                  const uint8_t Color[3], uint8_t Alpha) {
+#if ZOR_BLEND_AVX2
+    if (Unit == TVectorUnit::AVX2 && CanUse(TVectorUnit::AVX2)) {
+        avx2::MixColor(Dest, DestStride, Width, Height, Color, Alpha);
+        return;
+    }
+#endif
+#if defined(__SSE2__)
+    sse2::MixColor(Dest, DestStride, Width, Height, Color, Alpha);
+#else
+    MixColorPlain(Dest, DestStride, Width, Height, Color, Alpha);
+#endif
+}
+
+void BlendPacked(const TBlock& Block, const TBlendArgs& Args) {
+    BlendPackedWith(TVectorUnit::AVX2, Block, Args);
+}
+
+void MixColor(uint8_t* Dest, ptrdiff_t DestStride, int32_t Width, int32_t Height, const uint8_t Color[3],
+              uint8_t Alpha) {
+    MixColorWith(TVectorUnit::AVX2, Dest, DestStride, Width, Height, Color, Alpha);
+}
 
 } // namespace zor_blend

@@ -192,8 +192,8 @@ public:
                 continue;
             }
             Display = ":" + std::to_string(Number);
-            const char* Args[] = {"Xvfb",        Display.c_str(), "-screen", "0",
-                                  "1280x720x24", "-nolisten",     "tcp",     nullptr};
+            const char* Args[] = {"Xvfb",      Display.c_str(), "-screen",  "0",    "1280x720x24",
+                                  "-nolisten", "tcp",           "-noreset", nullptr};
             posix_spawn_file_actions_t Files;
             posix_spawn_file_actions_init(&Files);
             posix_spawn_file_actions_addopen(&Files, 1, "/dev/null", O_WRONLY, 0);
