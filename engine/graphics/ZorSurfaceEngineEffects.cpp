@@ -292,7 +292,7 @@ void TZorSurfaceEngine::ReStartEffect(const std::string& Name, uint32_t Time) {
     }
     const size_t Slot = static_cast<size_t>(Index);
     const TZorParticleEffect& Original = *OriginalEffects[Slot];
-    Effects[Slot].reset();
+    // The new effect is whole before it takes the old one's place, so the slot is never empty.
     auto Effect = std::make_unique<TZorParticleEffect>();
     Effect->Assign(&Original);
     Effect->SetStartTime(Time);
