@@ -1,7 +1,7 @@
 #include "engine/graphics/ZorInterfaceMethods.h"
 
+#include "engine/core/ZorLogEngine.h"
 #include "engine/graphics/ZorSurfaceEngine.h"
-#include "engine/graphics/ZorSurfaceEngineLog.h"
 
 #include <memory>
 
@@ -159,8 +159,8 @@ void TZorInterfaceMethods::SetResourceForEffect(const std::string& EffectName, c
                                                 const std::string& Value) {
     const int32_t Index = Engine->GetEffectIndex(EffectName);
     if (Index < 0) {
-        surface_log::Warning("TZorInterfaceMethods.SetResourceForEffect(" + EffectName + "," + Key + "," +
-                             Value + ") - Effect does not exists!");
+        LogWarning("TZorInterfaceMethods.SetResourceForEffect(" + EffectName + "," + Key + "," + Value +
+                   ") - Effect does not exists!");
         return;
     }
     const size_t Slot = static_cast<size_t>(Index);

@@ -1,6 +1,6 @@
 #include "engine/core/FileFolder.h"
+#include "engine/core/ZorLogEngine.h"
 #include "engine/graphics/ZorSurfaceEngine.h"
-#include "engine/graphics/ZorSurfaceEngineLog.h"
 #include "platform/os/Files.h"
 #include "platform/os/Paths.h"
 #include "platform/vcl/StringList.h"
@@ -84,8 +84,7 @@ void TZorSurfaceEngine::AddEffect(std::unique_ptr<TZorParticleEffect> Effect, co
         return;
     }
     if (GetEffectIndex(Name) >= 0) {
-        surface_log::Warning("TZorSurfaceEngine.AddEffect(" + Name +
-                             ") - Effect with such name already exists!");
+        LogWarning("TZorSurfaceEngine.AddEffect(" + Name + ") - Effect with such name already exists!");
         return;
     }
     auto Copy = std::make_unique<TZorParticleEffect>();
@@ -114,11 +113,11 @@ TZorParticleEffect* TZorSurfaceEngine::FindEffect(const std::string& Name) const
 void TZorSurfaceEngine::LoadEffectFromFile(const std::string& Name, const std::string& FileName) {
     const std::string Call = "TZorSurfaceEngine.LoadEffectFromFile(" + Name + "," + FileName + ")";
     if (!FileExists(FileName)) {
-        surface_log::Error(Call + " - File does not exists!");
+        LogError(Call + " - File does not exists!");
         return;
     }
     if (GetEffectIndex(Name) >= 0) {
-        surface_log::Error(Call + " - Effect with such name already exists!");
+        LogError(Call + " - Effect with such name already exists!");
         return;
     }
     auto Effect = std::make_unique<TZorParticleEffect>();
@@ -126,22 +125,22 @@ void TZorSurfaceEngine::LoadEffectFromFile(const std::string& Name, const std::s
     try {
         Effect->LoadFromFile(FileName);
     } catch (const std::exception&) {
-        surface_log::Error(Call + " - Error loading file!");
+        LogError(Call + " - Error loading file!");
         return;
     }
     AddEffect(std::move(Effect), Name);
-    surface_log::Hint(Call + " - Done");
+    LogHint(Call + " - Done");
 }
 
 void TZorSurfaceEngine::LoadEffectFromFileFolder(const std::string& Name, const std::string& FileName,
                                                  TFileFolder& FileFolder) {
     const std::string Call = "TZorSurfaceEngine.LoadEffectFromFileFolder(" + Name + "," + FileName;
     if (FileFolder.IndexOf(FileName) < 0) {
-        surface_log::Error(Call + ") - File do not exists in folder!");
+        LogError(Call + ") - File do not exists in folder!");
         return;
     }
     if (GetEffectIndex(Name) >= 0) {
-        surface_log::Error(Call + ") - Effect with such name already exists!");
+        LogError(Call + ") - Effect with such name already exists!");
         return;
     }
     auto Effect = std::make_unique<TZorParticleEffect>();
@@ -150,11 +149,11 @@ void TZorSurfaceEngine::LoadEffectFromFileFolder(const std::string& Name, const 
         // The entry's stream comes at position 0.
         Effect->LoadFromStream(FileFolder.GetFile(FileName));
     } catch (const std::exception&) {
-        surface_log::Error(Call + ") - Error loading file!");
+        LogError(Call + ") - Error loading file!");
         return;
     }
     AddEffect(std::move(Effect), Name);
-    surface_log::Hint(Call + ",..) - Done");
+    LogHint(Call + ",..) - Done");
 }
 
 void TZorSurfaceEngine::LoadEffectsFromFiles(const std::string& List, const std::string& Folder) {
@@ -180,7 +179,7 @@ void TZorSurfaceEngine::CreateSurfacesForEffectFromFiles(const std::string& Name
     const std::string Call = "TZorSurfaceEngine.CreateSurfacesForEffectFromFiles(" + Name + "," + Folder;
     const TZorParticleEffect* Effect = FindEffect(Name);
     if (!Effect) {
-        surface_log::Warning(Call + ") - Effect does not exists!");
+        LogWarning(Call + ") - Effect does not exists!");
         return;
     }
     const std::string Path = WithTrailingBackslash(Folder);
@@ -192,7 +191,7 @@ void TZorSurfaceEngine::CreateSurfacesForEffectFromFiles(const std::string& Name
         }
         // A picture name from an effect file is a bare file name inside Folder.
         if (!IsBareFileName(R) || !FileExists(Path + R)) {
-            surface_log::Hint(Call + ") - File \"" + Path + R + "\" does not exists!");
+            LogHint(Call + ") - File \"" + Path + R + "\" does not exists!");
             continue;
         }
         const std::string Ext = LowerExtension(R);
@@ -211,8 +210,8 @@ void TZorSurfaceEngine::CreateSurfacesForEffectFromFileFolder(const std::string&
                                                               TFileFolder& FileFolder) {
     const TZorParticleEffect* Effect = FindEffect(Name);
     if (!Effect) {
-        surface_log::Warning("TZorSurfaceEngine.CreateSurfacesForEffectFromFileFolder(" + Name +
-                             ",...) - Effect does not exists!");
+        LogWarning("TZorSurfaceEngine.CreateSurfacesForEffectFromFileFolder(" + Name +
+                   ",...) - Effect does not exists!");
         return;
     }
     for (int32_t I = 0; I < Effect->GetSystemCount(); ++I) {
@@ -278,7 +277,7 @@ void TZorSurfaceEngine::LinkEffectResources(TZorParticleEffect& Effect, const TZ
 void TZorSurfaceEngine::UpdateEffect(const std::string& Name, uint32_t Time) {
     TZorParticleEffect* Effect = FindEffect(Name);
     if (!Effect) {
-        surface_log::Warning("TZorSurfaceEngine.UpdateEffect(" + Name + ",..) - Effect does not exists!");
+        LogWarning("TZorSurfaceEngine.UpdateEffect(" + Name + ",..) - Effect does not exists!");
         return;
     }
     Effect->Update(Time);
@@ -287,7 +286,7 @@ void TZorSurfaceEngine::UpdateEffect(const std::string& Name, uint32_t Time) {
 void TZorSurfaceEngine::ReStartEffect(const std::string& Name, uint32_t Time) {
     const int32_t Index = GetEffectIndex(Name);
     if (Index < 0) {
-        surface_log::Warning("TZorSurfaceEngine.ReStartEffect(" + Name + ",..) - Effect does not exists!");
+        LogWarning("TZorSurfaceEngine.ReStartEffect(" + Name + ",..) - Effect does not exists!");
         return;
     }
     const size_t Slot = static_cast<size_t>(Index);
@@ -307,14 +306,12 @@ void TZorSurfaceEngine::DrawEffect(const std::string& Name, const std::string& S
                                    int32_t Y) {
     TZorParticleEffect* Effect = FindEffect(Name);
     if (!Effect) {
-        surface_log::Warning("TZorSurfaceEngine.DrawEffect(" + Name + "," + Surface +
-                             ") - Effect does not exists!");
+        LogWarning("TZorSurfaceEngine.DrawEffect(" + Name + "," + Surface + ") - Effect does not exists!");
         return;
     }
     const int32_t SurfaceIndex = GetSurfaceIndex(Surface);
     if (SurfaceIndex < 0) {
-        surface_log::Warning("TZorSurfaceEngine.DrawEffect(" + Name + "," + Surface +
-                             ") - Surface does not exists!");
+        LogWarning("TZorSurfaceEngine.DrawEffect(" + Name + "," + Surface + ") - Surface does not exists!");
         return;
     }
     DrawEffectToSurface(*Effect, SurfaceIndex, X, Y);
@@ -324,21 +321,20 @@ void TZorSurfaceEngine::DrawEffect(const std::string& Name, const std::string& S
 
 void TZorSurfaceEngine::AddEffectList(const std::string& Name) {
     if (GetEffectListIndex(Name) >= 0) {
-        surface_log::Warning("TZorSurfaceEngine.AddEffectList (" + Name + ") - List alredy exist");
+        LogWarning("TZorSurfaceEngine.AddEffectList (" + Name + ") - List alredy exist");
         return;
     }
     TEffectList List;
     List.Name = Name;
     EffectLists.push_back(std::move(List));
     EffectListHash.Add(Name, static_cast<int32_t>(EffectLists.size() - 1));
-    surface_log::Hint("TZorSurfaceEngine.AddEffectList(" + Name + ") - Done");
+    LogHint("TZorSurfaceEngine.AddEffectList(" + Name + ") - Done");
 }
 
 void TZorSurfaceEngine::DeleteEffectList(const std::string& Name) {
     const int32_t Index = GetEffectListIndex(Name);
     if (Index < 0) {
-        surface_log::Warning("TZorSurfaceEngine.DeleteEffectList(" + Name +
-                             ") - Effect List does not exists!");
+        LogWarning("TZorSurfaceEngine.DeleteEffectList(" + Name + ") - Effect List does not exists!");
         return;
     }
     try {
@@ -351,9 +347,9 @@ void TZorSurfaceEngine::DeleteEffectList(const std::string& Name) {
             EffectListHash.Add(EffectLists[Slot].Name, Index);
         }
         EffectLists.pop_back();
-        surface_log::Hint("TZorSurfaceEngine.DeleteEffectList(" + Name + ") - Done");
+        LogHint("TZorSurfaceEngine.DeleteEffectList(" + Name + ") - Done");
     } catch (const std::exception&) {
-        surface_log::Error("TZorSurfaceEngine.DeleteEffectList (" + Name + ")");
+        LogError("TZorSurfaceEngine.DeleteEffectList (" + Name + ")");
     }
 }
 
@@ -384,16 +380,16 @@ void TZorSurfaceEngine::AddEffectToList(const std::string& EffectName, const std
         "TZorSurfaceEngine.AddEffectToList(" + EffectName + "," + ListName + "," + TemplateName;
     const int32_t ListIndex = GetEffectListIndex(ListName);
     if (ListIndex < 0) {
-        surface_log::Warning(Call + ",...) - Effect List does not exists!");
+        LogWarning(Call + ",...) - Effect List does not exists!");
         return;
     }
     if (GetEffectIndexInList(EffectName, ListIndex) >= 0) {
-        surface_log::Warning(Call + ",...) - Effect with such name already exists!");
+        LogWarning(Call + ",...) - Effect with such name already exists!");
         return;
     }
     const int32_t TemplateIndex = GetEffectIndex(TemplateName);
     if (TemplateIndex < 0) {
-        surface_log::Warning(Call + ",...) - Effect Template does not exists!");
+        LogWarning(Call + ",...) - Effect Template does not exists!");
         return;
     }
     const TZorParticleEffect& Original = *OriginalEffects[static_cast<size_t>(TemplateIndex)];
@@ -415,12 +411,12 @@ void TZorSurfaceEngine::DeleteEffectFromList(const std::string& EffectName, cons
     const std::string Call = "TZorSurfaceEngine.DeleteEffectFromList(" + EffectName + "," + ListName;
     const int32_t ListIndex = GetEffectListIndex(ListName);
     if (ListIndex < 0) {
-        surface_log::Warning(Call + ") - Effect List does not exists!");
+        LogWarning(Call + ") - Effect List does not exists!");
         return;
     }
     const int32_t Index = GetEffectIndexInList(EffectName, ListIndex);
     if (Index < 0) {
-        surface_log::Warning(Call + ") - Effect does not exists in Effect List!");
+        LogWarning(Call + ") - Effect does not exists in Effect List!");
         return;
     }
     DeleteEffectFromListByIndex(Index, ListIndex);
@@ -451,12 +447,12 @@ void TZorSurfaceEngine::SetPositionForEffectFromList(const std::string& EffectNa
     const std::string Call = "TZorSurfaceEngine.SetPositionForEffectFromList(" + EffectName + "," + ListName;
     const int32_t ListIndex = GetEffectListIndex(ListName);
     if (ListIndex < 0) {
-        surface_log::Warning(Call + ",...) - Effect List does not exists!");
+        LogWarning(Call + ",...) - Effect List does not exists!");
         return;
     }
     const int32_t Index = GetEffectIndexInList(EffectName, ListIndex);
     if (Index < 0) {
-        surface_log::Warning(Call + ",...) - Effect does not exists in Effect List!");
+        LogWarning(Call + ",...) - Effect does not exists in Effect List!");
         return;
     }
     TZorParticleEffect& Effect =
@@ -472,12 +468,12 @@ void TZorSurfaceEngine::SetResourceForEffectFromList(const std::string& EffectNa
                              "," + Key + "," + Value;
     const int32_t ListIndex = GetEffectListIndex(ListName);
     if (ListIndex < 0) {
-        surface_log::Warning(Call + ") - Effect List does not exists!");
+        LogWarning(Call + ") - Effect List does not exists!");
         return;
     }
     const int32_t Index = GetEffectIndexInList(EffectName, ListIndex);
     if (Index < 0) {
-        surface_log::Warning(Call + ") - Effect does not exists in Effect List!");
+        LogWarning(Call + ") - Effect does not exists in Effect List!");
         return;
     }
     TZorParticleEffect& Effect =
@@ -491,8 +487,8 @@ TZorParticleEffect* TZorSurfaceEngine::GetEffectFromList(const std::string& Effe
                                                          const std::string& ListName) {
     const int32_t ListIndex = GetEffectListIndex(ListName);
     if (ListIndex < 0) {
-        surface_log::Warning("TZorSurfaceEngine.GetEffectFromList(" + EffectName + "," + ListName +
-                             ") - Effect List does not exists!");
+        LogWarning("TZorSurfaceEngine.GetEffectFromList(" + EffectName + "," + ListName +
+                   ") - Effect List does not exists!");
         return nullptr;
     }
     const int32_t Index = GetEffectIndexInList(EffectName, ListIndex);
@@ -505,8 +501,7 @@ TZorParticleEffect* TZorSurfaceEngine::GetEffectFromList(const std::string& Effe
 void TZorSurfaceEngine::UpdateEffectList(const std::string& ListName, uint32_t Time) {
     const int32_t ListIndex = GetEffectListIndex(ListName);
     if (ListIndex < 0) {
-        surface_log::Warning("TZorSurfaceEngine.UpdateEffectList(" + ListName +
-                             ",..) - Effect List does not exists!");
+        LogWarning("TZorSurfaceEngine.UpdateEffectList(" + ListName + ",..) - Effect List does not exists!");
         return;
     }
     TEffectList& List = EffectLists[static_cast<size_t>(ListIndex)];
@@ -530,12 +525,12 @@ void TZorSurfaceEngine::DrawEffectList(const std::string& ListName, const std::s
     const std::string Call = "TZorSurfaceEngine.DrawEffectList(" + ListName + "," + Surface;
     const int32_t ListIndex = GetEffectListIndex(ListName);
     if (ListIndex < 0) {
-        surface_log::Warning(Call + ",...) - Effect List does not exists!");
+        LogWarning(Call + ",...) - Effect List does not exists!");
         return;
     }
     const int32_t SurfaceIndex = GetSurfaceIndex(Surface);
     if (SurfaceIndex < 0) {
-        surface_log::Warning(Call + ",...) - Surface does not exists!");
+        LogWarning(Call + ",...) - Surface does not exists!");
         return;
     }
     TEffectList& List = EffectLists[static_cast<size_t>(ListIndex)];

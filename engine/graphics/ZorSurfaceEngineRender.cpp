@@ -1,5 +1,5 @@
+#include "engine/core/ZorLogEngine.h"
 #include "engine/graphics/ZorSurfaceEngine.h"
-#include "engine/graphics/ZorSurfaceEngineLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -155,8 +155,8 @@ void TZorSurfaceEngine::DrawEffectToSurface(TZorParticleEffect& Effect, int32_t 
         }
         const TZorSurface* Source = FindSurface(System.Resource);
         if (!Source) {
-            surface_log::Warning("DrawEffectToSurface Surface not Exist.  Eff.Name-" + Effect.Name +
-                                 " Surface-" + System.Resource);
+            LogWarning("DrawEffectToSurface Surface not Exist.  Eff.Name-" + Effect.Name + " Surface-" +
+                       System.Resource);
             continue;
         }
         const std::string SourceName = Source->Name;
