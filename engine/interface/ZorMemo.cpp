@@ -159,7 +159,7 @@ void TZorMemo::LayoutLines() {
             Lines.push_back({u"", Offset});
         } else {
             // Wrapped at the last blank that fits; a line without a blank is cut where it
-            // overflows, and a character wider than the room takes a line of its own.
+            // overflows.
             const auto Length = static_cast<int32_t>(Raw.size());
             int64_t Acc = 0;
             int32_t Seg = 1;
@@ -168,17 +168,15 @@ void TZorMemo::LayoutLines() {
             int32_t Start = Offset;
             while (Pos <= Length) {
                 Acc += CharWidth(Raw[static_cast<size_t>(Pos - 1)]);
-                if (Acc <= Room) {
+                // A segment's first character stays on its line even when it alone is
+                // wider than the room, so that every line takes at least one character.
+                if (Acc <= Room || Pos == Seg) {
                     ++Pos;
                     if (Pos <= Length && Raw[static_cast<size_t>(Pos - 1)] == u' ')
                         Brk = Pos + 1;
                     continue;
                 }
-                if (Pos == Seg) {
-                    Lines.push_back({Raw.substr(static_cast<size_t>(Seg - 1), 1), Start});
-                    Start += 1;
-                    Seg = Brk = ++Pos;
-                } else if (Brk == Seg) {
+                if (Brk == Seg) {
                     Lines.push_back(
                         {Raw.substr(static_cast<size_t>(Seg - 1), static_cast<size_t>(Pos - Seg)), Start});
                     Start += Pos - Seg;
