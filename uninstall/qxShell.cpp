@@ -8,7 +8,10 @@
 #include "uninstall/qxUtils.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <thread>
 
 namespace {
 
@@ -30,6 +33,14 @@ std::vector<std::string> WithParams(const std::string& Program, const std::strin
         Argv.push_back(std::move(Arg));
     }
     return Argv;
+}
+
+// The started process is not waited for; a thread collects its end so it leaves no trace.
+void ReapLater(pid_t Child) {
+    std::thread([Child] {
+        int Status = 0;
+        ::waitpid(Child, &Status, 0);
+    }).detach();
 }
 
 } // namespace
@@ -72,4 +83,27 @@ int RunAndWait(TWindow Owner, const std::string& FileName, const std::string& Pa
         ::usleep(100 * 1000);
         PumpMessages();
     }
+}
+
+bool ShellOpen(const std::string& FileName, const std::vector<std::string>& Args, const std::string& Dir) {
+    const std::string File = Trim(DequoteStr(FileName, '"'));
+    const std::string Folder = Trim(DequoteStr(Dir, '"'));
+    const std::string WorkFolder = Folder.empty() ? std::string() : LocalPath(Folder);
+    const std::string Local = File.empty() ? std::string() : LocalPath(File);
+    std::vector<std::string> Argv{Local};
+    Argv.insert(Argv.end(), Args.begin(), Args.end());
+    std::optional<pid_t> Started;
+    if (!Local.empty() && IsProgramFile(Local)) {
+        Started = SpawnProcess(Argv, WorkFolder);
+    } else if (!Local.empty() && FileExists(Local)) {
+        Started = OpenWithDesktop(Local, WorkFolder);
+    } else if (IsBareFileName(File)) {
+        Argv[0] = File;
+        Started = SpawnProcess(Argv, WorkFolder);
+    }
+    if (!Started) {
+        return false;
+    }
+    ReapLater(*Started);
+    return true;
 }

@@ -2,6 +2,7 @@
 #include "uninstall/UiHost.h"
 
 #include <string>
+#include <vector>
 
 // The folder browser and a program launcher that waits.
 
@@ -16,3 +17,8 @@ bool BrowseForFolder(TWindow Owner, const std::string& Caption, const std::strin
 // window state) has no meaning here.
 int RunAndWait(TWindow Owner, const std::string& FileName, const std::string& Params, int Show,
                const std::string& Dir);
+
+// Starts FileName with Args in Dir and does not wait, as the desktop would open it: a
+// program is started directly, another file with the desktop's program for it (the
+// arguments then have no meaning). True when a process was started.
+bool ShellOpen(const std::string& FileName, const std::vector<std::string>& Args, const std::string& Dir);

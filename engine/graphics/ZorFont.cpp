@@ -100,12 +100,12 @@ void TZorFont::SetMetrics(const std::string& Value) {
         Glyphs.push_back(MetricsEntry(Text.substr(Start, End == std::string_view::npos ? End : End - Start)));
         Start = End + 1;
     }
-    std::vector<uint16_t> CodeIndex(kCodeCount, 0);
+    // Nothing can fail from here on: the old index is cleared and filled anew.
+    std::fill(FCodeIndex.begin(), FCodeIndex.end(), uint16_t{0});
     for (size_t I = 0; I < Glyphs.size(); ++I) {
-        CodeIndex[Glyphs[I].Code] = static_cast<uint16_t>(I);
+        FCodeIndex[Glyphs[I].Code] = static_cast<uint16_t>(I);
     }
     FGlyphs = std::move(Glyphs);
-    FCodeIndex = std::move(CodeIndex);
 }
 
 const TCharDesc& TZorFont::GlyphOf(char16_t Ch) const {

@@ -150,6 +150,96 @@ public:
     // ORs Mask into every tile that the rectangle (edges included) touches.
     void AddDirtyRect(const TRect& Rect, uint8_t Mask);
 
+    // ---- Blending blits and primitives -------------------------------------------------
+    // Surfaces are named; a missing one is a warning in the log and the call does nothing.
+    // Rectangles exclude their right column and bottom row; colours are $00BBGGRR. A source
+    // without an alpha plane is drawn as if its alpha were 255 everywhere.
+
+    // Blits the source block at a whole-pixel position: alpha blending (Draw) or saturating
+    // addition (DrawAdd), the source alpha scaled by Alpha and its colours first moved
+    // toward TintColor by TintAmount/256. SrcRect nullptr means the whole source.
+    void Draw(const std::string& Src, const std::string& Dest, int32_t X, int32_t Y, uint8_t Alpha,
+              uint32_t TintColor = 0, uint8_t TintAmount = 0, const TRect* SrcRect = nullptr,
+              bool UpdateDirtyMap = false, uint8_t DirtyMask = 0);
+    void DrawAdd(const std::string& Src, const std::string& Dest, int32_t X, int32_t Y, uint8_t Alpha,
+                 uint32_t TintColor = 0, uint8_t TintAmount = 0, const TRect* SrcRect = nullptr,
+                 bool UpdateDirtyMap = false, uint8_t DirtyMask = 0);
+    // The same at a fractional position with bilinear sampling; the picture shows at
+    // (X - 1, Y - 1), and the position is clipped against the 800 x 600 frame.
+    void DrawReal(const std::string& Src, const std::string& Dest, double X, double Y, uint8_t Alpha,
+                  uint32_t TintColor = 0, uint8_t TintAmount = 0, const TRect* SrcRect = nullptr,
+                  bool UpdateDirtyMap = false, uint8_t DirtyMask = 0);
+    void DrawRealAdd(const std::string& Src, const std::string& Dest, double X, double Y, uint8_t Alpha,
+                     uint32_t TintColor = 0, uint8_t TintAmount = 0, const TRect* SrcRect = nullptr,
+                     bool UpdateDirtyMap = false, uint8_t DirtyMask = 0);
+    // The overlap of two rectangles, not tested for emptiness.
+    static TRect IntersectRect(const TRect& A, const TRect& B);
+    static bool RectsOverlap(const TRect& A, const TRect& B);
+
+    // Blends Color over the rectangle (cut to the surface) with strength Alpha.
+    void DrawRectangle(const std::string& Surface, const TRect* Rect, uint32_t Color, uint8_t Alpha);
+    // Anti-aliased line between real end points, blended or added; column 0 and row 0
+    // are never drawn.
+    void DrawLine(const std::string& Surface, uint8_t Alpha, double X1, double Y1, double X2, double Y2,
+                  uint32_t Color);
+    void DrawLineAdd(const std::string& Surface, uint8_t Alpha, double X1, double Y1, double X2, double Y2,
+                     uint32_t Color);
+    void FillSurfaceByValue(const std::string& Name, uint8_t Value);
+    // Alpha of the rectangle (cut to the surface; nullptr for the whole surface) := Value.
+    void FillAlphaChannelByValue(const std::string& Name, uint8_t Value, const TRect* Rect);
+    // Exchanges the colour and alpha planes; twice restores the surface.
+    void SwapAlphaChannel(const std::string& Name);
+    // (Width, Height), or (0, 0) for a missing surface.
+    void GetSurfaceSize(const std::string& Name, TPoint& Size);
+    // Copies the source block's alpha values into the destination's alpha plane at (X, Y).
+    void CopyAlphaChannel(const std::string& Src, const std::string& Dest, int32_t X, int32_t Y,
+                          const TRect* SrcRect);
+    // Copies the whole colour plane between two surfaces of the same size.
+    void MoveBits(const std::string& Src, const std::string& Dest);
+    // Unblended copy of the source block's colours to (X, Y).
+    void DrawFlat(const std::string& Src, const std::string& Dest, int32_t X, int32_t Y,
+                  const TRect* SrcRect = nullptr, bool UpdateDirtyMap = false, uint8_t DirtyMask = 0);
+    // The source shifted right by DX and down by DY with wrap-around.
+    void DrawFlatTile(const std::string& Src, const std::string& Dest, int32_t DX, int32_t DY,
+                      bool UpdateDirtyMap = false, uint8_t DirtyMask = 0);
+    // The four corners of the picture at the corners of a Width x Height box at (X, Y).
+    void DrawCorners(const std::string& Src, const std::string& Dest, int32_t X, int32_t Y, int32_t Width,
+                     int32_t Height, uint8_t Alpha, uint32_t TintColor = 0, uint8_t TintAmount = 0,
+                     bool UpdateDirtyMap = false, uint8_t DirtyMask = 0);
+    // Mirrors the colour and alpha planes left to right in place.
+    void FlipHorizontal(const std::string& Name);
+
+    // ---- Rotate and zoom, shader, normal map and bump ------------------------------------
+    // Fills the whole of Dest with Src turned by Angle degrees about the centres of both
+    // and scaled by Zoom, sampling the nearest pixel or (Smooth) bilinearly. AlphaOut
+    // writes colour and alpha into Dest (which then needs an alpha plane); otherwise the
+    // colour is blended onto Dest by the sampled alpha. A source without an alpha plane
+    // reads as opaque. A Zoom below 0.001 draws nothing.
+    void RotoZoomSurface(const std::string& Src, const std::string& Dest, double Angle, double Zoom,
+                         bool Smooth, bool AlphaOut);
+    // The same for the part SrcRect of Src (nullptr: all of it, cut to the source), drawn
+    // into the square box at (X, Y) that the zoomed rectangle fits in at any angle; with
+    // Center the box is centred where the unturned source at (X, Y) would be.
+    void RotoZoomSurfacePos(const std::string& Src, const std::string& Dest, int32_t X, int32_t Y,
+                            double Angle, double Zoom, const TRect* SrcRect, bool Smooth, bool AlphaOut,
+                            bool Center);
+    // Reads every pixel of surface Name as a 3 x 3 filter kernel and keeps its nine weights
+    // in the Shader planes (with the scratch plane ShaderPlane beside them).
+    void CreateShaderOfSurface(const std::string& Name);
+    // Filters Dest under the block of Src at (X, Y) with the kernels of Src, and blends the
+    // filtered colours over Dest by Alpha. The block's first and last rows and the columns
+    // past the last whole group of eight stay as they are.
+    void DrawShader(const std::string& Src, const std::string& Dest, int32_t X, int32_t Y, uint8_t Alpha,
+                    const TRect* SrcRect, bool UpdateDirtyMap, uint8_t DirtyMask);
+    // Rewrites the height picture Name (heights in blue) in place into slopes: byte 0 the
+    // horizontal, byte 1 the vertical one, as signed bytes; byte 2 becomes 0.
+    void ConvertSurfaceToNormalMap(const std::string& Name);
+    // Copies into Dest, for each pixel of Bump's block placed at (X, Y), the pixel of Light
+    // displaced by that pixel's slopes, Light being centred on (LightX, LightY) of Dest.
+    void DrawBumpFlat(const std::string& Bump, const std::string& Light, const std::string& Dest, int32_t X,
+                      int32_t Y, int32_t LightX, int32_t LightY, const TRect* SrcRect, bool UpdateDirtyMap,
+                      uint8_t DirtyMask);
+
     // ---- Fields ------------------------------------------------------------------------
     int32_t ScreenWidth = 800; // the composed frame
     int32_t ScreenHeight = 600;
@@ -184,6 +274,14 @@ public:
 
 // The surface engine's display while one is set up, else null.
 extern IDisplay* ZorDirectDraw;
+
+// The weight of a kernel position at distance D (0.5 from the centre to a side, 1 to a
+// corner) for sharpness B: 1 - D x tan(B x pi / 512), never below 0.
+double ShaderWeight(uint8_t B, double D);
+// The nine weights (upper-left to lower-right, in rows) of the kernel that a shader
+// pixel R, G, B stands for: R and G say where it looks, B how sharply. They add up to
+// about 255; a kernel that sees nothing keeps the centre alone.
+std::array<uint8_t, 9> MakeShaderWeights(uint8_t R, uint8_t G, uint8_t B);
 
 // The names of the files in Folder (no sub-folders) that match any of the masks, which
 // are separated by ";"; each name once (case ignored), each followed by CR LF. An empty

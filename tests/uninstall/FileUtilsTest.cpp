@@ -1,4 +1,5 @@
 #include "platform/os/RegistryStore.h"
+#include "platform/os/Spawn.h"
 #include "uninstall/SystemLayer.h"
 #include "uninstall/qxFileFind.h"
 #include "uninstall/qxFileUtils.h"
@@ -260,16 +261,47 @@ TEST(Utils2, ServersAreUnregisteredByTheirSwitch) {
     EXPECT_EQ(ReadTestFile(Marker), "/UNREGSERVER\n");
 }
 
-TEST(Utils2, TheProgramAndItsEmptyFolderAreRemoved) {
+TEST(Utils2, TheSelfRemovalScriptQuotesEveryPath) {
+    const std::string Script =
+        SelfRemovalScript("/opt/it's $HOME/bin/Uninstall", true, "/opt/it's $HOME/0ABCDEFG.sh", 4321);
+    EXPECT_EQ(Script, "#!/bin/sh\n"
+                      "n=0\n"
+                      "while kill -0 4321 2>/dev/null && [ \"$n\" -lt 30 ]; do\n"
+                      "  sleep 1\n"
+                      "  n=$((n + 1))\n"
+                      "done\n"
+                      "rm -f -- '/opt/it'\\''s $HOME/bin/Uninstall'\n"
+                      "rmdir -- '/opt/it'\\''s $HOME/bin' 2>/dev/null\n"
+                      "rm -f -- '/opt/it'\\''s $HOME/0ABCDEFG.sh'\n");
+    EXPECT_EQ(SelfRemovalScript("/a/b/Uninstall", false, "/a/X.sh", 1).find("rmdir"), std::string::npos);
+}
+
+TEST(Utils2, TheProgramAndItsEmptyFolderAreRemovedOnceItHasEnded) {
     TTempDrives Drives;
-    WriteTestFile(Drives.Folder + "one/Uninstall", "program");
-    DeleteProgramFiles(Drives.Folder + "one/Uninstall", true);
-    EXPECT_FALSE(std::filesystem::exists(Drives.Folder + "one"));
-    WriteTestFile(Drives.Folder + "two/Uninstall", "program");
-    WriteTestFile(Drives.Folder + "two/other", "stays");
-    DeleteProgramFiles(Drives.Folder + "two/Uninstall", true);
-    EXPECT_FALSE(std::filesystem::exists(Drives.Folder + "two/Uninstall"));
-    EXPECT_TRUE(std::filesystem::exists(Drives.Folder + "two/other"));
+    const std::optional<pid_t> Ended = SpawnProcess({"true"});
+    ASSERT_TRUE(Ended);
+    while (!ProcessExitCode(*Ended)) {
+        ::usleep(1000);
+    }
+    const std::string Odd = Drives.Folder + "it's a $dir/";
+    WriteTestFile(Odd + "one/Uninstall", "program");
+    WriteTestFile(Odd + "two/Uninstall", "program");
+    WriteTestFile(Odd + "two/other", "stays");
+    DeleteProgramFiles(Odd + "one/Uninstall", true, *Ended);
+    DeleteProgramFiles(Odd + "two/Uninstall", true, *Ended);
+    auto Done = [&] {
+        size_t Left = 0;
+        for (const auto& Entry : std::filesystem::directory_iterator(Odd)) {
+            Left += Entry.path().extension() == ".sh" ? 1 : 0;
+        }
+        return Left == 0 && !std::filesystem::exists(Odd + "one") &&
+               !std::filesystem::exists(Odd + "two/Uninstall");
+    };
+    for (int Round = 0; Round < 4000 && !Done(); ++Round) {
+        ::usleep(5000);
+    }
+    EXPECT_TRUE(Done());
+    EXPECT_TRUE(std::filesystem::exists(Odd + "two/other"));
 }
 
 } // namespace

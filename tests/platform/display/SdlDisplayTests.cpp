@@ -76,29 +76,37 @@ void ComposeFrame(IDisplay& Display) {
 // Checks the window's pixels against the frame: the frame fills the largest centred
 // rectangle of its aspect, black bars around it; the middle of each quadrant must be
 // exact (scaling blends only near the quadrant borders).
-void ExpectFrameOnScreen(TSdlDisplay& Display) {
+// Empty when the window shows the composed frame (the four quadrants in place and black
+// bars around it), else what differs.
+std::string FrameMismatch(TSdlDisplay& Display) {
     std::vector<uint32_t> Pixels;
     int32_t W = 0, H = 0;
-    ASSERT_TRUE(Display.ReadWindow(Pixels, W, H));
-    ASSERT_GT(W, 0);
-    ASSERT_GT(H, 0);
+    if (!Display.ReadWindow(Pixels, W, H) || W <= 0 || H <= 0) {
+        return "the window cannot be read";
+    }
     // The frame's place in the window.
     const double Scale = std::min(W / 800.0, H / 600.0);
     const int32_t FrameW = static_cast<int32_t>(800 * Scale), FrameH = static_cast<int32_t>(600 * Scale);
     const int32_t Left = (W - FrameW) / 2, Top = (H - FrameH) / 2;
     for (int Q = 0; Q < 4; ++Q) {
-        SCOPED_TRACE(Q);
         const int32_t X = Left + FrameW / 4 + (Q % 2) * FrameW / 2;
         const int32_t Y = Top + FrameH / 4 + (Q / 2) * FrameH / 2;
-        EXPECT_EQ(Pixels[static_cast<size_t>(Y) * W + X], kQuadrantArgb[Q]);
+        if (Pixels[static_cast<size_t>(Y) * W + X] != kQuadrantArgb[Q]) {
+            return "quadrant " + std::to_string(Q);
+        }
     }
-    if (Left > 2) {
-        EXPECT_EQ(Pixels[static_cast<size_t>(H / 2) * W + 1] & 0xFFFFFF, 0u) << "left bar";
-        EXPECT_EQ(Pixels[static_cast<size_t>(H / 2) * W + W - 2] & 0xFFFFFF, 0u) << "right bar";
+    if (Left > 2 && ((Pixels[static_cast<size_t>(H / 2) * W + 1] & 0xFFFFFF) != 0 ||
+                     (Pixels[static_cast<size_t>(H / 2) * W + W - 2] & 0xFFFFFF) != 0)) {
+        return "side bars";
     }
-    if (Top > 2) {
-        EXPECT_EQ(Pixels[static_cast<size_t>(1) * W + W / 2] & 0xFFFFFF, 0u) << "top bar";
+    if (Top > 2 && (Pixels[static_cast<size_t>(1) * W + W / 2] & 0xFFFFFF) != 0) {
+        return "top bar";
     }
+    return "";
+}
+
+void ExpectFrameOnScreen(TSdlDisplay& Display) {
+    EXPECT_EQ(FrameMismatch(Display), "");
 }
 
 class DummyVideo : public ::testing::Test {
@@ -184,8 +192,8 @@ public:
                 continue;
             }
             Display = ":" + std::to_string(Number);
-            const char* Args[] = {"Xvfb",        Display.c_str(), "-screen", "0",
-                                  "1280x720x24", "-nolisten",     "tcp",     nullptr};
+            const char* Args[] = {"Xvfb",      Display.c_str(), "-screen",  "0",    "1280x720x24",
+                                  "-nolisten", "tcp",           "-noreset", nullptr};
             posix_spawn_file_actions_t Files;
             posix_spawn_file_actions_init(&Files);
             posix_spawn_file_actions_addopen(&Files, 1, "/dev/null", O_WRONLY, 0);
@@ -252,16 +260,22 @@ TEST(XvfbVideo, PresentsAFrameThatTheWindowShows) {
         TSdlDisplay Display;
         std::string Error;
         ASSERT_TRUE(Display.Open(Case.Mode, Error)) << Error;
-        // Let the window settle to its final size before reading it.
-        TInputEvent Event;
-        for (int I = 0; I < 20; ++I) {
+        // The window reaches its final size some time after it opens (later on a busy
+        // machine): present again until the frame shows, for at most a few seconds.
+        ComposeFrame(Display);
+        std::string Mismatch;
+        for (int Try = 0; Try < 100; ++Try) {
+            TInputEvent Event;
             while (Display.PollInput(Event)) {
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            Display.Present();
+            Mismatch = FrameMismatch(Display);
+            if (Mismatch.empty()) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        ComposeFrame(Display);
-        Display.Present();
-        ExpectFrameOnScreen(Display);
+        EXPECT_EQ(Mismatch, "");
         Display.Release();
     }
     unsetenv("DISPLAY");

@@ -1,0 +1,282 @@
+// Speed of the surface engine's alpha-blended Draw of a whole 800 x 600 picture beside
+// pixman's OVER composite of the same pixel count (a8r8g8b8 premultiplied over x8r8g8b8)
+// and beside a plain memcpy of the same 24-bit bytes; and one composed frame as the game
+// draws it. A summary of the ratios follows the table.
+#include "engine/graphics/ZorSurfaceEngine.h"
+#include "platform/display/MemoryDisplay.h"
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kWidth = 800;
+constexpr int32_t kHeight = 600;
+
+// The engine's own small generator, so that every run draws the same pictures.
+struct TLcg {
+    uint32_t Seed = 20240611;
+    uint32_t Below(uint32_t N) {
+        Seed = Seed * 134775813u + 1u;
+        return static_cast<uint32_t>((uint64_t{Seed} * N) >> 32);
+    }
+};
+
+// Colour and alpha of one pixel of the test picture: soft gradients with an alpha that
+// is neither 0 nor 255 anywhere, so that no loop may skip or copy a group.
+struct TPicturePixel {
+    uint8_t R, G, B, A;
+};
+
+TPicturePixel PicturePixel(int32_t X, int32_t Y) {
+    return {static_cast<uint8_t>(X * 255 / kWidth), static_cast<uint8_t>(Y * 255 / kHeight),
+            static_cast<uint8_t>((X + Y) & 0xFF), static_cast<uint8_t>(1 + (X * 7 + Y * 3) % 254)};
+}
+
+void PaintPicture(TZorSurface& Surface) {
+    for (int32_t Y = 0; Y < Surface.Height; ++Y) {
+        for (int32_t X = 0; X < Surface.Width; ++X) {
+            const TPicturePixel P = PicturePixel(X, Y);
+            uint8_t* C = &Surface.Pixels[(static_cast<size_t>(Y) * Surface.Width + X) * 3];
+            uint8_t* A = &Surface.Alpha[(static_cast<size_t>(Y) * Surface.Width + X) * 3];
+            C[0] = P.R;
+            C[1] = P.G;
+            C[2] = P.B;
+            A[0] = A[1] = A[2] = P.A;
+        }
+    }
+}
+
+// A sprite as the game's pictures look: transparent around an opaque body with a soft edge.
+void PaintSprite(TZorSurface& Surface, uint32_t Hue) {
+    const int32_t Half = Surface.Width / 2;
+    for (int32_t Y = 0; Y < Surface.Height; ++Y) {
+        for (int32_t X = 0; X < Surface.Width; ++X) {
+            const int32_t DX = X - Half;
+            const int32_t DY = Y - Half;
+            const int32_t Distance = DX * DX + DY * DY;
+            const int32_t Inner = (Half - 6) * (Half - 6);
+            const int32_t Outer = Half * Half;
+            const uint8_t Alpha = Distance <= Inner ? 255
+                                  : Distance >= Outer
+                                      ? 0
+                                      : static_cast<uint8_t>(255 * (Outer - Distance) / (Outer - Inner));
+            uint8_t* C = &Surface.Pixels[(static_cast<size_t>(Y) * Surface.Width + X) * 3];
+            uint8_t* A = &Surface.Alpha[(static_cast<size_t>(Y) * Surface.Width + X) * 3];
+            C[0] = static_cast<uint8_t>(Hue + X * 3);
+            C[1] = static_cast<uint8_t>(Hue * 7 + Y * 2);
+            C[2] = static_cast<uint8_t>(Hue * 13 + X + Y);
+            A[0] = A[1] = A[2] = Alpha;
+        }
+    }
+}
+
+// The engine with its frame surfaces and pictures; the loops are the processor's choice
+// unless PerPixel forces the per-pixel form.
+std::unique_ptr<TZorSurfaceEngine> MakeEngine(bool PerPixel = false) {
+    auto Engine = std::make_unique<TZorSurfaceEngine>();
+    if (PerPixel) {
+        Engine->HasMMX = false;
+        Engine->HasSSE2 = false;
+    }
+    Engine->CreateSurface("BackGround", kWidth, kHeight, "", 0, true, 255);
+    Engine->CreateSurface("MemorySurface", kWidth, kHeight, "", 0, true, 255);
+    Engine->CreateSurface("Picture", kWidth, kHeight, "", 0, true, 255);
+    PaintPicture(*Engine->FindSurface("Picture"));
+    TZorSurface& Back = *Engine->FindSurface("BackGround");
+    for (size_t I = 0; I < Back.Pixels.size(); ++I) {
+        Back.Pixels[I] = static_cast<uint8_t>(I * 31 >> 4);
+    }
+    Engine->MoveBits("BackGround", "MemorySurface");
+    return Engine;
+}
+
+void ZorDrawAlpha(benchmark::State& State, bool PerPixel) {
+    auto Engine = MakeEngine(PerPixel);
+    for (auto _ : State) {
+        Engine->Draw("Picture", "MemorySurface", 0, 0, 255, 0, 0, nullptr, false, 0);
+        benchmark::ClobberMemory();
+    }
+    State.SetItemsProcessed(State.iterations() * kWidth * kHeight);
+}
+
+void ZorDrawAlpha800x600(benchmark::State& State) {
+    ZorDrawAlpha(State, false);
+}
+
+void ZorDrawAlpha800x600PerPixel(benchmark::State& State) {
+    ZorDrawAlpha(State, true);
+}
+
+void PixmanOver800x600(benchmark::State& State) {
+    // The same picture as premultiplied a8r8g8b8 over an opaque x8r8g8b8 frame.
+    std::vector<uint32_t> Source(static_cast<size_t>(kWidth) * kHeight);
+    std::vector<uint32_t> Frame(static_cast<size_t>(kWidth) * kHeight);
+    for (int32_t Y = 0; Y < kHeight; ++Y) {
+        for (int32_t X = 0; X < kWidth; ++X) {
+            const TPicturePixel P = PicturePixel(X, Y);
+            const uint32_t R = P.R * P.A / 255;
+            const uint32_t G = P.G * P.A / 255;
+            const uint32_t B = P.B * P.A / 255;
+            Source[static_cast<size_t>(Y) * kWidth + X] = (uint32_t{P.A} << 24) | (R << 16) | (G << 8) | B;
+            Frame[static_cast<size_t>(Y) * kWidth + X] = 0xFF000000u | ((X * 31u) & 0xFFFFFFu);
+        }
+    }
+    pixman_image_t* Src =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, Source.data(), kWidth * 4);
+    pixman_image_t* Dst =
+        pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, Frame.data(), kWidth * 4);
+    for (auto _ : State) {
+        pixman_image_composite32(PIXMAN_OP_OVER, Src, nullptr, Dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(Src);
+    pixman_image_unref(Dst);
+    State.SetItemsProcessed(State.iterations() * kWidth * kHeight);
+}
+
+void Memcpy800x600x3(benchmark::State& State) {
+    const size_t Bytes = static_cast<size_t>(kWidth) * kHeight * 3;
+    std::vector<uint8_t> From(Bytes, 7);
+    std::vector<uint8_t> To(Bytes, 9);
+    for (auto _ : State) {
+        std::memcpy(To.data(), From.data(), Bytes);
+        benchmark::DoNotOptimize(To.data());
+        benchmark::ClobberMemory();
+    }
+    State.SetItemsProcessed(State.iterations() * kWidth * kHeight);
+}
+
+// One frame as the game composes it: the background copied into the frame, a fade over
+// the whole frame, 50 sprites of 64 x 64, 200 particles of 16 x 16 at fractional
+// positions (alpha-blended and added), and the conversion into a 32-bit back buffer.
+void ComposeFrames(benchmark::State& State, bool WithOutput) {
+    auto Engine = MakeEngine();
+    Engine->CreateSurface("Sprite", 64, 64, "", 0, true, 255);
+    PaintSprite(*Engine->FindSurface("Sprite"), 40);
+    Engine->CreateSurface("Particle", 16, 16, "", 0, true, 255);
+    PaintSprite(*Engine->FindSurface("Particle"), 200);
+    Engine->DisplayFactory = [] { return std::make_unique<TMemoryDisplay>(); };
+    std::string ErrorText;
+    if (!Engine->InitDirectDraw("bench", kWidth, kHeight, 32, 0, ErrorText)) {
+        State.SkipWithError(("no memory display: " + ErrorText).c_str());
+        return;
+    }
+    Engine->AnalyzePixelFormat();
+
+    struct TPlace {
+        int32_t X, Y;
+        uint8_t Alpha;
+    };
+    struct TParticle {
+        double X, Y;
+        uint8_t Alpha;
+        bool Add;
+    };
+    TLcg Rng;
+    std::vector<TPlace> Sprites;
+    for (int I = 0; I < 50; ++I) {
+        Sprites.push_back({static_cast<int32_t>(Rng.Below(kWidth + 64)) - 32,
+                           static_cast<int32_t>(Rng.Below(kHeight + 64)) - 32,
+                           static_cast<uint8_t>(I % 3 == 0 ? 160 + Rng.Below(95) : 255)});
+    }
+    std::vector<TParticle> Particles;
+    for (int I = 0; I < 200; ++I) {
+        Particles.push_back({Rng.Below(kWidth * 100) / 100.0, Rng.Below(kHeight * 100) / 100.0,
+                             static_cast<uint8_t>(64 + Rng.Below(192)), I % 2 == 0});
+    }
+    const TRect Screen{0, 0, kWidth, kHeight};
+    for (auto _ : State) {
+        Engine->MoveBits("BackGround", "MemorySurface");
+        Engine->DrawRectangle("MemorySurface", &Screen, 0x000000, 96);
+        for (const TPlace& S : Sprites) {
+            Engine->Draw("Sprite", "MemorySurface", S.X, S.Y, S.Alpha, 0, 0, nullptr, true, 1);
+        }
+        for (const TParticle& P : Particles) {
+            if (P.Add) {
+                Engine->DrawRealAdd("Particle", "MemorySurface", P.X, P.Y, P.Alpha, 0, 0, nullptr, false, 0);
+            } else {
+                Engine->DrawReal("Particle", "MemorySurface", P.X, P.Y, P.Alpha, 0x3080FF, 64, nullptr, false,
+                                 0);
+            }
+        }
+        if (WithOutput) {
+            Engine->DrawToDDrawBack("MemorySurface", 0, 0, nullptr);
+        }
+        benchmark::ClobberMemory();
+    }
+    Engine->DDrawRelease();
+    State.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(State.iterations()), benchmark::Counter::kIsRate);
+}
+
+void ZorComposedFrame(benchmark::State& State) {
+    ComposeFrames(State, true);
+}
+
+// The same frame without the conversion into the back buffer: the drawing alone.
+void ZorComposedFrameDrawingOnly(benchmark::State& State) {
+    ComposeFrames(State, false);
+}
+
+// Keeps each benchmark's mean time per iteration for the summary.
+class TSummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& Runs) override {
+        for (const Run& R : Runs) {
+            if (R.run_type == Run::RT_Iteration && !R.error_occurred) {
+                Times[R.run_name.function_name] = R.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(Runs);
+    }
+    std::map<std::string, double> Times;
+};
+
+} // namespace
+
+BENCHMARK(ZorDrawAlpha800x600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ZorDrawAlpha800x600PerPixel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PixmanOver800x600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Memcpy800x600x3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ZorComposedFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ZorComposedFrameDrawingOnly)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    TSummaryReporter Reporter;
+    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    benchmark::Shutdown();
+
+    const auto& T = Reporter.Times;
+    auto Ratio = [&T](const char* A, const char* B) {
+        const auto I = T.find(A);
+        const auto J = T.find(B);
+        return I == T.end() || J == T.end() || J->second == 0 ? 0.0 : I->second / J->second;
+    };
+    std::printf("\nSummary (time of ours / time of the peer; below 1 means ours is faster):\n");
+    std::printf("  Draw 800x600 (packed form) / pixman OVER      : %.2f   (goal <= 1)\n",
+                Ratio("ZorDrawAlpha800x600", "PixmanOver800x600"));
+    std::printf("  Draw 800x600 (packed form) / memcpy 1.44 MB   : %.2f   (goal <= 3)\n",
+                Ratio("ZorDrawAlpha800x600", "Memcpy800x600x3"));
+    std::printf("  Draw 800x600 (per-pixel form) / pixman OVER   : %.2f\n",
+                Ratio("ZorDrawAlpha800x600PerPixel", "PixmanOver800x600"));
+    for (const char* Name : {"ZorComposedFrame", "ZorComposedFrameDrawingOnly"}) {
+        const auto Frame = T.find(Name);
+        if (Frame != T.end() && Frame->second > 0) {
+            std::printf("  %-46s: %.0f us, %.0f frames/s\n", Name, Frame->second, 1e6 / Frame->second);
+        }
+    }
+    return 0;
+}

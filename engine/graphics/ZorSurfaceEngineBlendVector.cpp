@@ -1,0 +1,349 @@
+#include "engine/graphics/ZorSurfaceEngineBlend.h"
+#include "engine/graphics/ZorSurfaceEngineBlendBytes.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// The packed form of the blending loops on 16 bytes at once (two groups of eight, or one
+// group of sixteen), with the same byte rules and the same group boundaries as the
+// reference: a row starts a group at its first byte, the bytes after the last whole group
+// are handled one by one. Products of two bytes fit 16-bit lanes, and so does
+// S x a + D x (256 - a), which is at most 255 x 256.
+
+namespace zor_blend {
+
+using namespace bytes;
+
+#if defined(__SSE2__)
+
+namespace {
+
+// The per-call values in 16-bit lanes. Tint components follow the byte's channel: a row
+// starts with red, so the 16 bytes at offset K take phase (K / 16) mod 3 of a 48-byte
+// pattern.
+struct TLanes {
+    __m128i Zero = _mm_setzero_si128();
+    __m128i K256 = _mm_set1_epi16(256);
+    __m128i Alpha = _mm_setzero_si128();    // the call's alpha
+    __m128i TintKeep = _mm_setzero_si128(); // 256 - TintAmount
+    __m128i TintPart[3][2] = {};            // component x TintAmount, low and high half per phase
+
+    explicit TLanes(const TBlendArgs& Args) {
+        Alpha = _mm_set1_epi16(static_cast<short>(Args.Alpha));
+        TintKeep = _mm_set1_epi16(static_cast<short>(256 - Args.TintAmount));
+        for (int Phase = 0; Phase < 3; ++Phase) {
+            alignas(16) uint16_t Part[16];
+            for (int J = 0; J < 16; ++J) {
+                Part[J] = static_cast<uint16_t>(Args.Tint[(Phase * 16 + J) % 3] * Args.TintAmount);
+            }
+            TintPart[Phase][0] = _mm_load_si128(reinterpret_cast<const __m128i*>(Part));
+            TintPart[Phase][1] = _mm_load_si128(reinterpret_cast<const __m128i*>(Part + 8));
+        }
+    }
+};
+
+inline __m128i Load16(const uint8_t* P) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+}
+inline __m128i Load8(const uint8_t* P) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(P));
+}
+inline void Store16(uint8_t* P, __m128i V) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(P), V);
+}
+inline void Store8(uint8_t* P, __m128i V) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(P), V);
+}
+inline __m128i Select(__m128i Mask, __m128i IfSet, __m128i IfClear) {
+    return _mm_or_si128(_mm_and_si128(Mask, IfSet), _mm_andnot_si128(Mask, IfClear));
+}
+
+// The byte rule on 16 lanes: destination D, colour V (already sampled), alpha P (before
+// scaling by the call's alpha).
+template <TMode Mode, TBlender Blender>
+inline __m128i Rule(__m128i D, __m128i V, __m128i P, const TLanes& L, int Phase) {
+    __m128i VLo = _mm_unpacklo_epi8(V, L.Zero);
+    __m128i VHi = _mm_unpackhi_epi8(V, L.Zero);
+    __m128i ALo = _mm_unpacklo_epi8(P, L.Zero);
+    __m128i AHi = _mm_unpackhi_epi8(P, L.Zero);
+    if constexpr (Blender != TBlender::Opaque) {
+        ALo = _mm_srli_epi16(_mm_mullo_epi16(ALo, L.Alpha), 8);
+        AHi = _mm_srli_epi16(_mm_mullo_epi16(AHi, L.Alpha), 8);
+    }
+    if constexpr (Blender == TBlender::Tint) {
+        VLo = _mm_srli_epi16(_mm_add_epi16(L.TintPart[Phase][0], _mm_mullo_epi16(VLo, L.TintKeep)), 8);
+        VHi = _mm_srli_epi16(_mm_add_epi16(L.TintPart[Phase][1], _mm_mullo_epi16(VHi, L.TintKeep)), 8);
+    }
+    if constexpr (Mode == TMode::Mix) {
+        const __m128i DLo = _mm_unpacklo_epi8(D, L.Zero);
+        const __m128i DHi = _mm_unpackhi_epi8(D, L.Zero);
+        const __m128i RLo = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(VLo, ALo), _mm_mullo_epi16(DLo, _mm_sub_epi16(L.K256, ALo))), 8);
+        const __m128i RHi = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(VHi, AHi), _mm_mullo_epi16(DHi, _mm_sub_epi16(L.K256, AHi))), 8);
+        return _mm_packus_epi16(RLo, RHi);
+    } else {
+        const __m128i RLo = _mm_srli_epi16(_mm_mullo_epi16(VLo, ALo), 8);
+        const __m128i RHi = _mm_srli_epi16(_mm_mullo_epi16(VHi, AHi), 8);
+        return _mm_adds_epu8(D, _mm_packus_epi16(RLo, RHi));
+    }
+}
+
+// Each 8-byte half of the mask all ones exactly when the 8 alpha bytes of that half are 255.
+inline __m128i OpaqueGroups(__m128i P) {
+    const __m128i Bytes = _mm_cmpeq_epi8(P, _mm_set1_epi8(-1));
+    const __m128i Words = _mm_cmpeq_epi32(Bytes, _mm_set1_epi8(-1));
+    return _mm_and_si128(Words, _mm_shuffle_epi32(Words, _MM_SHUFFLE(2, 3, 0, 1)));
+}
+
+// 16 bytes of a whole-pixel blit; in the opaque blender a group whose 8 alpha bytes are
+// all 255 takes the source (or the plain sum) without multiplication.
+template <TMode Mode, TBlender Blender>
+inline __m128i Whole16(__m128i D, __m128i S, __m128i P, const TLanes& L, int Phase) {
+    const __m128i R = Rule<Mode, Blender>(D, S, P, L, Phase);
+    if constexpr (Blender == TBlender::Opaque) {
+        const __m128i Whole = Mode == TMode::Mix ? S : _mm_adds_epu8(D, S);
+        return Select(OpaqueGroups(P), Whole, R);
+    }
+    return R;
+}
+
+template <TMode Mode, TBlender Blender> void PackedBlock(const TBlock& B, const TBlendArgs& Args) {
+    const TLanes L(Args);
+    const int32_t RowBytes = B.Width * 3;
+    const int32_t GroupEnd = RowBytes - RowBytes % 8;
+    for (int32_t Row = 0; Row < B.Height; ++Row) {
+        uint8_t* D = B.Dest + Row * B.DestStride;
+        const uint8_t* S = B.Src + Row * B.SrcStride;
+        const uint8_t* P = B.Alpha + Row * B.AlphaStride;
+        int32_t K = 0;
+        int Phase = 0;
+        for (; K + 16 <= GroupEnd; K += 16, Phase = Phase == 2 ? 0 : Phase + 1) {
+            const __m128i Pv = Load16(P + K);
+            const int Transparent = _mm_movemask_epi8(_mm_cmpeq_epi8(Pv, L.Zero));
+            if (Transparent == 0xFFFF) {
+                continue;
+            }
+            if constexpr (Blender == TBlender::Opaque && Mode == TMode::Mix) {
+                if (_mm_movemask_epi8(_mm_cmpeq_epi8(Pv, _mm_set1_epi8(-1))) == 0xFFFF) {
+                    Store16(D + K, Load16(S + K));
+                    continue;
+                }
+            }
+            Store16(D + K, Whole16<Mode, Blender>(Load16(D + K), Load16(S + K), Pv, L, Phase));
+        }
+        if (K < GroupEnd) {
+            // One group of 8 in the low half; the high half's lanes are zero and unused.
+            const __m128i Pv = Load8(P + K);
+            __m128i R = Rule<Mode, Blender>(Load8(D + K), Load8(S + K), Pv, L, Phase);
+            if constexpr (Blender == TBlender::Opaque) {
+                if ((_mm_movemask_epi8(_mm_cmpeq_epi8(Pv, _mm_set1_epi8(-1))) & 0xFF) == 0xFF) {
+                    R = Mode == TMode::Mix ? Load8(S + K) : _mm_adds_epu8(Load8(D + K), Load8(S + K));
+                }
+            }
+            Store8(D + K, R);
+            K += 8;
+        }
+        for (; K < RowBytes; ++K) {
+            D[K] = PackedByte<Mode, Blender>(D[K], S[K], P[K], Args.Tint[K % 3], Args);
+        }
+    }
+}
+
+// The weighted sum of the four neighbours of 16 bytes, divided by 256, as bytes.
+struct TWeights {
+    __m128i W00, W10, W01, W11;
+    explicit TWeights(const TRealBlock& B)
+        : W00(_mm_set1_epi16(B.W00)), W10(_mm_set1_epi16(B.W10)), W01(_mm_set1_epi16(B.W01)),
+          W11(_mm_set1_epi16(B.W11)) {}
+};
+
+inline __m128i SampleHalf(__m128i V00, __m128i V10, __m128i V01, __m128i V11, const TWeights& W) {
+    const __m128i Sum =
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(V00, W.W00), _mm_mullo_epi16(V10, W.W10)),
+                      _mm_add_epi16(_mm_mullo_epi16(V01, W.W01), _mm_mullo_epi16(V11, W.W11)));
+    return _mm_srli_epi16(Sum, 8);
+}
+
+inline __m128i Sample16(const uint8_t* Row0, const uint8_t* Row1, const TWeights& W, __m128i Zero) {
+    const __m128i V00 = Load16(Row0);
+    const __m128i V10 = Load16(Row0 + 3);
+    const __m128i V01 = Load16(Row1);
+    const __m128i V11 = Load16(Row1 + 3);
+    const __m128i Lo = SampleHalf(_mm_unpacklo_epi8(V00, Zero), _mm_unpacklo_epi8(V10, Zero),
+                                  _mm_unpacklo_epi8(V01, Zero), _mm_unpacklo_epi8(V11, Zero), W);
+    const __m128i Hi = SampleHalf(_mm_unpackhi_epi8(V00, Zero), _mm_unpackhi_epi8(V10, Zero),
+                                  _mm_unpackhi_epi8(V01, Zero), _mm_unpackhi_epi8(V11, Zero), W);
+    return _mm_packus_epi16(Lo, Hi);
+}
+
+inline __m128i Sample8(const uint8_t* Row0, const uint8_t* Row1, const TWeights& W, __m128i Zero) {
+    const __m128i Lo =
+        SampleHalf(_mm_unpacklo_epi8(Load8(Row0), Zero), _mm_unpacklo_epi8(Load8(Row0 + 3), Zero),
+                   _mm_unpacklo_epi8(Load8(Row1), Zero), _mm_unpacklo_epi8(Load8(Row1 + 3), Zero), W);
+    return _mm_packus_epi16(Lo, Zero);
+}
+
+template <TMode Mode, TBlender Blender>
+void RealPackedBlock(const TRealBlock& B, const TBlendArgs& Args, int GroupBytes) {
+    const TLanes L(Args);
+    const TWeights W(B);
+    const int32_t RowBytes = B.Width * 3;
+    const int32_t GroupEnd = RowBytes - RowBytes % GroupBytes;
+    for (int32_t Row = 0; Row < B.Height; ++Row) {
+        uint8_t* D = B.Dest + Row * B.DestStride;
+        const uint8_t* S0 = B.Src + Row * B.SrcStride;
+        const uint8_t* S1 = S0 + B.SrcStride;
+        const uint8_t* P0 = B.Alpha + Row * B.AlphaStride;
+        const uint8_t* P1 = P0 + B.AlphaStride;
+        int32_t K = 0;
+        int Phase = 0;
+        for (; K + 16 <= GroupEnd; K += 16, Phase = Phase == 2 ? 0 : Phase + 1) {
+            const __m128i A0 = Sample16(P0 + K, P1 + K, W, L.Zero);
+            const __m128i V = Sample16(S0 + K, S1 + K, W, L.Zero);
+            Store16(D + K, Rule<Mode, Blender>(Load16(D + K), V, A0, L, Phase));
+        }
+        if (K < GroupEnd) {
+            const __m128i A0 = Sample8(P0 + K, P1 + K, W, L.Zero);
+            const __m128i V = Sample8(S0 + K, S1 + K, W, L.Zero);
+            Store8(D + K, Rule<Mode, Blender>(Load8(D + K), V, A0, L, Phase));
+            K += 8;
+        }
+        for (; K < RowBytes; ++K) {
+            if (P0[K] == 0) {
+                continue;
+            }
+            const uint32_t A0 = Sample(B, P0[K], P0[K + 3], P1[K], P1[K + 3]);
+            const uint32_t V = Sample(B, S0[K], S0[K + 3], S1[K], S1[K + 3]);
+            D[K] = PackedRealByte<Mode, Blender>(D[K], V, A0, Args.Tint[K % 3], Args);
+        }
+    }
+}
+
+} // namespace
+
+void sse2::BlendPacked(const TBlock& Block, const TBlendArgs& Args) {
+    Dispatch(Args, [&]<TMode M, TBlender L>() { PackedBlock<M, L>(Block, Args); });
+}
+
+void BlendRealPacked(const TRealBlock& Block, const TBlendArgs& Args, int GroupBytes) {
+    Dispatch(Args, [&]<TMode M, TBlender L>() { RealPackedBlock<M, L>(Block, Args, GroupBytes); });
+}
+
+void sse2::MixColor(uint8_t* Dest, ptrdiff_t DestStride, int32_t Width, int32_t Height,
+                    const uint8_t Color[3], uint8_t Alpha) {
+    const __m128i Zero = _mm_setzero_si128();
+    const __m128i Keep = _mm_set1_epi16(static_cast<short>(255 - Alpha));
+    __m128i Part[3][2];
+    for (int Phase = 0; Phase < 3; ++Phase) {
+        alignas(16) uint16_t Values[16];
+        for (int J = 0; J < 16; ++J) {
+            Values[J] = static_cast<uint16_t>(Color[(Phase * 16 + J) % 3] * Alpha);
+        }
+        Part[Phase][0] = _mm_load_si128(reinterpret_cast<const __m128i*>(Values));
+        Part[Phase][1] = _mm_load_si128(reinterpret_cast<const __m128i*>(Values + 8));
+    }
+    const int32_t RowBytes = Width * 3;
+    for (int32_t Row = 0; Row < Height; ++Row) {
+        uint8_t* D = Dest + Row * DestStride;
+        int32_t K = 0;
+        int Phase = 0;
+        for (; K + 16 <= RowBytes; K += 16, Phase = Phase == 2 ? 0 : Phase + 1) {
+            const __m128i Dv = Load16(D + K);
+            const __m128i Lo = _mm_srli_epi16(
+                _mm_add_epi16(Part[Phase][0], _mm_mullo_epi16(_mm_unpacklo_epi8(Dv, Zero), Keep)), 8);
+            const __m128i Hi = _mm_srli_epi16(
+                _mm_add_epi16(Part[Phase][1], _mm_mullo_epi16(_mm_unpackhi_epi8(Dv, Zero), Keep)), 8);
+            Store16(D + K, _mm_packus_epi16(Lo, Hi));
+        }
+        for (; K < RowBytes; ++K) {
+            D[K] = static_cast<uint8_t>(Mix(D[K], Color[K % 3], Alpha));
+        }
+    }
+}
+
+#else // no vector unit: the reference versions serve
+
+void BlendRealPacked(const TRealBlock& Block, const TBlendArgs& Args, int GroupBytes) {
+    BlendRealPackedReference(Block, Args, GroupBytes);
+}
+
+#endif
+
+#if !defined(__SSE2__)
+namespace {
+
+void MixColorPlain(uint8_t* Dest, ptrdiff_t DestStride, int32_t Width, int32_t Height, const uint8_t Color[3],
+                   uint8_t Alpha) {
+    for (int32_t Row = 0; Row < Height; ++Row) {
+        uint8_t* D = Dest + Row * DestStride;
+        for (int32_t K = 0; K < Width * 3; ++K) {
+            D[K] = static_cast<uint8_t>(Mix(D[K], Color[K % 3], Alpha));
+        }
+    }
+}
+
+} // namespace
+#endif
+
+bool CanUse(TVectorUnit Unit) {
+    switch (Unit) {
+    case TVectorUnit::SSE2:
+#if defined(__SSE2__)
+        return true;
+#else
+        return false;
+#endif
+    case TVectorUnit::AVX2:
+#if ZOR_BLEND_AVX2
+    {
+        static const bool Present = __builtin_cpu_supports("avx2");
+        return Present;
+    }
+#else
+        return false;
+#endif
+    }
+    return false;
+}
+
+void BlendPackedWith(TVectorUnit Unit, const TBlock& Block, const TBlendArgs& Args) {
+#if ZOR_BLEND_AVX2
+    if (Unit == TVectorUnit::AVX2 && CanUse(TVectorUnit::AVX2)) {
+        avx2::BlendPacked(Block, Args);
+        return;
+    }
+#endif
+#if defined(__SSE2__)
+    sse2::BlendPacked(Block, Args);
+#else
+    BlendPackedReference(Block, Args);
+#endif
+}
+
+void MixColorWith(TVectorUnit Unit, uint8_t* Dest, ptrdiff_t DestStride, int32_t Width, int32_t Height,
+                  const uint8_t Color[3], uint8_t Alpha) {
+#if ZOR_BLEND_AVX2
+    if (Unit == TVectorUnit::AVX2 && CanUse(TVectorUnit::AVX2)) {
+        avx2::MixColor(Dest, DestStride, Width, Height, Color, Alpha);
+        return;
+    }
+#endif
+#if defined(__SSE2__)
+    sse2::MixColor(Dest, DestStride, Width, Height, Color, Alpha);
+#else
+    MixColorPlain(Dest, DestStride, Width, Height, Color, Alpha);
+#endif
+}
+
+void BlendPacked(const TBlock& Block, const TBlendArgs& Args) {
+    BlendPackedWith(TVectorUnit::AVX2, Block, Args);
+}
+
+void MixColor(uint8_t* Dest, ptrdiff_t DestStride, int32_t Width, int32_t Height, const uint8_t Color[3],
+              uint8_t Alpha) {
+    MixColorWith(TVectorUnit::AVX2, Dest, DestStride, Width, Height, Color, Alpha);
+}
+
+} // namespace zor_blend

@@ -1,0 +1,37 @@
+#pragma once
+#include "uninstall/ScriptedDialogs.h"
+
+#include <iostream>
+
+// The dialog layer without a display: each page is written to the terminal with its
+// texts, choices and buttons, and the user's choice is read as a line; the progress page
+// writes its status lines, steps and progress as they change. The end of the input
+// counts as Cancel.
+//
+// A line holds the number shown beside a choice or a button, or the number of a text
+// field, "=" and the new text; an empty line presses the default button.
+class TConsoleDialogs : public TModelDialogs {
+public:
+    explicit TConsoleDialogs(std::istream& In = std::cin, std::ostream& Out = std::cout);
+
+protected:
+    void Recorded(const std::string& Line) override;
+    void PumpNative() override;
+    int ShowMessageBoxHere(TWindow Owner, const std::string& Caption, const std::string& Text,
+                           uint32_t Flags) override;
+    bool BrowseForFolderHere(TWindow Owner, const std::string& Caption, const std::string& Prompt,
+                             std::string& Folder) override;
+
+private:
+    void WritePage(const TScriptedPage& Page);
+    void WriteChoices(const TScriptedPage& Page);
+    void Answer(TScriptedPage& Page, const std::string& Line);
+
+    std::istream& In;
+    std::ostream& Out;
+    int LastProgress = -1;
+};
+
+// A control's text as the terminal shows it: the line breaks kept, the "&" of a mnemonic
+// removed ("&&" stays one "&").
+std::string ConsoleText(const std::string& Text);
