@@ -63,4 +63,5 @@ void InitializeZorInterfaceClasses() {
     RegisterOnce<TZorTabForm>();
     RegisterOnce<TZorLabel>();
     RegisterOnce<TZorResourceStrings>();
+    InitializeZorInputClasses();
 }
