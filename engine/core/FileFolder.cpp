@@ -8,26 +8,6 @@
 
 namespace {
 
-enum class TLogKind { Hint, Warning, Error };
-
-// Every message of the archive goes to the engine log through here.
-void Log(TLogKind Kind, const std::string& Text) {
-    if (!LogEngine) {
-        return;
-    }
-    switch (Kind) {
-    case TLogKind::Hint:
-        LogEngine->AddHint(Text);
-        break;
-    case TLogKind::Warning:
-        LogEngine->AddWarning(Text);
-        break;
-    case TLogKind::Error:
-        LogEngine->AddError(Text);
-        break;
-    }
-}
-
 uint16_t ReadWord(const unsigned char* P) {
     return static_cast<uint16_t>(P[0] | (P[1] << 8));
 }
@@ -63,70 +43,68 @@ const std::string HeaderRead = "TFileFolder.Create BlockRead(F,Header,SizeOf(THe
 } // namespace
 
 TFileFolder::TFileFolder(const std::string& FileName) : FFileName(FileName) {
-    Log(TLogKind::Hint, "TFileFolder.Create (" + FileName + ")");
+    LogHint("TFileFolder.Create (" + FileName + ")");
     if (!FileExists(FileName)) {
-        Log(TLogKind::Warning, "TFileFolder.Create (" + FileName + ") file not exist");
+        LogWarning("TFileFolder.Create (" + FileName + ") file not exist");
     }
     try {
         TFileStream F(FileName, TFileStream::TMode::OpenRead);
-        Log(TLogKind::Hint, "TFileFolder.Create (" + FileName + ") after ReSet");
+        LogHint("TFileFolder.Create (" + FileName + ") after ReSet");
         ReadDirectory(F);
     } catch (const std::exception&) {
-        Log(TLogKind::Error, "TFileFolder.Create (" + FileName + ")");
+        LogError("TFileFolder.Create (" + FileName + ")");
     }
 }
 
 void TFileFolder::ReadDirectory(TStream& F) {
     unsigned char Raw[HeaderSize] = {};
     const int64_t NumRead = ReadFully(F, Raw, HeaderSize);
-    Log(TLogKind::Hint, HeaderRead + " SizeOf(THeader)=" + std::to_string(HeaderSize) +
-                            " NumRead=" + std::to_string(NumRead));
+    LogHint(HeaderRead + " SizeOf(THeader)=" + std::to_string(HeaderSize) +
+            " NumRead=" + std::to_string(NumRead));
     if (NumRead < HeaderSize) {
-        Log(TLogKind::Error, "Cannot open FileFolder (wrong file size)");
+        LogError("Cannot open FileFolder (wrong file size)");
     }
     FHeader.FolderLabel = ReadWord(Raw);
     FHeader.FileFolderVersion = ReadWord(Raw + 2);
     FHeader.FileCount = ReadWord(Raw + 4);
     FHeader.NotFileCount = ReadWord(Raw + 6);
 
-    Log(TLogKind::Hint, HeaderRead + " Header.FolderLabel=" + std::to_string(FHeader.FolderLabel) +
-                            " FolderLabelConst=" + std::to_string(FolderLabelConst));
+    LogHint(HeaderRead + " Header.FolderLabel=" + std::to_string(FHeader.FolderLabel) +
+            " FolderLabelConst=" + std::to_string(FolderLabelConst));
     if (FHeader.FolderLabel != FolderLabelConst) {
-        Log(TLogKind::Error, "Cannot open FileFolder (broked label)");
+        LogError("Cannot open FileFolder (broked label)");
     }
-    Log(TLogKind::Hint, HeaderRead +
-                            " Header.FileFolderVersion=" + std::to_string(FHeader.FileFolderVersion) +
-                            " CurrentVersion=" + std::to_string(CurrentVersion));
+    LogHint(HeaderRead + " Header.FileFolderVersion=" + std::to_string(FHeader.FileFolderVersion) +
+            " CurrentVersion=" + std::to_string(CurrentVersion));
     if (FHeader.FileFolderVersion > CurrentVersion) {
-        Log(TLogKind::Error, "Cannot open FileFolder (wrong version)");
+        LogError("Cannot open FileFolder (wrong version)");
     }
     const uint16_t Count = FHeader.FileCount;
     const uint16_t NotNotCount = static_cast<uint16_t>(~FHeader.NotFileCount);
-    Log(TLogKind::Hint, HeaderRead + " Header.FileCount=" + std::to_string(Count) +
-                            " not Header.NotFileCount=" + std::to_string(NotNotCount));
+    LogHint(HeaderRead + " Header.FileCount=" + std::to_string(Count) +
+            " not Header.NotFileCount=" + std::to_string(NotNotCount));
     if (Count != NotNotCount) {
-        Log(TLogKind::Error, "Cannot open FileFolder (wrong sizing)");
+        LogError("Cannot open FileFolder (wrong sizing)");
     }
 
-    Log(TLogKind::Hint, "TFileFolder.Create Header.FileCount=" + std::to_string(Count));
+    LogHint("TFileFolder.Create Header.FileCount=" + std::to_string(Count));
     FDir.assign(Count, TOneFile{});
     FMemFiles.resize(Count);
     for (TMemFile& M : FMemFiles) {
         M.MStream = std::make_shared<TMemoryStream>();
     }
-    Log(TLogKind::Hint, "TFileFolder.Create after MemFiles[i].MStream:=TMemoryStream.Create");
+    LogHint("TFileFolder.Create after MemFiles[i].MStream:=TMemoryStream.Create");
 
     // A short directory leaves the rest of the entries as zero bytes: empty names,
     // offset and size 0.
     const int64_t DirSize = static_cast<int64_t>(OneFileSize) * Count;
     std::vector<unsigned char> RawDir(static_cast<size_t>(DirSize), 0);
     const int64_t DirRead = ReadFully(F, RawDir.data(), DirSize);
-    Log(TLogKind::Hint,
-        "TFileFolder.Create after BlockRead(F,Dir[0],SizeOf(TOneFile)*Header.FileCount,NumRead) "
-        "SizeOf(TOneFile)*Header.FileCount=" +
+    LogHint("TFileFolder.Create after BlockRead(F,Dir[0],SizeOf(TOneFile)*Header.FileCount,NumRead) "
+            "SizeOf(TOneFile)*Header.FileCount=" +
             std::to_string(DirSize) + " NumRead=" + std::to_string(DirRead));
     if (DirRead < DirSize) {
-        Log(TLogKind::Error, "Cannot open Dir (wrong size)");
+        LogError("Cannot open Dir (wrong size)");
     }
     for (size_t I = 0; I < FDir.size(); ++I) {
         const unsigned char* P = RawDir.data() + I * OneFileSize;
@@ -139,9 +117,8 @@ void TFileFolder::ReadDirectory(TStream& F) {
     }
 
     FDataBegin = DirSize + HeaderSize;
-    Log(TLogKind::Hint,
-        "TFileFolder.Create after DataBegin:=SizeOf(THeader)+SizeOf(TOneFile)*Header.FileCount "
-        "DataBegin=" +
+    LogHint("TFileFolder.Create after DataBegin:=SizeOf(THeader)+SizeOf(TOneFile)*Header.FileCount "
+            "DataBegin=" +
             std::to_string(FDataBegin));
 }
 

@@ -170,8 +170,7 @@ bool TZorEngine::SetObjectProperty(const std::string& ObjectName, const std::str
     return Guarded("Exception error in [TZorEngine.SetObjectProperty]", [&] {
         TZorObject* Object = GetObjectByName(ObjectName);
         if (!Object) {
-            if (LogEngine)
-                LogEngine->AddWarning("TZorEngine.SetObjectProperty " + ObjectName + " Not Found object");
+            LogWarning("TZorEngine.SetObjectProperty " + ObjectName + " Not Found object");
             return false;
         }
         SetPropertyText(*Object, PropName, Value);

@@ -498,3 +498,27 @@ void StopLogEngine() {
     LogEngine = nullptr;
     OwnedLogEngine.reset();
 }
+
+void LogError(const std::string& Text) noexcept {
+    if (LogEngine) {
+        LogEngine->AddError(Text);
+    }
+}
+
+void LogWarning(const std::string& Text) noexcept {
+    if (LogEngine) {
+        LogEngine->AddWarning(Text);
+    }
+}
+
+void LogHint(const std::string& Text) noexcept {
+    if (LogEngine) {
+        LogEngine->AddHint(Text);
+    }
+}
+
+void LogMessage(const std::string& Text) noexcept {
+    if (LogEngine) {
+        LogEngine->AddMessage(Text);
+    }
+}

@@ -112,3 +112,10 @@ extern TZorLogEngine* LogEngine;
 void StartLogEngine();
 // Writes every file's footer and frees the engine.
 void StopLogEngine();
+
+// One line to the program's log while it runs; nothing while it does not (tools,
+// tests and start-up before the log exists).
+void LogError(const std::string& Text) noexcept;
+void LogWarning(const std::string& Text) noexcept;
+void LogHint(const std::string& Text) noexcept;
+void LogMessage(const std::string& Text) noexcept;

@@ -1,5 +1,6 @@
 #include "engine/core/ZorProperties.h"
 
+#include "engine/core/ZorGuarded.h"
 #include "engine/core/ZorLogEngine.h"
 #include "platform/vcl/TextConvert.h"
 
@@ -11,35 +12,8 @@
 
 namespace {
 
-void LogError(const std::string& Text) noexcept {
-    if (LogEngine != nullptr) {
-        LogEngine->AddError(Text);
-    }
-}
-
-void LogWarning(const std::string& Text) noexcept {
-    if (LogEngine != nullptr) {
-        LogEngine->AddWarning(Text);
-    }
-}
-
 std::string IntText(int64_t Value) {
     return std::to_string(Value);
-}
-
-// Runs Body; a failure caught inside is logged under the operation's log name (built
-// only then), and the result is Fallback.
-template <class TResult, class TName, class TBody>
-TResult Guarded(TResult Fallback, TName LogName, TBody Body, bool AsWarning = false) noexcept {
-    try {
-        return Body();
-    } catch (const std::exception&) {
-        try {
-            AsWarning ? LogWarning(LogName()) : LogError(LogName());
-        } catch (const std::exception&) {
-        }
-        return Fallback;
-    }
 }
 
 template <class TName, class TBody>

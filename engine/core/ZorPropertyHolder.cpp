@@ -1,6 +1,7 @@
 #include "engine/core/ZorPropertyHolder.h"
 
 #include "engine/core/FileFolder.h"
+#include "engine/core/ZorGuarded.h"
 #include "engine/core/ZorLogEngine.h"
 #include "engine/core/ZorScrambler.h"
 #include "platform/os/CodePage.h"
@@ -13,35 +14,8 @@
 
 namespace {
 
-void LogError(const std::string& Text) noexcept {
-    if (LogEngine != nullptr) {
-        LogEngine->AddError(Text);
-    }
-}
-
-void LogWarning(const std::string& Text) noexcept {
-    if (LogEngine != nullptr) {
-        LogEngine->AddWarning(Text);
-    }
-}
-
 std::string IntText(int64_t Value) {
     return std::to_string(Value);
-}
-
-// Runs Body; a failure caught inside is logged under the operation's log name (built
-// only then) and the result is Fallback.
-template <class TResult, class TName, class TBody>
-TResult Guarded(TResult Fallback, TName LogName, TBody Body, bool AsWarning = false) noexcept {
-    try {
-        return Body();
-    } catch (const std::exception&) {
-        try {
-            AsWarning ? LogWarning(LogName()) : LogError(LogName());
-        } catch (const std::exception&) {
-        }
-        return Fallback;
-    }
 }
 
 template <class TName, class TBody> void GuardedVoid(TName LogName, TBody Body) noexcept {

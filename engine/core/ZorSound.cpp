@@ -21,24 +21,6 @@ std::string CurrentMusic;
 
 namespace ZorSoundDetail {
 
-void Hint(const std::string& Text) {
-    if (LogEngine) {
-        LogEngine->AddHint(Text);
-    }
-}
-
-void Warn(const std::string& Text) {
-    if (LogEngine) {
-        LogEngine->AddWarning(Text);
-    }
-}
-
-void Error(const std::string& Text) {
-    if (LogEngine) {
-        LogEngine->AddError(Text);
-    }
-}
-
 std::string BoolText(bool Value) {
     return Value ? "-1" : "0";
 }
@@ -148,7 +130,7 @@ constexpr int64_t TemporaryCopyLife = 5000;
 
 TZorSound::TZorSound() : InterfaceMethods(std::make_shared<TZorSoundInterfaceMethods>()) {
     InterfaceMethods->Sound = this;
-    Hint("TZorSound Created!");
+    LogHint("TZorSound Created!");
 }
 
 TZorSound::~TZorSound() {
@@ -167,7 +149,7 @@ void TZorSound::Init(intptr_t WindowHandle, std::unique_ptr<IAudio> AOutput) {
         ChangeTime = -1;
         Audio = AOutput ? std::move(AOutput) : OpenAudio(44100);
     } catch (const std::exception&) {
-        Error("TZorSound.Init (" + std::to_string(WindowHandle) + ")");
+        LogError("TZorSound.Init (" + std::to_string(WindowHandle) + ")");
     }
 }
 
@@ -191,7 +173,8 @@ void TZorSound::LoadSoundsEventsFromFile(const std::string& FileName, const std:
                                          bool LoadSounds) {
     try {
         if (!FileExists(Folder + FileName)) {
-            Warn("TZorSound.LoadSoundsEventsFromFile (" + FileName + ", " + Folder + ") File not found");
+            LogWarning("TZorSound.LoadSoundsEventsFromFile (" + FileName + ", " + Folder +
+                       ") File not found");
             return;
         }
         SoundsEvents = std::make_unique<TZorParser>();
@@ -200,7 +183,7 @@ void TZorSound::LoadSoundsEventsFromFile(const std::string& FileName, const std:
             LoadSoundsFormSoundsEvents(false, FileFolder, Folder);
         }
     } catch (const std::exception&) {
-        Warn("TZorSound.LoadSoundsEventsFromFile (" + FileName + ", " + Folder + ")");
+        LogWarning("TZorSound.LoadSoundsEventsFromFile (" + FileName + ", " + Folder + ")");
     }
 }
 
@@ -209,7 +192,7 @@ void TZorSound::LoadSoundsEventsFromFileFolder(const std::string& FileName, TFil
     try {
         TFileFolder& Archive = Require(Folder);
         if (Archive.IndexOf(FileName) < 0) {
-            Warn("TZorSound.LoadSoundsEventsFromFileFolder (" + FileName + ", ...) File not found");
+            LogWarning("TZorSound.LoadSoundsEventsFromFileFolder (" + FileName + ", ...) File not found");
             return;
         }
         SoundsEvents = std::make_unique<TZorParser>();
@@ -218,7 +201,7 @@ void TZorSound::LoadSoundsEventsFromFileFolder(const std::string& FileName, TFil
             LoadSoundsFormSoundsEvents(true, Folder, "");
         }
     } catch (const std::exception&) {
-        Warn("TZorSound.LoadSoundsEventsFromFileFolder (" + FileName + ", ...)");
+        LogWarning("TZorSound.LoadSoundsEventsFromFileFolder (" + FileName + ", ...)");
     }
 }
 
@@ -245,7 +228,7 @@ void TZorSound::LoadSoundsFormSoundsEvents(bool FromFolder, TFileFolder* Folder,
             }
         }
     } catch (const std::exception&) {
-        Error("TZorSound.LoadSoundsFormSoundsEvents");
+        LogError("TZorSound.LoadSoundsFormSoundsEvents");
     }
 }
 
@@ -253,7 +236,7 @@ void TZorSound::LoadSoundsOrMusicFromDir(const std::string& FileName, const std:
     try {
         RequireInFolder(FileName);
         if (!FileExists(Dir + FileName)) {
-            Warn("TZorSound.LoadSoundsOrMusicFromDir (" + FileName + ", " + Dir + ") File not found");
+            LogWarning("TZorSound.LoadSoundsOrMusicFromDir (" + FileName + ", " + Dir + ") File not found");
             return;
         }
         if (IsSoundFile(FileName)) {
@@ -262,13 +245,14 @@ void TZorSound::LoadSoundsOrMusicFromDir(const std::string& FileName, const std:
             MusicList[Index].Handle = Output().CreateStreamFromFile(Dir + FileName);
             MusicList[Index].IsMusic = false;
             if (MusicList[Index].Handle == 0) {
-                Error("LoadSoundsOrMusicFromDir (" + FileName + ", " + Dir + ")" + "MusicList[idx].Handle=0");
+                LogError("LoadSoundsOrMusicFromDir (" + FileName + ", " + Dir + ")" +
+                         "MusicList[idx].Handle=0");
             }
         } else if (IsMusicFile(FileName)) {
             LoadMusicFromStream(ReadBuffer(Dir + FileName), FileName, 1);
         }
     } catch (const std::exception&) {
-        Error("TZorSound.LoadSoundsOrMusicFromDir (" + FileName + ", " + Dir + ")");
+        LogError("TZorSound.LoadSoundsOrMusicFromDir (" + FileName + ", " + Dir + ")");
     }
 }
 
@@ -276,7 +260,7 @@ void TZorSound::LoadSoundsOrMusicFromFolder(const std::string& FileName, TFileFo
     try {
         TFileFolder& Archive = Require(Folder);
         if (Archive.IndexOf(FileName) < 0) {
-            Warn("TZorSound.LoadSoundsOrMusicFromFolder (" + FileName + ", ...) File not found");
+            LogWarning("TZorSound.LoadSoundsOrMusicFromFolder (" + FileName + ", ...) File not found");
             return;
         }
         auto Buffer = std::make_shared<const std::string>(Archive.GetFile(FileName)->Bytes());
@@ -286,14 +270,14 @@ void TZorSound::LoadSoundsOrMusicFromFolder(const std::string& FileName, TFileFo
             LoadMusicFromStream(std::move(Buffer), FileName, 1);
         }
     } catch (const std::exception&) {
-        Error("TZorSound.LoadSoundsOrMusicFromFolder (" + FileName + ", ...)");
+        LogError("TZorSound.LoadSoundsOrMusicFromFolder (" + FileName + ", ...)");
     }
 }
 
 void TZorSound::LoadAllSoundsAndMusicFromDir(const std::string& Dir, bool LoadSounds, bool LoadMusic) {
     try {
         if (!DirectoryExists(Dir)) {
-            Warn("TZorSound.LoadAllSoundsFromDir (" + Dir + ") Directory not Exist");
+            LogWarning("TZorSound.LoadAllSoundsFromDir (" + Dir + ") Directory not Exist");
             return;
         }
         for (const TFolderEntry& Entry : ListFolder(Dir, "*.*")) {
@@ -308,8 +292,8 @@ void TZorSound::LoadAllSoundsAndMusicFromDir(const std::string& Dir, bool LoadSo
             }
         }
     } catch (const std::exception&) {
-        Error("TZorSound.LoadAllSoundsAndMusicFromDir (" + Dir + ", " + BoolText(LoadSounds) + ", " +
-              BoolText(LoadMusic) + ")");
+        LogError("TZorSound.LoadAllSoundsAndMusicFromDir (" + Dir + ", " + BoolText(LoadSounds) + ", " +
+                 BoolText(LoadMusic) + ")");
     }
 }
 
@@ -327,8 +311,8 @@ void TZorSound::LoadAllSoundsAndMusicFromFileFilder(TFileFolder* Folder, bool Lo
             LoadMusicFromStream(EntryBytes(Archive, Archive.IndexOf(Entry.Name)), Entry.Name, Music ? 1 : 0);
         }
     } catch (const std::exception&) {
-        Error("TZorSound.LoadAllSoundsAndMusicFromFileFilder (..., " + BoolText(LoadSounds) + ", " +
-              BoolText(LoadMusic) + ")");
+        LogError("TZorSound.LoadAllSoundsAndMusicFromFileFilder (..., " + BoolText(LoadSounds) + ", " +
+                 BoolText(LoadMusic) + ")");
     }
 }
 
@@ -347,7 +331,7 @@ void TZorSound::LoadMusicFromStream(TAudioBytes Buffer, const std::string& Name,
         Entry.Size = static_cast<int32_t>(std::min<size_t>(Size, std::numeric_limits<int32_t>::max()));
         Entry.Bytes = std::move(Buffer);
     } catch (const std::exception&) {
-        Error("TZorSound.LoadMusicFromStream (..., " + Name + ", ...)");
+        LogError("TZorSound.LoadMusicFromStream (..., " + Name + ", ...)");
     }
 }
 
@@ -357,7 +341,7 @@ void TZorSound::AddEmptyMusic(const std::string& Name) {
         Entry.Name = Name;
         MusicList.push_back(std::move(Entry));
     } catch (const std::exception&) {
-        Error("TZorSound.AddEmptyMusic (" + Name + ")");
+        LogError("TZorSound.AddEmptyMusic (" + Name + ")");
     }
 }
 
@@ -383,13 +367,13 @@ void TZorSound::GetEventSoundName(const std::string& Event, std::string& FileNam
         }
         const TZorXMLTag* Tag = SoundsEvents->FindTagRecursive(Event);
         if (!Tag) {
-            Warn("TZorSound.GetEventSoundName (" + Event + ") Not found sound event");
+            LogWarning("TZorSound.GetEventSoundName (" + Event + ") Not found sound event");
             return;
         }
         const int32_t Count = IntAttribute(*Tag, "VerCount", 0);
         FileName = Count != 0 ? VariantName(Tag->Value, RandomInt(Count) + 1) : Tag->Value;
     } catch (const std::exception&) {
-        Error("TZorSound.GetEventSoundName (" + Event + ")");
+        LogError("TZorSound.GetEventSoundName (" + Event + ")");
     }
 }
 
@@ -401,12 +385,13 @@ int32_t TZorSound::GetEventSoundVolume(const std::string& Event, const std::stri
         }
         const TZorXMLTag* Tag = SoundsEvents->FindTagRecursive(Event);
         if (!Tag) {
-            Warn("TZorSound.GetEventSoundVolume (" + Event + ", " + Attribute + ") Not found sound event");
+            LogWarning("TZorSound.GetEventSoundVolume (" + Event + ", " + Attribute +
+                       ") Not found sound event");
             return Result;
         }
         Result = IntAttribute(*Tag, Attribute, Result);
     } catch (const std::exception&) {
-        Error("TZorSound.GetEventSoundVolume (" + Event + ", " + Attribute + ")");
+        LogError("TZorSound.GetEventSoundVolume (" + Event + ", " + Attribute + ")");
     }
     return Result;
 }
@@ -449,7 +434,7 @@ void TZorSound::PlayMusic(const std::string& Name, int32_t MusicVol, int32_t Sou
     try {
         int32_t Index = FindMusicByName(Name);
         if (Index < 0) {
-            Warn("TZorSound.PlayMusic (" + Arguments + ", ) Music not found");
+            LogWarning("TZorSound.PlayMusic (" + Arguments + ", ) Music not found");
             return;
         }
         if (!IsMusic) {
@@ -463,7 +448,7 @@ void TZorSound::PlayMusic(const std::string& Name, int32_t MusicVol, int32_t Sou
         }
         TOneMusic& Entry = MusicList[static_cast<size_t>(Index)];
         if (Entry.Handle == 0) {
-            Error("PlayMusic (" + Name + ")" + "MusicList[idx].Handle=0");
+            LogError("PlayMusic (" + Name + ")" + "MusicList[idx].Handle=0");
         }
         if (Loop) {
             Output().SetLoop(Entry.Handle, true);
@@ -477,6 +462,6 @@ void TZorSound::PlayMusic(const std::string& Name, int32_t MusicVol, int32_t Sou
         }
         Output().Play(Entry.Handle, Restart);
     } catch (const std::exception&) {
-        Error("TZorSound.PlayMusic (" + Arguments + ", )");
+        LogError("TZorSound.PlayMusic (" + Arguments + ", )");
     }
 }

@@ -9,10 +9,6 @@ class TZorXMLTag;
 
 namespace ZorSoundDetail {
 
-void Hint(const std::string& Text);
-void Warn(const std::string& Text);
-void Error(const std::string& Text);
-
 // "-1" for true and "0" for false, as booleans appear in log texts.
 std::string BoolText(bool Value);
 

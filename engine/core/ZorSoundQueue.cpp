@@ -1,6 +1,8 @@
 // The sound engine over time: the queue of effects, music changes, the lowering of
 // the music under effects, stopping, and the per-frame tick.
 #include "engine/core/ZorSound.h"
+
+#include "engine/core/ZorLogEngine.h"
 #include "engine/core/ZorSoundHelpers.h"
 #include "platform/os/Clock.h"
 #include "platform/vcl/TextConvert.h"
@@ -66,7 +68,7 @@ void TZorSoundInterfaceMethods::PlayMusic(const std::string& Name) {
             Sound->AddSoundEffect(Name, 100, -1, false, 0, 0, 0, 0, 0, 0);
         }
     } catch (const std::exception&) {
-        Error("TZorSoundInterfaceMethods.PlayMusic (" + Name + ")");
+        LogError("TZorSoundInterfaceMethods.PlayMusic (" + Name + ")");
     }
 }
 
@@ -92,11 +94,11 @@ void TZorSound::AddSoundEffect(const std::string& AName, int32_t Volume, int64_t
         Effect.Volume = RoundToInt(static_cast<double>(EventVolume) * SoundVolume / 100);
         SoundEffects.push_back(std::move(Effect));
     } catch (const std::exception&) {
-        Error("TZorSound.AddSoundEffect (" + Name + ", " + std::to_string(Volume) + ", " +
-              std::to_string(StartTime) + ", " + BoolText(Repeating) + ", " + std::to_string(RepeatInterval) +
-              ", " + std::to_string(WindowLength) + ", " + std::to_string(WindowPause) + ", " +
-              std::to_string(ChangeMusicPercent) + ", " + std::to_string(ChangeMusicDuration) + ", " +
-              std::to_string(Pan) + ")");
+        LogError("TZorSound.AddSoundEffect (" + Name + ", " + std::to_string(Volume) + ", " +
+                 std::to_string(StartTime) + ", " + BoolText(Repeating) + ", " +
+                 std::to_string(RepeatInterval) + ", " + std::to_string(WindowLength) + ", " +
+                 std::to_string(WindowPause) + ", " + std::to_string(ChangeMusicPercent) + ", " +
+                 std::to_string(ChangeMusicDuration) + ", " + std::to_string(Pan) + ")");
     }
 }
 
@@ -108,7 +110,7 @@ void TZorSound::ChangeMusic(const std::string& Name, int32_t Delay, int32_t AFad
         FadeDuration = AFadeDuration;
         ChangeStarted = false;
     } catch (const std::exception&) {
-        Error("TZorSound.ChangeMusic (" + Name + "...");
+        LogError("TZorSound.ChangeMusic (" + Name + "...");
     }
 }
 
@@ -129,7 +131,7 @@ void TZorSound::StopMusic(bool All, const std::string& Name) {
             return Effect.Name == Name || (!EventName.empty() && Effect.Event == EventName);
         });
     } catch (const std::exception&) {
-        Error("TZorSound.StopMusic (" + BoolText(All) + ")");
+        LogError("TZorSound.StopMusic (" + BoolText(All) + ")");
     }
 }
 
@@ -251,6 +253,6 @@ void TZorSound::TickMusicTimer(int64_t Now) {
         TickMusicChange(Now);
         TickQueue(Now);
     } catch (const std::exception&) {
-        Error("TZorSound.TickMusicTimer (" + std::to_string(Now) + ")");
+        LogError("TZorSound.TickMusicTimer (" + std::to_string(Now) + ")");
     }
 }

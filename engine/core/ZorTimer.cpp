@@ -30,9 +30,7 @@ void TZorTiming::TickFPS(int64_t Now) {
             FramesInSecond = 0;
         }
     } catch (const std::exception&) {
-        if (LogEngine) {
-            LogEngine->AddError("TZorTiming.TickFPS (" + std::to_string(Now) + ")");
-        }
+        LogError("TZorTiming.TickFPS (" + std::to_string(Now) + ")");
     }
 }
 

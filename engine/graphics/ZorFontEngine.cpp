@@ -22,18 +22,6 @@ constexpr int kMaxSearchDepth = 8;
 
 const std::string kFontElement = "ZorFont";
 
-void LogError(const std::string& Text) {
-    if (LogEngine) {
-        LogEngine->AddError(Text);
-    }
-}
-
-void LogHint(const std::string& Text) {
-    if (LogEngine) {
-        LogEngine->AddHint(Text);
-    }
-}
-
 bool IsBlank(std::string_view Text) {
     return std::all_of(Text.begin(), Text.end(),
                        [](char Ch) { return static_cast<unsigned char>(Ch) <= ' '; });

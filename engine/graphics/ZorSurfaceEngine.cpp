@@ -2,7 +2,7 @@
 
 #include "engine/core/CPUInfo.h"
 #include "engine/core/FileFolder.h"
-#include "engine/graphics/ZorSurfaceEngineLog.h"
+#include "engine/core/ZorLogEngine.h"
 #include "platform/os/Files.h"
 
 #include <algorithm>
@@ -38,7 +38,7 @@ TZorSurfaceEngine::TZorSurfaceEngine() : DisplayFactory(CreateSdlDisplay) {
     HasSSE2 = (Info.Features & CPU_SSE2) != 0;
     ScreenWidth = 800;
     ScreenHeight = 600;
-    surface_log::Hint("TZorSurfaceEngine Created!");
+    LogHint("TZorSurfaceEngine Created!");
 }
 
 TZorSurfaceEngine::~TZorSurfaceEngine() {
@@ -51,7 +51,7 @@ TZorSurfaceEngine::~TZorSurfaceEngine() {
         }
         Display.reset();
     }
-    surface_log::Hint("TZorSurfaceEngine Destroyed!");
+    LogHint("TZorSurfaceEngine Destroyed!");
 }
 
 // ---- The table -------------------------------------------------------------------------
@@ -102,13 +102,13 @@ void TZorSurfaceEngine::CreateSurface(const std::string& Name, int32_t Width, in
                                       const std::string& SourceName, int32_t Tag, bool WithAlpha,
                                       uint8_t AlphaValue) {
     if (GetSurfaceIndex(Name) >= 0) {
-        surface_log::Warning("TZorSurfaceEngine.CreateSurface(" + Name + ",...) - Surface already exists!");
+        LogWarning("TZorSurfaceEngine.CreateSurface(" + Name + ",...) - Surface already exists!");
         return;
     }
     const size_t Bytes = PlaneBytes(Width, Height);
     if (Bytes == 0) {
-        surface_log::Warning("TZorSurfaceEngine.CreateSurface(" + Name + "," + std::to_string(Width) + "," +
-                             std::to_string(Height) + ",...) - Incorrect surface size!");
+        LogWarning("TZorSurfaceEngine.CreateSurface(" + Name + "," + std::to_string(Width) + "," +
+                   std::to_string(Height) + ",...) - Incorrect surface size!");
         return;
     }
     TZorSurface Surface;
@@ -131,13 +131,13 @@ void TZorSurfaceEngine::CreateRotationBuffer(int32_t Width, int32_t Height) {
 void TZorSurfaceEngine::CreateSurfaceAsCopy(const std::string& Name, const std::string& SourceSurface) {
     const TZorSurface* Source = FindSurface(SourceSurface);
     if (!Source) {
-        surface_log::Warning("TZorSurfaceEngine.CreateSurfaceAsCopy(" + Name + "," + SourceSurface +
-                             ") - Surface does not exists!");
+        LogWarning("TZorSurfaceEngine.CreateSurfaceAsCopy(" + Name + "," + SourceSurface +
+                   ") - Surface does not exists!");
         return;
     }
     if (GetSurfaceIndex(Name) >= 0) {
-        surface_log::Warning("TZorSurfaceEngine.CreateSurfaceAsCopy(" + Name + "," + SourceSurface +
-                             ") - Surface already exists!");
+        LogWarning("TZorSurfaceEngine.CreateSurfaceAsCopy(" + Name + "," + SourceSurface +
+                   ") - Surface already exists!");
         return;
     }
     TZorSurface Copy = *Source;
@@ -333,7 +333,7 @@ std::string GetFileListByMask(const std::string& Folder, const std::string& Mask
         }
         return JoinLines(Names);
     } catch (const std::exception&) {
-        surface_log::Error("GetFileListByMask(" + Path + "," + Defaulted + ") - Error searching files!");
+        LogError("GetFileListByMask(" + Path + "," + Defaulted + ") - Error searching files!");
         return {};
     }
 }
@@ -349,8 +349,7 @@ std::string GetFileListByMaskFromFolder(const TFileFolder& FileFolder, const std
                 }
             }
         } catch (const std::exception&) {
-            surface_log::Error("GetFileListByMaskFromFolder(..," + Defaulted +
-                               ") - Error searching files in Folder!");
+            LogError("GetFileListByMaskFromFolder(..," + Defaulted + ") - Error searching files in Folder!");
         }
     }
     return JoinLines(Names);

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/ZorHash.h"
 #include "engine/core/ZorTypes.h"
+#include "engine/graphics/ZorFXParticles.h"
 #include "platform/display/Display.h"
 #include "platform/picture/Picture.h"
 
@@ -17,6 +18,8 @@
 
 class TFileFolder;
 class TStream;
+class TZorInterfaceMethods;
+class TZorSurfaceEngine;
 
 // One named memory surface. Every plane is Width x Height x 3 bytes, rows top-down and
 // directly after one another; an empty plane is an absent one.
@@ -47,6 +50,18 @@ inline constexpr const char* kRotationBufferName = "__Rotation_Buffer@#__";
 inline constexpr int32_t kDirtyTileSize = 40;
 inline constexpr int32_t kDirtyTilesAcross = 20;
 inline constexpr int32_t kDirtyTilesDown = 15;
+
+// A named group of running effects, each built from a template's untouched copy.
+struct TEffectList {
+    std::string Name;
+    // In the order they were added, except that a deletion moves the last one into the
+    // freed slot.
+    std::vector<std::unique_ptr<TZorParticleEffect>> Effects;
+    TZorHash Hash; // effect name to index into Effects
+};
+
+// The engine's drawing interface, made when the engine is (defined with the interface).
+std::shared_ptr<TZorInterfaceMethods> MakeInterfaceMethods(TZorSurfaceEngine& Engine);
 
 class TZorSurfaceEngine {
 public:
@@ -240,13 +255,87 @@ public:
                       int32_t Y, int32_t LightX, int32_t LightY, const TRect* SrcRect, bool UpdateDirtyMap,
                       uint8_t DirtyMask);
 
+    // ---- Effect templates, effect lists and effect rendering ----------------------------
+    // A template is an effect loaded from a file and named by it; beside it the engine
+    // keeps an untouched deep copy for the life of the engine, from which the effects of
+    // the lists and restarted templates are built. Missing names are warnings in the log
+    // and the call does nothing; failed loads are errors. Times are millisecond ticks
+    // compared as unsigned numbers.
+
+    // Takes Effect as the template Name and makes its untouched copy. A name already in
+    // use is refused with a warning, and the effect is freed.
+    void AddEffect(std::unique_ptr<TZorParticleEffect> Effect, const std::string& Name);
+    // Template index, -1 when none.
+    int32_t GetEffectIndex(const std::string& Name) const;
+    // The template of that name, or nullptr.
+    TZorParticleEffect* FindEffect(const std::string& Name) const;
+    void LoadEffectFromFile(const std::string& Name, const std::string& FileName);
+    void LoadEffectFromFileFolder(const std::string& Name, const std::string& FileName,
+                                  TFileFolder& FileFolder);
+    // One template per line of the CR LF list, named by the line and read from Folder.
+    void LoadEffectsFromFiles(const std::string& List, const std::string& Folder);
+    void LoadEffectsFromFileFolder(const std::string& List, TFileFolder& FileFolder);
+    // Loads the pictures that the template's particle systems name and that are not
+    // surfaces yet (with their shader data for shaded systems).
+    void CreateSurfacesForEffectFromFiles(const std::string& Name, const std::string& Folder);
+    void CreateSurfacesForEffectFromFileFolder(const std::string& Name, TFileFolder& FileFolder);
+    void CreateSurfacesForEffectsFromFiles(const std::string& Folder);
+    void CreateSurfacesForEffectsFromFileFolder(TFileFolder& FileFolder);
+    // Sets Effect's picture names from Source's, resolved against Key and Value; only for
+    // effects with the same number of systems, and nothing changes without a key.
+    static void LinkEffectResources(TZorParticleEffect& Effect, const TZorParticleEffect& Source,
+                                    const std::string& Key, const std::string& Value);
+    // A picture text "%" Key ";" Default gives Value for that key, the default for another
+    // key that occurs in it, and "" when the key does not occur in it.
+    static std::string ResolveResource(const std::string& Resource, const std::string& Key,
+                                       const std::string& Value);
+    void UpdateEffect(const std::string& Name, uint32_t Time);
+    // Rebuilds the template from its untouched copy, started at Time; links are gone.
+    void ReStartEffect(const std::string& Name, uint32_t Time);
+    void DrawEffect(const std::string& Name, const std::string& Surface, int32_t X, int32_t Y);
+
+    void AddEffectList(const std::string& Name);
+    void DeleteEffectList(const std::string& Name);
+    int32_t GetEffectListIndex(const std::string& Name) const;
+    int32_t GetEffectIndexInList(const std::string& EffectName, int32_t ListIndex) const;
+    // A running effect built from the template's untouched copy, started at StartTime and
+    // offset by (X, Y); it waits, neither updated nor drawn, until the list's time passes
+    // StartTime.
+    void AddEffectToList(const std::string& EffectName, const std::string& ListName,
+                         const std::string& TemplateName, uint32_t StartTime, int32_t X, int32_t Y);
+    void DeleteEffectFromList(const std::string& EffectName, const std::string& ListName);
+    // Frees the effect at Index; the list's last effect moves into its slot. Indexes
+    // outside the lists do nothing.
+    void DeleteEffectFromListByIndex(int32_t Index, int32_t ListIndex);
+    void SetPositionForEffectFromList(const std::string& EffectName, const std::string& ListName, int32_t X,
+                                      int32_t Y);
+    void SetResourceForEffectFromList(const std::string& EffectName, const std::string& ListName,
+                                      const std::string& Key, const std::string& Value);
+    // The running effect, or nullptr; it belongs to the list.
+    TZorParticleEffect* GetEffectFromList(const std::string& EffectName, const std::string& ListName);
+    // Advances the effects started before Time, then removes the finished ones.
+    void UpdateEffectList(const std::string& ListName, uint32_t Time);
+    // Draws the effects started before Time, in list order, offset by (X, Y).
+    void DrawEffectList(const std::string& ListName, const std::string& Surface, uint32_t Time, int32_t X,
+                        int32_t Y);
+    // Draws every particle of the effect onto the surface at SurfaceIndex, offset by
+    // (X, Y) and by the effect's own X and Y, the way each system's OutputMode selects:
+    // 0 Draw, 1 DrawAdd, 2 DrawShader, 3 and 31 lines between successive particles,
+    // 10 and 11 DrawReal and DrawRealAdd. Rotated and zoomed particles, and an effect
+    // whose last system's mode is 9xx (composed as a whole), go through the rotation
+    // buffer.
+    void DrawEffectToSurface(TZorParticleEffect& Effect, int32_t SurfaceIndex, int32_t X, int32_t Y);
+
     // ---- Fields ------------------------------------------------------------------------
     int32_t ScreenWidth = 800; // the composed frame
     int32_t ScreenHeight = 600;
     std::vector<TZorSurface> Surfaces;
-    TZorHash SurfaceHash; // surface name to index into Surfaces
-    TZorHash EffectHash;
-    TZorHash EffectListHash;
+    TZorHash SurfaceHash;                                             // surface name to index into Surfaces
+    std::vector<std::unique_ptr<TZorParticleEffect>> Effects;         // the templates
+    std::vector<std::unique_ptr<TZorParticleEffect>> OriginalEffects; // their untouched copies
+    TZorHash EffectHash; // template name to index into Effects and OriginalEffects
+    std::vector<TEffectList> EffectLists;
+    TZorHash EffectListHash; // list name to index into EffectLists
     // One mask byte per tile, row by row from the top-left tile; nothing reads it.
     std::array<uint8_t, kDirtyTilesAcross * kDirtyTilesDown> DirtyMap{};
     // Processor features that choose the packed forms of the pixel loops.
@@ -270,6 +359,9 @@ public:
     // The channels by rising bit position with their widths, as "B5G6R5" or "B8G8R8";
     // empty when two channels share a position.
     std::string PixelFormatText;
+
+    // The drawing interface handed to the fonts and the interface toolkit.
+    std::shared_ptr<TZorInterfaceMethods> InterfaceMethods = MakeInterfaceMethods(*this);
 };
 
 // The surface engine's display while one is set up, else null.

@@ -1,7 +1,7 @@
+#include "engine/core/ZorLogEngine.h"
 #include "engine/graphics/ZorSurfaceEngine.h"
 #include "engine/graphics/ZorSurfaceEngineBlend.h"
 #include "engine/graphics/ZorSurfaceEngineClip.h"
-#include "engine/graphics/ZorSurfaceEngineLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,12 +99,12 @@ bool FindPair(TZorSurfaceEngine& Engine, const TBlitCall& Call, TZorSurface*& So
     const std::string Head = kEngine + Call.Operation + "(" + Call.Src + "," + Call.Dest + ",...) - ";
     Source = Engine.FindSurface(Call.Src);
     if (!Source) {
-        surface_log::Warning(Head + "Src Surface does not exists!");
+        LogWarning(Head + "Src Surface does not exists!");
         return false;
     }
     Target = Engine.FindSurface(Call.Dest);
     if (!Target) {
-        surface_log::Warning(Head + "Dest Surface does not exists!");
+        LogWarning(Head + "Dest Surface does not exists!");
         return false;
     }
     return true;

@@ -1,6 +1,6 @@
+#include "engine/core/ZorLogEngine.h"
 #include "engine/graphics/ZorSurfaceEngine.h"
 #include "engine/graphics/ZorSurfaceEngineBlendBytes.h"
-#include "engine/graphics/ZorSurfaceEngineLog.h"
 
 #include <cmath>
 #include <utility>
@@ -120,12 +120,12 @@ void DrawLineOn(TZorSurfaceEngine& Engine, const char* Operation, const std::str
     const std::string Head = std::string("TZorSurfaceEngine.") + Operation + "(" + Surface + ",...) - ";
     TZorSurface* Target = Engine.FindSurface(Surface);
     if (!Target) {
-        surface_log::Warning(Head + "Surface does not exists!");
+        LogWarning(Head + "Surface does not exists!");
         return;
     }
     // End points, or a distance between them, that are not finite numbers give no line.
     if (!std::isfinite(X2 - X1) || !std::isfinite(Y2 - Y1)) {
-        surface_log::Warning(Head + "Incorrect coordinates!");
+        LogWarning(Head + "Incorrect coordinates!");
         return;
     }
     WuLine<Mode>(*Target, Alpha, X1, Y1, X2, Y2, Color);

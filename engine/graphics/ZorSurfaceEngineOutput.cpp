@@ -1,8 +1,8 @@
 // The frame's way to the screen: the display's set-up and release, its pixel format, the
 // conversion of a 24-bit memory surface into the 16-bit or 32-bit back buffer, the
 // present and the debug text.
+#include "engine/core/ZorLogEngine.h"
 #include "engine/graphics/ZorSurfaceEngine.h"
-#include "engine/graphics/ZorSurfaceEngineLog.h"
 
 #include <algorithm>
 #include <bit>
@@ -26,7 +26,7 @@ bool TZorSurfaceEngine::InitDirectDraw(const std::string& Caption, int32_t Width
         }
         Display = DisplayFactory ? DisplayFactory() : nullptr;
         if (!Display) {
-            surface_log::Error("TZorSurfaceEngine.InitDirectDraw - Direct Draw Create Failed");
+            LogError("TZorSurfaceEngine.InitDirectDraw - Direct Draw Create Failed");
             return false;
         }
         ZorDirectDraw = Display.get();
@@ -47,16 +47,16 @@ bool TZorSurfaceEngine::InitDirectDraw(const std::string& Caption, int32_t Width
         }
         std::string Reason;
         if (!Display->Open(Mode, Reason)) {
-            surface_log::Error("TZorSurfaceEngine.InitDirectDraw - Failed : " + Reason);
+            LogError("TZorSurfaceEngine.InitDirectDraw - Failed : " + Reason);
             ErrorText = Reason;
             return false;
         }
         BackSurface = Display.get();
-        surface_log::Hint(FullScreen == 1 ? "TZorSurfaceEngine.InitDirectDraw for full screen - Done"
-                                          : "TZorSurfaceEngine.InitDirectDraw for windowed mode - Done");
+        LogHint(FullScreen == 1 ? "TZorSurfaceEngine.InitDirectDraw for full screen - Done"
+                                : "TZorSurfaceEngine.InitDirectDraw for windowed mode - Done");
         return true;
     } catch (const std::exception&) {
-        surface_log::Error("TZorSurfaceEngine.InitDirectDraw - Failed");
+        LogError("TZorSurfaceEngine.InitDirectDraw - Failed");
         return false;
     }
 }
@@ -70,7 +70,7 @@ void TZorSurfaceEngine::DDrawRelease() {
         }
         Display.reset();
     }
-    surface_log::Hint("TZorSurfaceEngine.DDrawRelease - Done");
+    LogHint("TZorSurfaceEngine.DDrawRelease - Done");
 }
 
 // ---- Pixel format ----------------------------------------------------------------------
@@ -133,8 +133,7 @@ void TZorSurfaceEngine::DrawToDDrawSurface(const std::string& Name, IDisplay* DD
     }
     const TZorSurface* Surface = FindSurface(Name);
     if (!Surface) {
-        surface_log::Warning("TZorSurfaceEngine.DrawToDDrawSurface(" + Name +
-                             ",..) - Surface does not exists!");
+        LogWarning("TZorSurfaceEngine.DrawToDDrawSurface(" + Name + ",..) - Surface does not exists!");
         return;
     }
     TLockedBuffer Target;
@@ -232,7 +231,7 @@ void TZorSurfaceEngine::DrawToDDrawBack(const std::string& Name, int32_t X, int3
     try {
         DrawToDDrawSurface(Name, BackSurface, X, Y, Rect);
     } catch (const std::exception&) {
-        surface_log::Error("TZorSurfaceEngine.DrawToDDrawBack (" + Name + ")");
+        LogError("TZorSurfaceEngine.DrawToDDrawBack (" + Name + ")");
     }
 }
 
@@ -247,14 +246,14 @@ void TZorSurfaceEngine::DDrawBackToPrimary(int32_t FullScreen) {
     try {
         Display->Present();
     } catch (const std::exception&) {
-        surface_log::Error("TZorSurfaceEngine.DDrawBackToPrimary");
+        LogError("TZorSurfaceEngine.DDrawBackToPrimary");
     }
 }
 
 void TZorSurfaceEngine::OutTextToDDrawSurface(IDisplay* DDSurface, int32_t X, int32_t Y,
                                               const std::string& Text, int32_t Height, uint32_t Color) {
     if (!DDSurface || !DDSurface->IsOpen()) {
-        surface_log::Error("TZorSurfaceEngine.OutTextToDDrawSurface() - Error getting DC!");
+        LogError("TZorSurfaceEngine.OutTextToDDrawSurface() - Error getting DC!");
         return;
     }
     DDSurface->OutText(X, Y, Text, Height, Color);

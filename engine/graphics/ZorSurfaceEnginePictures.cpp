@@ -1,8 +1,8 @@
 // Pictures into surfaces and surfaces into pictures: PNG and JPEG from the disk or the
 // archive, and PNG and JPEG written to streams.
 #include "engine/core/FileFolder.h"
+#include "engine/core/ZorLogEngine.h"
 #include "engine/graphics/ZorSurfaceEngine.h"
-#include "engine/graphics/ZorSurfaceEngineLog.h"
 #include "platform/os/Files.h"
 #include "platform/vcl/Streams.h"
 
@@ -89,8 +89,7 @@ bool TZorSurfaceEngine::CreateSurfaceFromFile(const std::string& Name, const std
         return false;
     }
     if (!FileExists(FileName)) {
-        surface_log::Warning(kEngine + "CreateSurfaceFromFile(" + Name + "," + FileName +
-                             ") - File does not exists!");
+        LogWarning(kEngine + "CreateSurfaceFromFile(" + Name + "," + FileName + ") - File does not exists!");
         return false;
     }
     const std::string Ext = LowerExtension(FileName);
@@ -122,8 +121,8 @@ bool TZorSurfaceEngine::CreateSurfaceFromFileFolder(const std::string& Name, con
         Folder.IndexOf(ChangeExtension(FileName, "._PNG")) >= 0) {
         return CreateSurfaceByConvolveFromFileFolder(Name, FileName, Folder);
     }
-    surface_log::Warning(kEngine + "CreateSurfaceFromFileFolder(" + Name + "," + FileName +
-                         ",..) - File does not exists in folder!");
+    LogWarning(kEngine + "CreateSurfaceFromFileFolder(" + Name + "," + FileName +
+               ",..) - File does not exists in folder!");
     return false;
 }
 
@@ -137,20 +136,20 @@ bool LoadFromFile(TZorSurfaceEngine& Engine, TFormat Format, const std::string& 
     const std::string Call =
         kEngine + "CreateSurfaceBy" + FormatName(Format) + "FromFile(" + Name + "," + FileName + ")";
     if (!FileExists(FileName)) {
-        surface_log::Warning(Call + " - File does not exists!");
+        LogWarning(Call + " - File does not exists!");
         return false;
     }
     TZorSurface Surface;
     const std::optional<std::string> Bytes = ReadWholeFile(FileName);
     if (!Bytes || !DecodeToSurface(Format, *Bytes, Surface)) {
-        surface_log::Error(Call + " - Error loading file!");
+        LogError(Call + " - Error loading file!");
         return false;
     }
     Surface.Name = Name;
     Surface.SourceName = FileName;
     Surface.Tag = -1;
     Engine.AddSurfaceRecord(std::move(Surface));
-    surface_log::Hint(Call + " - Done");
+    LogHint(Call + " - Done");
     return true;
 }
 
@@ -159,20 +158,20 @@ bool LoadFromFolder(TZorSurfaceEngine& Engine, TFormat Format, const std::string
     const std::string Call =
         kEngine + "CreateSurfaceBy" + FormatName(Format) + "FromFileFolder(" + Name + "," + FileName + ",..)";
     if (Folder.IndexOf(FileName) < 0) {
-        surface_log::Warning(Call + " - File does not exists in folder!");
+        LogWarning(Call + " - File does not exists in folder!");
         return false;
     }
     TZorSurface Surface;
     std::string Bytes;
     if (!ReadEntry(Folder, FileName, Bytes) || !DecodeToSurface(Format, Bytes, Surface)) {
-        surface_log::Error(Call + " - Error loading file!");
+        LogError(Call + " - Error loading file!");
         return false;
     }
     Surface.Name = Name;
     Surface.SourceName = FileName;
     Surface.Tag = -1;
     Engine.AddSurfaceRecord(std::move(Surface));
-    surface_log::Hint(Call + " - Done");
+    LogHint(Call + " - Done");
     return true;
 }
 
@@ -209,11 +208,11 @@ bool TZorSurfaceEngine::CreateSurfaceByJPGPNGFromFileFolder(const std::string& N
     }
     TZorSurface* Surface = FindSurface(Name);
     if (!Surface) {
-        surface_log::Error(Call + "Error creating Surface!");
+        LogError(Call + "Error creating Surface!");
         return false;
     }
     if (Folder.IndexOf(PNGEntry) < 0) {
-        surface_log::Error(Call + "PNG does not exists in Folder!");
+        LogError(Call + "PNG does not exists in Folder!");
         return false;
     }
     std::string Bytes;
@@ -221,19 +220,19 @@ bool TZorSurfaceEngine::CreateSurfaceByJPGPNGFromFileFolder(const std::string& N
     TPngFacts Facts;
     std::string Reason;
     if (!ReadEntry(Folder, PNGEntry, Bytes) || !DecodePng(BytesOf(Bytes), PNG, Facts, Reason)) {
-        surface_log::Error(Call + "Error loading PNG!");
+        LogError(Call + "Error loading PNG!");
         return false;
     }
     if (PNG.Width != Surface->Width || PNG.Height != Surface->Height) {
-        surface_log::Error(Call + "Sizes of PNG and JPG should be equal!");
+        LogError(Call + "Sizes of PNG and JPG should be equal!");
         return false;
     }
     if (Facts.ColorType != 0 && Facts.ColorType != 4) {
-        surface_log::Error(Call + "PNG should be Greyscale!");
+        LogError(Call + "PNG should be Greyscale!");
         return false;
     }
     if (Facts.BitDepth != 8) {
-        surface_log::Error(Call + "Bitdepth of PNG should be 8 bit!");
+        LogError(Call + "Bitdepth of PNG should be 8 bit!");
         return false;
     }
     // The decoder gives grey as three equal bytes; the first is the grey value.
@@ -245,8 +244,8 @@ bool TZorSurfaceEngine::CreateSurfaceByJPGPNGFromFileFolder(const std::string& N
         Surface->Alpha[I * 3 + 1] = Grey;
         Surface->Alpha[I * 3 + 2] = Grey;
     }
-    surface_log::Hint(kEngine + "CreateSurfaceByJPGPNGFromFileFolder(" + Name + "," + JPGEntry + "," +
-                      PNGEntry + ",..) - Done");
+    LogHint(kEngine + "CreateSurfaceByJPGPNGFromFileFolder(" + Name + "," + JPGEntry + "," + PNGEntry +
+            ",..) - Done");
     return true;
 }
 
@@ -255,8 +254,7 @@ bool TZorSurfaceEngine::CreateSurfaceByConvolveFromFileFolder(const std::string&
                                                               TFileFolder& Folder) {
     const bool Result = CreateSurfaceByJPGPNGFromFileFolder(Name, ChangeExtension(FileName, "._JPG"),
                                                             ChangeExtension(FileName, "._PNG"), Folder);
-    surface_log::Hint(kEngine + "CreateSurfaceByConvolveFromFileFolder(" + Name + "," + FileName +
-                      ",..) - Done");
+    LogHint(kEngine + "CreateSurfaceByConvolveFromFileFolder(" + Name + "," + FileName + ",..) - Done");
     return Result;
 }
 
@@ -335,7 +333,7 @@ void TZorSurfaceEngine::SaveSurfaceAsPNGToStream(const std::string& Name, TStrea
     const std::string Call = kEngine + "SaveSurfaceAsPNGToStream(" + Name + ",..)";
     const TZorSurface* Surface = FindSurface(Name);
     if (!Surface) {
-        surface_log::Warning(Call + " - Surface does not exists!");
+        LogWarning(Call + " - Surface does not exists!");
         return;
     }
     TPicture Picture;
@@ -356,7 +354,7 @@ void TZorSurfaceEngine::SaveSurfaceAsPNGToStream(const std::string& Name, TStrea
     std::vector<uint8_t> Out;
     std::string Error;
     if (!EncodePng(Picture, Out, Error)) {
-        surface_log::Error(Call + " - Error saving picture! " + Error);
+        LogError(Call + " - Error saving picture! " + Error);
         return;
     }
     WriteBytes(Stream, Out);
@@ -366,7 +364,7 @@ void TZorSurfaceEngine::SaveSurfaceAsJPGToStream(const std::string& Name, TStrea
     const std::string Call = kEngine + "SaveSurfaceAsJPGToStream(" + Name + ",..)";
     const TZorSurface* Surface = FindSurface(Name);
     if (!Surface) {
-        surface_log::Warning(Call + " - Surface does not exists!");
+        LogWarning(Call + " - Surface does not exists!");
         return;
     }
     TPicture Picture;
@@ -374,7 +372,7 @@ void TZorSurfaceEngine::SaveSurfaceAsJPGToStream(const std::string& Name, TStrea
     std::vector<uint8_t> Out;
     std::string Error;
     if (!EncodeJpeg(Picture, 90, Out, Error)) {
-        surface_log::Error(Call + " - Error saving picture! " + Error);
+        LogError(Call + " - Error saving picture! " + Error);
         return;
     }
     WriteBytes(Stream, Out);

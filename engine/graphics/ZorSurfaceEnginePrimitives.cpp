@@ -1,7 +1,7 @@
+#include "engine/core/ZorLogEngine.h"
 #include "engine/graphics/ZorSurfaceEngine.h"
 #include "engine/graphics/ZorSurfaceEngineBlend.h"
 #include "engine/graphics/ZorSurfaceEngineClip.h"
-#include "engine/graphics/ZorSurfaceEngineLog.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -19,7 +19,7 @@ const std::string kEngine = "TZorSurfaceEngine.";
 TZorSurface* FindOrWarn(TZorSurfaceEngine& Engine, const std::string& Name, const std::string& Call) {
     TZorSurface* Surface = Engine.FindSurface(Name);
     if (!Surface) {
-        surface_log::Warning(kEngine + Call + " - Surface does not exists!");
+        LogWarning(kEngine + Call + " - Surface does not exists!");
     }
     return Surface;
 }
@@ -29,12 +29,12 @@ bool FindPairOrWarn(TZorSurfaceEngine& Engine, const std::string& Src, const std
                     const std::string& Call, TZorSurface*& Source, TZorSurface*& Target) {
     Source = Engine.FindSurface(Src);
     if (!Source) {
-        surface_log::Warning(kEngine + Call + " - Src Surface does not exists!");
+        LogWarning(kEngine + Call + " - Src Surface does not exists!");
         return false;
     }
     Target = Engine.FindSurface(Dest);
     if (!Target) {
-        surface_log::Warning(kEngine + Call + " - Dest Surface does not exists!");
+        LogWarning(kEngine + Call + " - Dest Surface does not exists!");
         return false;
     }
     return true;
@@ -43,7 +43,7 @@ bool FindPairOrWarn(TZorSurfaceEngine& Engine, const std::string& Src, const std
 // An operation that must write an alpha plane refuses a surface that has none.
 bool HasAlphaOrWarn(const TZorSurface& Surface, const std::string& Call) {
     if (!Surface.HasAlpha()) {
-        surface_log::Warning(kEngine + Call + " - Surface has no alpha channel!");
+        LogWarning(kEngine + Call + " - Surface has no alpha channel!");
         return false;
     }
     return true;

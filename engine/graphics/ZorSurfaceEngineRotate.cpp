@@ -2,8 +2,8 @@
 // source in 16.16 fixed point and sampled there, nearest or bilinear, then blended onto
 // the destination or written with its alpha.
 
+#include "engine/core/ZorLogEngine.h"
 #include "engine/graphics/ZorSurfaceEngine.h"
-#include "engine/graphics/ZorSurfaceEngineLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -214,16 +214,16 @@ bool FindRotoSurfaces(TZorSurfaceEngine& Engine, const std::string& Operation, c
     const std::string Prefix = "TZorSurfaceEngine." + Operation + "(" + Src + "," + Dest + ",...) - ";
     SrcSurface = Engine.FindSurface(Src);
     if (!SrcSurface) {
-        surface_log::Warning(Prefix + "Src Surface does not exists!");
+        LogWarning(Prefix + "Src Surface does not exists!");
         return false;
     }
     DestSurface = Engine.FindSurface(Dest);
     if (!DestSurface) {
-        surface_log::Warning(Prefix + "Dest Surface does not exists!");
+        LogWarning(Prefix + "Dest Surface does not exists!");
         return false;
     }
     if (AlphaOut && !DestSurface->HasAlpha()) {
-        surface_log::Warning(Prefix + "Dest Surface has no alpha channel!");
+        LogWarning(Prefix + "Dest Surface has no alpha channel!");
         return false;
     }
     return true;

@@ -2,9 +2,9 @@
 // filter kernels applied to the destination, and bump pictures, whose slopes displace
 // the pixels of a light picture copied into the destination.
 
+#include "engine/core/ZorLogEngine.h"
 #include "engine/graphics/ZorSurfaceEngine.h"
 #include "engine/graphics/ZorSurfaceEngineClip.h"
-#include "engine/graphics/ZorSurfaceEngineLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,8 +67,7 @@ std::array<uint8_t, 9> MakeShaderWeights(uint8_t R, uint8_t G, uint8_t B) {
 void TZorSurfaceEngine::CreateShaderOfSurface(const std::string& Name) {
     TZorSurface* Surface = FindSurface(Name);
     if (!Surface) {
-        surface_log::Warning("TZorSurfaceEngine.CreateShaderOfSurface(" + Name +
-                             ") - Surface does not exists!");
+        LogWarning("TZorSurfaceEngine.CreateShaderOfSurface(" + Name + ") - Surface does not exists!");
         return;
     }
     const size_t PlaneSize = Surface->Pixels.size();
@@ -92,12 +91,12 @@ void TZorSurfaceEngine::DrawShader(const std::string& Src, const std::string& De
     const std::string Prefix = "TZorSurfaceEngine.DrawShader(" + Src + "," + Dest + ",...) - ";
     TZorSurface* SrcSurface = FindSurface(Src);
     if (!SrcSurface) {
-        surface_log::Warning(Prefix + "Src Surface does not exists!");
+        LogWarning(Prefix + "Src Surface does not exists!");
         return;
     }
     TZorSurface* DestSurface = FindSurface(Dest);
     if (!DestSurface) {
-        surface_log::Warning(Prefix + "Dest Surface does not exists!");
+        LogWarning(Prefix + "Dest Surface does not exists!");
         return;
     }
     if (!SrcSurface->HasShader()) {
@@ -163,8 +162,7 @@ void TZorSurfaceEngine::DrawShader(const std::string& Src, const std::string& De
 void TZorSurfaceEngine::ConvertSurfaceToNormalMap(const std::string& Name) {
     TZorSurface* Surface = FindSurface(Name);
     if (!Surface) {
-        surface_log::Warning("TZorSurfaceEngine.ConvertSurfaceToNormalMap(" + Name +
-                             ") - Surface does not exists!");
+        LogWarning("TZorSurfaceEngine.ConvertSurfaceToNormalMap(" + Name + ") - Surface does not exists!");
         return;
     }
     const int32_t W = Surface->Width;
@@ -204,17 +202,17 @@ void TZorSurfaceEngine::DrawBumpFlat(const std::string& Bump, const std::string&
         "TZorSurfaceEngine.DrawBumpFlat(" + Bump + "," + Light + "," + Dest + ",...) - ";
     const TZorSurface* BumpSurface = FindSurface(Bump);
     if (!BumpSurface) {
-        surface_log::Warning(Prefix + "Bump Surface does not exists!");
+        LogWarning(Prefix + "Bump Surface does not exists!");
         return;
     }
     const TZorSurface* LightSurface = FindSurface(Light);
     if (!LightSurface) {
-        surface_log::Warning(Prefix + "Light Surface does not exists!");
+        LogWarning(Prefix + "Light Surface does not exists!");
         return;
     }
     TZorSurface* DestSurface = FindSurface(Dest);
     if (!DestSurface) {
-        surface_log::Warning(Prefix + "Dest Surface does not exists!");
+        LogWarning(Prefix + "Dest Surface does not exists!");
         return;
     }
     zor_clip::TWholeClip Block;

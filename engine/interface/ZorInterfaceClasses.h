@@ -422,4 +422,5 @@ int32_t WidePosFromOffset(std::u16string_view SubStr, std::u16string_view S, int
 // Enters the toolkit's classes into ClassReg (which must exist); a class already entered
 // is not entered again.
 void InitializeZorInterfaceClasses();
+#include "engine/interface/ZorInterfaceClassesInput.h"
 #include "engine/interface/ZorInterfaceClassesIndicators.h"

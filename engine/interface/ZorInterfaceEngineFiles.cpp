@@ -44,11 +44,6 @@ bool IsPropertyTag(const TZorXMLTag& Tag) {
     return Tag.Name == "p" && Tag.Attributes.size() == 1 && Tag.Attributes[0]->Name == "n";
 }
 
-void LogError(const std::string& Text) {
-    if (LogEngine)
-        LogEngine->AddError(Text);
-}
-
 std::string PropertyErrorText(const std::string& ObjectName, const std::string& Prop,
                               const std::string& Value) {
     return "Exception error in [TZorInterfaceEngine.SetPropByTag] [Name:" + ObjectName + "] " +

@@ -63,5 +63,6 @@ void InitializeZorInterfaceClasses() {
     RegisterOnce<TZorTabForm>();
     RegisterOnce<TZorLabel>();
     RegisterOnce<TZorResourceStrings>();
+    InitializeZorInputClasses();
     InitializeZorIndicatorClasses();
 }

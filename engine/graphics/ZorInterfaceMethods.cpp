@@ -1,0 +1,169 @@
+#include "engine/graphics/ZorInterfaceMethods.h"
+
+#include "engine/core/ZorLogEngine.h"
+#include "engine/graphics/ZorSurfaceEngine.h"
+
+#include <memory>
+
+std::shared_ptr<TZorInterfaceMethods> MakeInterfaceMethods(TZorSurfaceEngine& Engine) {
+    return std::make_shared<TZorInterfaceMethods>(Engine);
+}
+
+namespace {
+
+uint32_t ColorOf(int32_t Color) {
+    return static_cast<uint32_t>(Color);
+}
+
+// Exchanges the colour and alpha planes of two surfaces for as long as it lives, so that
+// the planes are back in place however the work in between ends.
+class TSwappedPlanes {
+public:
+    TSwappedPlanes(TZorSurfaceEngine& AEngine, const std::string& AFirst, const std::string& ASecond)
+        : Engine(AEngine), First(AFirst), Second(ASecond) {
+        Engine.SwapAlphaChannel(First);
+        Engine.SwapAlphaChannel(Second);
+    }
+    ~TSwappedPlanes() {
+        Engine.SwapAlphaChannel(First);
+        Engine.SwapAlphaChannel(Second);
+    }
+    TSwappedPlanes(const TSwappedPlanes&) = delete;
+    TSwappedPlanes& operator=(const TSwappedPlanes&) = delete;
+
+private:
+    TZorSurfaceEngine& Engine;
+    const std::string& First;
+    const std::string& Second;
+};
+
+} // namespace
+
+void TZorInterfaceMethods::Draw(const std::string& Src, int32_t X, int32_t Y, const std::string& Dest,
+                                uint8_t Alpha, const std::optional<TRect>& SrcRect, int32_t TintColor,
+                                uint8_t TintAmount) {
+    if (Src.empty()) {
+        return;
+    }
+    Engine->Draw(Src, Destination(Dest), X, Y, Alpha, ColorOf(TintColor), TintAmount,
+                 SrcRect ? &*SrcRect : nullptr, UpdateDirtyMap, DirtyMask);
+}
+
+void TZorInterfaceMethods::DrawRectangle(const TRect& Rect, bool Filled, const std::string& Dest,
+                                         int32_t Color, uint8_t Alpha) {
+    const std::string& Target = Destination(Dest);
+    if (Filled) {
+        Engine->DrawRectangle(Target, &Rect, ColorOf(Color), Alpha);
+        return;
+    }
+    // The outline passes through Right and Bottom: the corners are taken as they are.
+    const double L = Rect.Left;
+    const double T = Rect.Top;
+    const double R = Rect.Right;
+    const double B = Rect.Bottom;
+    Engine->DrawLine(Target, Alpha, L, T, R, T, ColorOf(Color));
+    Engine->DrawLine(Target, Alpha, R, T, R, B, ColorOf(Color));
+    Engine->DrawLine(Target, Alpha, R, B, L, B, ColorOf(Color));
+    Engine->DrawLine(Target, Alpha, L, B, L, T, ColorOf(Color));
+}
+
+void TZorInterfaceMethods::DrawLine(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, const std::string& Dest,
+                                    int32_t Color, uint8_t Alpha) {
+    Engine->DrawLine(Destination(Dest), Alpha, X1, Y1, X2, Y2, ColorOf(Color));
+}
+
+void TZorInterfaceMethods::DrawParts(const std::string& Src, const std::vector<TRect>& Rects,
+                                     const std::vector<TPoint>& Points, const std::string& Dest,
+                                     int32_t TintColor, uint8_t TintAmount, uint8_t Alpha) {
+    if (Src.empty() || Rects.empty() || Rects.size() != Points.size()) {
+        return;
+    }
+    const std::string& Target = Destination(Dest);
+    for (size_t I = 0; I < Rects.size(); ++I) {
+        // These rectangles include their right column and bottom row; the engine's do not.
+        TRect Part = Rects[I];
+        Part.Right += 1;
+        Part.Bottom += 1;
+        Engine->Draw(Src, Target, Points[I].X, Points[I].Y, Alpha, ColorOf(TintColor), TintAmount, &Part,
+                     UpdateDirtyMap, DirtyMask);
+    }
+}
+
+void TZorInterfaceMethods::GetSurfaceSize(const std::string& Name, int32_t& Width, int32_t& Height) {
+    Width = 0;
+    Height = 0;
+    if (const TZorSurface* Surface = Engine->FindSurface(Name)) {
+        Width = Surface->Width;
+        Height = Surface->Height;
+    }
+}
+
+void TZorInterfaceMethods::GetScreenSize(int32_t& Width, int32_t& Height) {
+    Width = Engine->ScreenWidth;
+    Height = Engine->ScreenHeight;
+}
+
+bool TZorInterfaceMethods::UpdateEffect(const std::string& EffectName, int32_t Time) {
+    if (EffectName.empty() || Engine->GetEffectIndex(EffectName) < 0) {
+        return false;
+    }
+    Engine->UpdateEffect(EffectName, static_cast<uint32_t>(Time));
+    const TZorParticleEffect* Effect = Engine->FindEffect(EffectName);
+    return Effect && Effect->Finished;
+}
+
+void TZorInterfaceMethods::ReStartEffect(const std::string& EffectName, int32_t Time) {
+    if (!EffectName.empty()) {
+        Engine->ReStartEffect(EffectName, static_cast<uint32_t>(Time));
+    }
+}
+
+void TZorInterfaceMethods::DrawEffect(const std::string& EffectName, int32_t X, int32_t Y) {
+    if (!EffectName.empty()) {
+        Engine->DrawEffect(EffectName, TargetSurface, X, Y);
+    }
+}
+
+void TZorInterfaceMethods::DrawCorners(const std::string& Src, int32_t X, int32_t Y, int32_t Width,
+                                       int32_t Height, const std::string& Dest, uint8_t Alpha,
+                                       int32_t TintColor, uint8_t TintAmount) {
+    if (Src.empty()) {
+        return;
+    }
+    Engine->DrawCorners(Src, Destination(Dest), X, Y, Width, Height, Alpha, ColorOf(TintColor), TintAmount,
+                        UpdateDirtyMap, DirtyMask);
+}
+
+void TZorInterfaceMethods::CreateSurface(const std::string& Name, int32_t Width, int32_t Height,
+                                         const std::string& SourceName, int32_t Tag, bool WithAlpha,
+                                         uint8_t AlphaValue) {
+    Engine->CreateSurface(Name, Width, Height, SourceName, Tag, WithAlpha, AlphaValue);
+}
+
+void TZorInterfaceMethods::DrawWithAlphaChannel(const std::string& Src, const std::string& Dest, int32_t X,
+                                                int32_t Y, uint8_t Alpha, int32_t TintColor,
+                                                uint8_t TintAmount) {
+    // Src's alpha values go unblended over Dest's alpha plane: with both surfaces' planes
+    // exchanged, a flat copy does it. Only surfaces that both have an alpha plane are
+    // exchanged, so that no colour plane is ever copied over alpha or the other way.
+    const TZorSurface* Source = Engine->FindSurface(Src);
+    const TZorSurface* Target = Engine->FindSurface(Dest);
+    if (Source && Target && Source->HasAlpha() && Target->HasAlpha()) {
+        const TSwappedPlanes Swapped(*Engine, Src, Dest);
+        Engine->DrawFlat(Src, Dest, X, Y, nullptr, true, 1);
+    }
+    Engine->Draw(Src, Dest, X, Y, Alpha, ColorOf(TintColor), TintAmount, nullptr, true, 1);
+}
+
+void TZorInterfaceMethods::SetResourceForEffect(const std::string& EffectName, const std::string& Key,
+                                                const std::string& Value) {
+    const int32_t Index = Engine->GetEffectIndex(EffectName);
+    if (Index < 0) {
+        LogWarning("TZorInterfaceMethods.SetResourceForEffect(" + EffectName + "," + Key + "," + Value +
+                   ") - Effect does not exists!");
+        return;
+    }
+    const size_t Slot = static_cast<size_t>(Index);
+    TZorSurfaceEngine::LinkEffectResources(*Engine->Effects[Slot], *Engine->OriginalEffects[Slot], Key,
+                                           Value);
+}

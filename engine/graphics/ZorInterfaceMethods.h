@@ -1,0 +1,48 @@
+#pragma once
+#include "engine/core/ZorInterfaces.h"
+
+#include <cstdint>
+#include <string>
+
+// The drawing interface that the fonts and the interface toolkit use, carried out on the
+// surface engine that made it. A call whose Dest is empty draws on TargetSurface.
+
+class TZorSurfaceEngine;
+
+class TZorInterfaceMethods : public IZorGraphic {
+public:
+    explicit TZorInterfaceMethods(TZorSurfaceEngine& AEngine) : Engine(&AEngine) {}
+
+    void Draw(const std::string& Src, int32_t X, int32_t Y, const std::string& Dest, uint8_t Alpha,
+              const std::optional<TRect>& SrcRect, int32_t TintColor, uint8_t TintAmount) override;
+    void DrawRectangle(const TRect& Rect, bool Filled, const std::string& Dest, int32_t Color,
+                       uint8_t Alpha) override;
+    void DrawLine(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, const std::string& Dest, int32_t Color,
+                  uint8_t Alpha) override;
+    void DrawParts(const std::string& Src, const std::vector<TRect>& Rects, const std::vector<TPoint>& Points,
+                   const std::string& Dest, int32_t TintColor, uint8_t TintAmount, uint8_t Alpha) override;
+    void GetSurfaceSize(const std::string& Name, int32_t& Width, int32_t& Height) override;
+    void GetScreenSize(int32_t& Width, int32_t& Height) override;
+    bool UpdateEffect(const std::string& EffectName, int32_t Time) override;
+    void ReStartEffect(const std::string& EffectName, int32_t Time) override;
+    void DrawEffect(const std::string& EffectName, int32_t X, int32_t Y) override;
+    void DrawCorners(const std::string& Src, int32_t X, int32_t Y, int32_t Width, int32_t Height,
+                     const std::string& Dest, uint8_t Alpha, int32_t TintColor, uint8_t TintAmount) override;
+    void CreateSurface(const std::string& Name, int32_t Width, int32_t Height, const std::string& SourceName,
+                       int32_t Tag, bool WithAlpha, uint8_t AlphaValue) override;
+    void DrawWithAlphaChannel(const std::string& Src, const std::string& Dest, int32_t X, int32_t Y,
+                              uint8_t Alpha, int32_t TintColor, uint8_t TintAmount) override;
+    void SetResourceForEffect(const std::string& EffectName, const std::string& Key,
+                              const std::string& Value) override;
+
+    TZorSurfaceEngine* Engine; // the engine that made this object; not owned
+    std::string TargetSurface; // where calls without a Dest draw
+    bool UpdateDirtyMap = false;
+    uint8_t DirtyMask = 16;
+
+private:
+    // Dest, or the target surface when Dest is empty.
+    const std::string& Destination(const std::string& Dest) const {
+        return Dest.empty() ? TargetSurface : Dest;
+    }
+};
