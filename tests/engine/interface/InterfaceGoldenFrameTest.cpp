@@ -274,6 +274,17 @@ TEST(InterfaceGoldenFrame, ComposesTheWelcomeWindowOverTheScene) {
     EXPECT_FALSE(Near(Half, PixelAt(F.Scene(), WX + 300, WY + 240))) << Rgb(Half);
     EXPECT_FALSE(Near(Half, kWindowBack(300, 240))) << Rgb(Half);
 
+    // The window's snapshot for its effect holds the tab page and the page's own labels
+    // where the shown window has them (a nested window's children are placed from the
+    // nested window, not from the outer window's corner).
+    const TZorSurface* Snapshot = F.Surfaces.FindSurface("WWelcome_Surface");
+    ASSERT_NE(Snapshot, nullptr);
+    int Differing = 0;
+    for (int Y = 58 + 6; Y < 58 + 170 - 6; ++Y)
+        for (int X = 310 + 6; X < 310 + 146 - 6; ++X)
+            Differing += Near(PixelAt(*Snapshot, X, Y), PixelAt(Frame, WX + X, WY + Y)) ? 0 : 1;
+    EXPECT_EQ(Differing, 0);
+
     // The window's picture at its place: head strip, body, the tab page's panel and the
     // buttons at rest; its transparent corner shows the scene.
     struct TSpot {
