@@ -198,7 +198,8 @@ public:
         Fonts.Clear();
         Surfaces.DDrawRelease();
         User.reset();
-        FinalizeZorBaseClasses();
+        if (Registered)
+            FinalizeZorBaseClasses();
         ReplaceClockForTests(nullptr);
         unsetenv("DISPLAY");
         unsetenv("SDL_RENDER_DRIVER");
@@ -207,25 +208,29 @@ public:
     TWidgetsOnScreen(const TWidgetsOnScreen&) = delete;
     TWidgetsOnScreen& operator=(const TWidgetsOnScreen&) = delete;
 
-    // Opens the window and shows the widgets; the reason when there is no X server to
-    // open it on (ASSERTs guard the rest).
-    std::string Start() {
+    // Connects the user to the X server; the reason when there is no server or it
+    // cannot take a user's input from a test.
+    std::string Connect() {
+        if (!Server.Ready)
+            return "no X server could be started";
+        User = std::make_unique<TXUser>(Server.DisplayName);
+        return User->Ready ? "" : User->Why;
+    }
+
+    // Opens the window on the server and shows the widgets in it; false with the reason
+    // when the display or the fonts' folder cannot be had.
+    bool Open(std::string& Error) {
         InitializeZorBaseClasses();
         RegisterZorFontClasses();
         InitializeZorInterfaceClasses();
+        Registered = true;
         ReplaceClockForTests(&Time);
-        if (!Server.Ready)
-            return "no X server could be started";
         setenv("SDL_VIDEODRIVER", "x11", 1);
         setenv("DISPLAY", Server.DisplayName.c_str(), 1);
         // The software renderer puts the frame straight into the window.
         setenv("SDL_RENDER_DRIVER", "software", 1);
-        User = std::make_unique<TXUser>(Server.DisplayName);
-        if (!User->Ready)
-            return User->Why;
-        std::string Error;
         if (!Surfaces.InitDirectDraw(kTitle, 800, 600, 32, 0, Error))
-            return "the display did not open: " + Error;
+            return false;
         Surfaces.AnalyzePixelFormat();
         Screen = dynamic_cast<TSdlDisplay*>(ZorDirectDraw);
 
@@ -234,8 +239,10 @@ public:
         Surfaces.InterfaceMethods->TargetSurface = "MemorySurface";
         MakePictures(Surfaces);
         const std::string Folder = Log.Path() + "fonts/";
-        if (!ForceFolders(Folder))
-            return "no folder " + Folder;
+        if (!ForceFolders(Folder)) {
+            Error = "no folder " + Folder;
+            return false;
+        }
         Fonts.Graphic = Surfaces.InterfaceMethods;
         MakeFont(Surfaces, Fonts, Folder);
         Interface.Graphic = Surfaces.InterfaceMethods;
@@ -245,7 +252,7 @@ public:
         Interface.RefreshForms();
         Interface.ResizeScreen();
         Interface.ShowModal("WWidgets");
-        return "";
+        return Screen != nullptr;
     }
 
     // Runs frames until the window stands on the screen; false after a few seconds.
@@ -274,6 +281,10 @@ public:
         User->MoveTo(P.X, P.Y);
         User->Button(1, true);
         Awaited.push_back({TInputKind::MouseDown});
+    }
+    void MoveHeld(TPoint P) {
+        User->MoveTo(P.X, P.Y);
+        Awaited.push_back({TInputKind::MouseMove});
     }
     void Release(TPoint P) {
         User->MoveTo(P.X, P.Y);
@@ -410,6 +421,7 @@ public:
     TSdlDisplay* Screen = nullptr; // the surface engine's display
     std::deque<TAwait> Awaited;
     int32_t Now = 100000;
+    bool Registered = false;
 };
 
 // The window read back from the screen.
@@ -435,9 +447,10 @@ struct TShot {
 
 TEST(WidgetsOnScreen, RealInputThroughTheDisplayDrivesEveryWidget) {
     TWidgetsOnScreen F;
-    if (const std::string Why = F.Start(); !Why.empty())
+    if (const std::string Why = F.Connect(); !Why.empty())
         GTEST_SKIP() << Why;
-    ASSERT_NE(F.Screen, nullptr);
+    std::string Error;
+    ASSERT_TRUE(F.Open(Error)) << Error;
     ASSERT_TRUE(F.WaitForWindow()) << "the window never showed on the X server";
 
     struct TStep {
@@ -460,7 +473,7 @@ TEST(WidgetsOnScreen, RealInputThroughTheDisplayDrivesEveryWidget) {
         {"drag the volume thumb",
          [&] {
              F.Press(F.At("WWidgets_SVolume", 50, 10));
-             F.User->MoveTo(F.At("WWidgets_SVolume", 100, 12).X, F.At("WWidgets_SVolume", 100, 12).Y);
+             F.MoveHeld(F.At("WWidgets_SVolume", 100, 12));
              F.Release(F.At("WWidgets_SVolume", 150, 14));
          },
          "Sound=True Music=False Level=Hard Volume=70 Goods=0 News=0/0 Name= Note= Focus="},
@@ -590,7 +603,6 @@ TEST(WidgetsOnScreen, RealInputThroughTheDisplayDrivesEveryWidget) {
         Picture.Bytes.push_back(uint8_t(P));
     }
     std::vector<uint8_t> Png;
-    std::string Error;
     ASSERT_TRUE(EncodePng(Picture, Png, Error)) << Error;
     const std::string Out = ProgramFolder() + "../golden/WidgetsOnScreen.png";
     ASSERT_TRUE(ForceFolders(ExtractFilePath(Out)));
