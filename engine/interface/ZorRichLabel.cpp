@@ -440,10 +440,14 @@ void TZorRichLabel::LayoutText() {
     try {
         LayoutRuns();
     } catch (const std::exception& Failure) {
-        if (LogEngine)
-            LogEngine->AddError("Exception error in [TZorRichLabel.LayoutText] " + Name() + ": " +
-                                Failure.what());
+        ReportLayoutFailure(Failure);
     }
+}
+
+void TZorRichLabel::ReportLayoutFailure(const std::exception& Failure) const {
+    if (LogEngine)
+        LogEngine->AddError("Exception error in [TZorRichLabel.LayoutText] " + Name() + ": " +
+                            Failure.what());
 }
 
 void TZorRichLabel::LayoutRuns() {
