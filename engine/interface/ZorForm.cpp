@@ -405,10 +405,19 @@ void TZorForm::Draw(const std::string& Dest) {
     if (OpeningRunning || ClosingRunning)
         return;
     TZorInterfaceObject::Draw(Dest);
-    DrawChildren(Dest);
+    // Drawn into a window surface, this window stands at AbsX, AbsY of that surface (its
+    // parent put it there), and its children are placed from there.
+    if (Dest.empty())
+        DrawChildren(Dest);
+    else
+        DrawChildrenAt(Dest, AbsX, AbsY);
 }
 
 void TZorForm::DrawChildren(const std::string& Dest) {
+    DrawChildrenAt(Dest, 0, 0);
+}
+
+void TZorForm::DrawChildrenAt(const std::string& Dest, int32_t OriginX, int32_t OriginY) {
     for (size_t I = 0; I < Children.size(); ++I) {
         TZorInterfaceObject* Child = Children[I];
         if (!Child->Visible && !Child->DrawnWhenHidden())
@@ -417,11 +426,12 @@ void TZorForm::DrawChildren(const std::string& Dest) {
             Child->Draw(Dest);
             continue;
         }
-        // Into a window surface the child lands at its place inside the window.
+        // Into a window surface the child lands at its place inside the window, nested
+        // windows included.
         const int32_t OldX = Child->AbsX;
         const int32_t OldY = Child->AbsY;
-        Child->AbsX = Child->Left;
-        Child->AbsY = Child->Top;
+        Child->AbsX = Wrap(int64_t{OriginX} + Child->Left);
+        Child->AbsY = Wrap(int64_t{OriginY} + Child->Top);
         Child->Draw(Dest);
         Child->AbsX = OldX;
         Child->AbsY = OldY;

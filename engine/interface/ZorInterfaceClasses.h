@@ -222,6 +222,7 @@ public:
     void TickChildren(int32_t Time);
     void DrawPictureToSurface();
     void DrawChildren(const std::string& Dest);
+    void DrawChildrenAt(const std::string& Dest, int32_t OriginX, int32_t OriginY);
     void DrawOutsideOpaqueRects();
     void DrawChildrenOutsideOpaqueRects();
     // The window surface: the window's Name followed by "_Surface".
