@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 using namespace ZorInterfaceUtils;
 
@@ -78,10 +79,19 @@ void TZorEffectLabel::Assign(const TZorObject& Source) {
 }
 
 void TZorEffectLabel::SetCaption(const std::string& Value) {
-    TZorRichLabel::SetCaption(Value);
+    // A tag that does not read still leaves the characters laid out before it, ready to
+    // type; then the failure goes on to the writer.
+    std::exception_ptr Failure;
+    try {
+        TZorRichLabel::SetCaption(Value);
+    } catch (...) {
+        Failure = std::current_exception();
+    }
     BuildChars();
     CalcFrameSize();
     NeedsRestart = true;
+    if (Failure)
+        std::rethrow_exception(Failure);
 }
 
 void TZorEffectLabel::SetFontName(const std::string& Value) {
@@ -97,7 +107,12 @@ void TZorEffectLabel::SetVisible(bool Value) {
 
 void TZorEffectLabel::Refresh() {
     TZorLabel::Refresh();
-    SetCaption(WideToUtf8(Text));
+    // A caption that does not read was reported when it was written.
+    try {
+        SetCaption(WideToUtf8(Text));
+    } catch (const std::exception& Failure) {
+        ReportLayoutFailure(Failure);
+    }
 }
 
 void TZorEffectLabel::MouseDown(TSender Sender, TMouseButton Button, TShiftState Shift, int32_t X,

@@ -2,6 +2,7 @@
 #include "engine/interface/ZorInterfaceClasses.h"
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,8 +127,9 @@ public:
     void MouseMove(TSender Sender, TShiftState Shift, int32_t X, int32_t Y) override;
     void Draw(const std::string& Dest) override;
     // Rebuilds the runs and link labels; nothing (the old layout stays) for an empty
-    // text, no font, or no width or height. A tag number that does not convert fails,
-    // keeping the runs laid out before it.
+    // text, no font, or no width or height. A tag number that does not convert ends the
+    // layout, keeping the runs laid out before it; writing the caption then fails, while
+    // a later layout only logs it.
     void LayoutText() override;
     void SetAlpha(uint8_t Value) override;
     void SetCaption(const std::string& Value) override;
@@ -145,6 +147,10 @@ public:
     std::vector<bool> LinkPlaced;
     int32_t LinkColor = 0;
     int32_t LinkMouseOverColor = 0;
+
+protected:
+    // Logs a tag that did not read, met by a layout that nobody asked to fail.
+    void ReportLayoutFailure(const std::exception& Failure) const;
 
 private:
     // The layout itself; a tag number that does not convert fails out of it.

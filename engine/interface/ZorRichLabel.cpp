@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <stdexcept>
 
 using namespace ZorInterfaceUtils;
 
@@ -440,10 +439,14 @@ void TZorRichLabel::LayoutText() {
     try {
         LayoutRuns();
     } catch (const std::exception& Failure) {
-        if (LogEngine)
-            LogEngine->AddError("Exception error in [TZorRichLabel.LayoutText] " + Name() + ": " +
-                                Failure.what());
+        ReportLayoutFailure(Failure);
     }
+}
+
+void TZorRichLabel::ReportLayoutFailure(const std::exception& Failure) const {
+    if (LogEngine)
+        LogEngine->AddError("Exception error in [TZorRichLabel.LayoutText] " + Name() + ": " +
+                            Failure.what());
 }
 
 void TZorRichLabel::LayoutRuns() {

@@ -255,4 +255,14 @@ TEST(EffectLabel, CopiesItsSettingsAndRestartsOnCaptionAndVisibility) {
     EXPECT_EQ(Copy.StartTime, 0u);
 }
 
+TEST(EffectLabel, ACaptionThatDoesNotReadFailsOnceAndTypesWhatWasLaidOut) {
+    TEffectRig Rig({{"OutputDelayTime", "10"}}, "AB");
+    EXPECT_THROW(Rig.Engine.SetObjectProperty("W_E", "Caption", "CD {$GG} AB"), std::exception);
+    EXPECT_EQ(Rig.E().Chars.size(), 2u);
+    EXPECT_TRUE(Rig.E().NeedsRestart);
+    EXPECT_NO_THROW(Rig.Engine.RefreshForms());
+    EXPECT_EQ(Rig.CharsAt(T), (std::vector<std::string>{"0:200"}));
+    EXPECT_EQ(Rig.CharsAt(T + 10), (std::vector<std::string>{"0:200", "10:200"}));
+}
+
 } // namespace
