@@ -82,12 +82,12 @@ void TPageTexts::SetItemText(int Id, const std::string& Text) {
     Dialogs->SetItemText(Page, Id, Text);
 }
 
-void SetControlFont(TWindow Page, int Id, const std::string& Spec) {
+void SetControlFont(TWindow Page, int Id, const std::string& FontText) {
     std::string Face;
     int Size = 8;
     uint32_t Styles = 0;
     uint32_t Color = 0;
-    ParseFontSpec(Spec, Face, Size, Styles, Color);
+    ParseFontSpec(FontText, Face, Size, Styles, Color);
     TLogFont Font;
     MakeLogFont(Face, Size, Styles, Font);
     Dialogs->SetItemFont(Page, Id, Font, Color);

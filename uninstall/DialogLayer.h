@@ -110,8 +110,8 @@ private:
     TWindow Page;
 };
 
-// Gives a control the font of a specification ("Face,Size,Colour,Styles").
-void SetControlFont(TWindow Page, int Id, const std::string& Spec);
+// Gives a control the font written as "Face,Size,Colour,Styles".
+void SetControlFont(TWindow Page, int Id, const std::string& FontText);
 
 // Answers of the shared-file question.
 constexpr int AnswerYes = 6;

@@ -76,11 +76,12 @@ uint32_t ParseFontStyles(const std::string& Letters) {
     return Styles;
 }
 
-void ParseFontSpec(const std::string& Spec, std::string& Face, int& Size, uint32_t& Styles, uint32_t& Color) {
-    Face = ExtractField(1, Spec, ",");
-    Size = StrToIntDef(ExtractField(2, Spec, ","), 8);
-    Color = StrToColor(ExtractField(3, Spec, ","));
-    Styles = ParseFontStyles(ExtractField(4, Spec, ","));
+void ParseFontSpec(const std::string& FontText, std::string& Face, int& Size, uint32_t& Styles,
+                   uint32_t& Color) {
+    Face = ExtractField(1, FontText, ",");
+    Size = StrToIntDef(ExtractField(2, FontText, ","), 8);
+    Color = StrToColor(ExtractField(3, FontText, ","));
+    Styles = ParseFontStyles(ExtractField(4, FontText, ","));
 }
 
 void MakeLogFont(const std::string& Face, int Size, uint32_t Styles, TLogFont& LogFont, int PixelsPerInch) {

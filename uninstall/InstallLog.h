@@ -27,7 +27,8 @@ constexpr uint32_t FontStrikeOut = 8;
 
 uint32_t ParseFontStyles(const std::string& Letters); // B, I, U, S in upper case
 // "Face,Size,Colour,Styles": size 8 and colour 0 when not numbers.
-void ParseFontSpec(const std::string& Spec, std::string& Face, int& Size, uint32_t& Styles, uint32_t& Color);
+void ParseFontSpec(const std::string& FontText, std::string& Face, int& Size, uint32_t& Styles,
+                   uint32_t& Color);
 
 // What the dialog layer needs to make a font.
 struct TLogFont {

@@ -83,9 +83,9 @@ TEST_F(InstallLog, FillsDialogPages) {
     EXPECT_EQ(Missing.Calls, (std::vector<std::string>{"caption=", "400=", "401="}));
 }
 
-TEST_F(InstallLog, MakesFontsFromTheirSpecifications) {
+TEST_F(InstallLog, MakesFontsFromTheirTexts) {
     struct TCase {
-        const char* Spec;
+        const char* FontText;
         const char* Face;
         int Size;
         uint32_t Styles, Color;
@@ -105,15 +105,15 @@ TEST_F(InstallLog, MakesFontsFromTheirSpecifications) {
             std::string Face;
             int Size = 0;
             uint32_t Styles = 99, Color = 99;
-            ParseFontSpec(C.Spec, Face, Size, Styles, Color);
-            EXPECT_EQ(Face, C.Face) << C.Spec;
-            EXPECT_EQ(Size, C.Size) << C.Spec;
-            EXPECT_EQ(Styles, C.Styles) << C.Spec;
-            EXPECT_EQ(Color, C.Color) << C.Spec;
+            ParseFontSpec(C.FontText, Face, Size, Styles, Color);
+            EXPECT_EQ(Face, C.Face) << C.FontText;
+            EXPECT_EQ(Size, C.Size) << C.FontText;
+            EXPECT_EQ(Styles, C.Styles) << C.FontText;
+            EXPECT_EQ(Color, C.Color) << C.FontText;
             TLogFont Font;
             MakeLogFont(Face, Size, Styles, Font);
-            EXPECT_EQ(Font.Height, C.Height) << C.Spec;
-            EXPECT_EQ(Font.Weight, C.Weight) << C.Spec;
+            EXPECT_EQ(Font.Height, C.Height) << C.FontText;
+            EXPECT_EQ(Font.Weight, C.Weight) << C.FontText;
             EXPECT_EQ(Font.Italic, (C.Styles & FontItalic) != 0);
             EXPECT_EQ(Font.Underline, (C.Styles & FontUnderline) != 0);
             EXPECT_EQ(Font.StrikeOut, (C.Styles & FontStrikeOut) != 0);

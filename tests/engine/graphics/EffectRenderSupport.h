@@ -10,7 +10,7 @@
 // Effects put together particle by particle, and small surfaces, for the drawing tests.
 namespace effect_render {
 
-struct TParticleSpec {
+struct TParticlePlan {
     float X = 0;
     float Y = 0;
     float Alpha = 1;
@@ -23,51 +23,51 @@ struct TParticleSpec {
     std::optional<float> FramePerLine;
     bool NoSmooth = false; // carries "DoNotSmoothTransform"
 
-    TParticleSpec& WithAlpha(float V) {
+    TParticlePlan& WithAlpha(float V) {
         Alpha = V;
         return *this;
     }
-    TParticleSpec& WithColor(TZorVector V, float Value) {
+    TParticlePlan& WithColor(TZorVector V, float Value) {
         Color = V;
         ColorValue = Value;
         return *this;
     }
-    TParticleSpec& WithFrame(float V) {
+    TParticlePlan& WithFrame(float V) {
         Frame = V;
         return *this;
     }
-    TParticleSpec& WithSize(float V, bool Driven) {
+    TParticlePlan& WithSize(float V, bool Driven) {
         Size = V;
         SizeDriven = Driven;
         return *this;
     }
-    TParticleSpec& WithRotation(float V) {
+    TParticlePlan& WithRotation(float V) {
         Rotation = V;
         return *this;
     }
-    TParticleSpec& WithFramePerLine(std::optional<float> V) {
+    TParticlePlan& WithFramePerLine(std::optional<float> V) {
         FramePerLine = V;
         return *this;
     }
-    TParticleSpec& Rough() {
+    TParticlePlan& Rough() {
         NoSmooth = true;
         return *this;
     }
 };
 
 // A particle at (X, Y) with the default values.
-inline TParticleSpec Pt(float X, float Y) {
-    TParticleSpec P;
+inline TParticlePlan Pt(float X, float Y) {
+    TParticlePlan P;
     P.X = X;
     P.Y = Y;
     return P;
 }
 
-struct TSystemSpec {
+struct TSystemPlan {
     std::string Resource;
     int32_t OutputMode = 0;
     int32_t FrameCount = 0;
-    std::vector<TParticleSpec> Particles;
+    std::vector<TParticlePlan> Particles;
 };
 
 inline void SetParam(TZorParticle& Particle, const std::string& Name, float Value) {
@@ -75,19 +75,19 @@ inline void SetParam(TZorParticle& Particle, const std::string& Name, float Valu
     Particle.Params[static_cast<size_t>(Index)].X = Value;
 }
 
-// One template and one system per spec; the optional parameters exist in a system's
+// One template and one system per plan; the optional parameters exist in a system's
 // template when one of its particles uses them.
 inline std::unique_ptr<TZorParticleEffect>
-MakeEffect(const std::string& Name, const std::vector<TSystemSpec>& Systems, float X = 0, float Y = 0) {
+MakeEffect(const std::string& Name, const std::vector<TSystemPlan>& Systems, float X = 0, float Y = 0) {
     auto Effect = std::make_unique<TZorParticleEffect>();
     Effect->SetName(Name);
     Effect->X = X;
     Effect->Y = Y;
     for (size_t I = 0; I < Systems.size(); ++I) {
-        const TSystemSpec& Spec = Systems[I];
+        const TSystemPlan& Plan = Systems[I];
         const std::string Suffix = std::to_string(I);
         TZorParticleTemplate* Template = Effect->TemplateLib->GetItem(Effect->AddTemplate("T" + Suffix));
-        for (const TParticleSpec& P : Spec.Particles) {
+        for (const TParticlePlan& P : Plan.Particles) {
             if (P.Rotation) {
                 Template->AddParamType("Rotation", 1);
             }
@@ -99,10 +99,10 @@ MakeEffect(const std::string& Name, const std::vector<TSystemSpec>& Systems, flo
             }
         }
         TZorParticleSystem* System = Effect->GetSystem(Effect->AddSystem("S" + Suffix, "T" + Suffix));
-        System->Resource = Spec.Resource;
-        System->OutputMode = Spec.OutputMode;
-        System->FrameCount = Spec.FrameCount;
-        for (const TParticleSpec& P : Spec.Particles) {
+        System->Resource = Plan.Resource;
+        System->OutputMode = Plan.OutputMode;
+        System->FrameCount = Plan.FrameCount;
+        for (const TParticlePlan& P : Plan.Particles) {
             auto Particle = std::make_unique<TZorParticle>();
             Particle->SetSystem(System);
             Particle->Params.resize(Template->ParamTypes.size());

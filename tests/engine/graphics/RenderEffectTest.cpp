@@ -123,8 +123,8 @@ TEST(RenderEffect, ParticleValuesBecomeTheBlitsAlphaAndTint) {
         MakeSolid(Engine, "Expected", 6, 6, 90, 90, 90);
         TZorSurface& P = MakeSolid(Engine, "P", 2, 2, 200, 100, 30, 180);
         SetPixel(P, 1, 1, 20, 250, 140);
-        TParticleSpec Spec = Pt(3, 3).WithAlpha(C.Alpha).WithColor(C.Color, C.ColorValue);
-        auto Effect = MakeEffect("E", {{"P", 0, 0, {Spec}}});
+        TParticlePlan Plan = Pt(3, 3).WithAlpha(C.Alpha).WithColor(C.Color, C.ColorValue);
+        auto Effect = MakeEffect("E", {{"P", 0, 0, {Plan}}});
         Render(Engine, *Effect);
         Engine.Draw("P", "Expected", 2, 2, C.ExpectedAlpha, C.ExpectedTint, C.ExpectedAmount, nullptr);
         EXPECT_EQ(Engine.FindSurface("D")->Pixels, Engine.FindSurface("Expected")->Pixels);
@@ -134,7 +134,7 @@ TEST(RenderEffect, ParticleValuesBecomeTheBlitsAlphaAndTint) {
 TEST(RenderEffect, LineModesJoinSuccessiveParticles) {
     // Five particles make four lines, from each particle's point to the next, in the
     // particles' alpha and colour; a single particle draws nothing.
-    const std::vector<TParticleSpec> Five = {
+    const std::vector<TParticlePlan> Five = {
         Pt(2, 2).WithAlpha(0.5f).WithColor({300, 20, 10}, 0),
         Pt(20, 3).WithAlpha(0.5f).WithColor({300, 20, 10}, 0),
         Pt(20, 15).WithAlpha(1).WithColor({0, 255, 0}, 0),
@@ -155,8 +155,8 @@ TEST(RenderEffect, LineModesJoinSuccessiveParticles) {
         auto Effect = MakeEffect("E", {{"Dot", C.Mode, 0, Five}}, 0.5f, 0.25f);
         Render(Engine, *Effect, 1, 0);
         for (size_t I = 1; I < Five.size(); ++I) {
-            const TParticleSpec& From = Five[I - 1];
-            const TParticleSpec& To = Five[I];
+            const TParticlePlan& From = Five[I - 1];
+            const TParticlePlan& To = Five[I];
             const uint8_t Alpha = static_cast<uint8_t>(std::nearbyint(To.Alpha * 255));
             const uint32_t Color = (static_cast<uint32_t>(To.Color.X) & 0xFF) |
                                    (static_cast<uint32_t>(To.Color.Y) & 0xFF) << 8 |
@@ -212,8 +212,8 @@ TEST(RenderEffect, FramesAreCutFromRowsOrGrids) {
                 SetPixel(P, X, Y, static_cast<uint8_t>(10 * (X + 1)), static_cast<uint8_t>(40 * (Y + 1)), 0);
             }
         }
-        TParticleSpec Spec = Pt(1, 1).WithFrame(C.Frame).WithFramePerLine(C.PerLine);
-        auto Effect = MakeEffect("E", {{"Strip", 0, C.FrameCount, {Spec}}});
+        TParticlePlan Plan = Pt(1, 1).WithFrame(C.Frame).WithFramePerLine(C.PerLine);
+        auto Effect = MakeEffect("E", {{"Strip", 0, C.FrameCount, {Plan}}});
         Render(Engine, *Effect);
         const TZorSurface& D = *Engine.FindSurface("D");
         for (int Y = 0; Y < 2; ++Y) {
@@ -245,7 +245,7 @@ TEST(RenderEffect, TurnedAndZoomedParticlesGoThroughTheRotationBuffer) {
     // A 4 x 2 picture around the particle at (10, 10); bounds include their last pixel.
     struct TCase {
         const char* Name;
-        TParticleSpec Particle;
+        TParticlePlan Particle;
         int32_t FrameCount;
         TRect Bounds; // Left > Right: nothing drawn
         bool BufferUsed;
@@ -290,7 +290,7 @@ TEST(RenderEffect, LastSystemOfMode9xxComposesTheEffect) {
     MakeSolid(Engine, "Card", 4, 4, 100, 0, 0);
     MakeSolid(Engine, "Dot", 1, 1, 50, 0, 0);
     // A dot outside the card is cut away with the rest of the buffer.
-    const TSystemSpec Dots{"Dot", 1, 0, {Pt(1, 1), Pt(5, 1)}};
+    const TSystemPlan Dots{"Dot", 1, 0, {Pt(1, 1), Pt(5, 1)}};
     auto Effect = MakeEffect("Composed", {Dots, {"Card", 901, 0, {Pt(2, 2)}}}, 5, 2);
     Render(Engine, *Effect);
     EXPECT_EQ(RedMap(*Engine.FindSurface("D"), {{10, '-'}, {110, 'c'}, {160, 'd'}}),

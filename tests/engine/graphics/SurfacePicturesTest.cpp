@@ -19,7 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using surface_pictures::TPngSpec;
+using surface_pictures::TPngPlan;
 
 class TScratch {
 public:
@@ -127,23 +127,23 @@ TEST(SurfacePictures, LoadsEveryPngColourTypeAndDepth) {
         const std::string Name = "t" + std::to_string(C.ColorType) + "d" + std::to_string(C.BitDepth) +
                                  (C.PaletteAlpha || C.GreyTransparency ? "trns" : "") + ".png";
         SCOPED_TRACE(Name);
-        TPngSpec Spec;
-        Spec.Width = Width;
-        Spec.Height = Height;
-        Spec.ColorType = C.ColorType;
-        Spec.BitDepth = C.BitDepth;
+        TPngPlan Plan;
+        Plan.Width = Width;
+        Plan.Height = Height;
+        Plan.ColorType = C.ColorType;
+        Plan.BitDepth = C.BitDepth;
         const int Levels = 1 << std::min(C.BitDepth, 8);
         if (C.ColorType == PNG_COLOR_TYPE_PALETTE) {
             for (int K = 0; K < std::min(Levels, 16); ++K) {
-                Spec.Palette.push_back(png_color{static_cast<png_byte>(K * 16),
+                Plan.Palette.push_back(png_color{static_cast<png_byte>(K * 16),
                                                  static_cast<png_byte>(255 - K * 16),
                                                  static_cast<png_byte>(K * 7)});
             }
             if (C.PaletteAlpha) {
-                Spec.PaletteAlpha.assign(Spec.Palette.size(), 0);
+                Plan.PaletteAlpha.assign(Plan.Palette.size(), 0);
             }
         }
-        Spec.GreyTransparency = C.GreyTransparency;
+        Plan.GreyTransparency = C.GreyTransparency;
         const int Channels = surface_pictures::ChannelsOf(C.ColorType);
         std::vector<uint8_t> Expected; // R, G, B, A per pixel
         for (int P = 0; P < Width * Height; ++P) {
@@ -152,7 +152,7 @@ TEST(SurfacePictures, LoadsEveryPngColourTypeAndDepth) {
                 uint16_t Sample = 0;
                 uint8_t Value = 0;
                 if (C.ColorType == PNG_COLOR_TYPE_PALETTE) {
-                    Sample = static_cast<uint16_t>((P * 5 + 1) % static_cast<int>(Spec.Palette.size()));
+                    Sample = static_cast<uint16_t>((P * 5 + 1) % static_cast<int>(Plan.Palette.size()));
                 } else if (C.BitDepth < 8) {
                     Sample = static_cast<uint16_t>((P * 5 + Ch * 3 + 1) % Levels);
                     Value = static_cast<uint8_t>(Sample * 255 / (Levels - 1));
@@ -160,9 +160,9 @@ TEST(SurfacePictures, LoadsEveryPngColourTypeAndDepth) {
                     Value = static_cast<uint8_t>((P * 37 + Ch * 61 + 7) % 256);
                     Sample = C.BitDepth == 16 ? static_cast<uint16_t>(Value * 257) : Value;
                 }
-                Spec.Samples.push_back(Sample);
+                Plan.Samples.push_back(Sample);
                 if (C.ColorType == PNG_COLOR_TYPE_PALETTE) {
-                    const png_color& E = Spec.Palette[Sample];
+                    const png_color& E = Plan.Palette[Sample];
                     Values[0] = E.red;
                     Values[1] = E.green;
                     Values[2] = E.blue;
@@ -178,7 +178,7 @@ TEST(SurfacePictures, LoadsEveryPngColourTypeAndDepth) {
             }
             Expected.insert(Expected.end(), Values, Values + 4);
         }
-        const std::string Path = Dir.Write(Name, surface_pictures::WritePng(Spec));
+        const std::string Path = Dir.Write(Name, surface_pictures::WritePng(Plan));
 
         ASSERT_TRUE(Engine.CreateSurfaceFromFile(Name, Path));
         const TZorSurface* S = Engine.FindSurface(Name);
@@ -300,11 +300,11 @@ TEST(SurfacePictures, ArchiveLoadersAndColourAlphaPairs) {
     }
     const std::string Grey16 = surface_pictures::GreyPng(4, 2, Greys16, 16);
     const std::string WrongSize = surface_pictures::GreyPng(2, 2, {1, 2, 3, 4});
-    TPngSpec RgbSpec;
-    RgbSpec.Width = 4;
-    RgbSpec.Height = 2;
-    RgbSpec.Samples.assign(4 * 2 * 3, 9);
-    const std::string Rgb = surface_pictures::WritePng(RgbSpec);
+    TPngPlan RgbPlan;
+    RgbPlan.Width = 4;
+    RgbPlan.Height = 2;
+    RgbPlan.Samples.assign(4 * 2 * 3, 9);
+    const std::string Rgb = surface_pictures::WritePng(RgbPlan);
 
     TScratch Dir;
     TArchive Archive(Dir, {
