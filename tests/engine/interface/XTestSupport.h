@@ -1,23 +1,9 @@
 #pragma once
 #include <sys/types.h>
 
+#include "support/XvfbServer.h"
+
 #include <string>
-
-// An X server of its own for a test (Xvfb, on a display number no one else uses),
-// stopped when the object goes. Ready is false when none could be started.
-class TXvfbServer {
-public:
-    TXvfbServer(int Width, int Height);
-    ~TXvfbServer();
-    TXvfbServer(const TXvfbServer&) = delete;
-    TXvfbServer& operator=(const TXvfbServer&) = delete;
-
-    bool Ready = false;
-    std::string DisplayName; // ":N"
-
-private:
-    pid_t Pid = 0;
-};
 
 // A user's pointer and keyboard on an X server, through the server's test extension:
 // the events the server makes reach the window exactly as a person's would. Free of X

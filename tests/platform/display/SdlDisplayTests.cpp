@@ -1,13 +1,7 @@
 #include "platform/display/SdlDisplay.h"
+#include "support/XvfbServer.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -15,8 +9,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 // The X client libraries and the session bus that SDL starts under an X server keep
 // blocks for the life of the process. The leak checker is told to ignore what is
@@ -181,69 +173,14 @@ TEST_F(DummyVideo, PushedEventsComeOutAsTheFormsEvents) {
     EXPECT_EQ(Got[1].Kind, TInputKind::Quit);
 }
 
-// An X server of its own for the test, on a display number no one else uses.
-class TXvfb {
-public:
-    TXvfb() {
-        for (int Number = 90 + getpid() % 50; Number < 200 && Pid <= 0; Number += 7) {
-            const std::string Socket = "/tmp/.X11-unix/X" + std::to_string(Number);
-            struct stat Info;
-            if (stat(Socket.c_str(), &Info) == 0) {
-                continue;
-            }
-            Display = ":" + std::to_string(Number);
-            const char* Args[] = {"Xvfb",      Display.c_str(), "-screen",  "0",    "1280x720x24",
-                                  "-nolisten", "tcp",           "-noreset", nullptr};
-            posix_spawn_file_actions_t Files;
-            posix_spawn_file_actions_init(&Files);
-            posix_spawn_file_actions_addopen(&Files, 1, "/dev/null", O_WRONLY, 0);
-            posix_spawn_file_actions_addopen(&Files, 2, "/dev/null", O_WRONLY, 0);
-            pid_t Child = 0;
-            const int Failed =
-                posix_spawnp(&Child, "Xvfb", &Files, nullptr, const_cast<char**>(Args), environ);
-            posix_spawn_file_actions_destroy(&Files);
-            if (Failed != 0) {
-                return;
-            }
-            Pid = Child;
-            // The server is up when its socket appears; give up after a few seconds.
-            for (int Try = 0; Try < 100; ++Try) {
-                if (stat(Socket.c_str(), &Info) == 0) {
-                    Ready = true;
-                    return;
-                }
-                int Status = 0;
-                if (waitpid(Pid, &Status, WNOHANG) == Pid) {
-                    Pid = 0;
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-        }
-    }
-    ~TXvfb() {
-        if (Pid > 0) {
-            kill(Pid, SIGTERM);
-            waitpid(Pid, nullptr, 0);
-        }
-    }
-    TXvfb(const TXvfb&) = delete;
-    TXvfb& operator=(const TXvfb&) = delete;
-    bool Ready = false;
-    std::string Display;
-
-private:
-    pid_t Pid = 0;
-};
-
 TEST(XvfbVideo, PresentsAFrameThatTheWindowShows) {
-    TXvfb Server;
+    TXvfbServer Server(1280, 720);
     if (!Server.Ready) {
         GTEST_SKIP() << "no X server could be started";
     }
     const TLeakCheckPause Pause;
     setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("DISPLAY", Server.Display.c_str(), 1);
+    setenv("DISPLAY", Server.DisplayName.c_str(), 1);
     // The software renderer puts the frame straight into the window; the GL one would
     // measure the X server's GL emulation as much as our layer.
     setenv("SDL_RENDER_DRIVER", "software", 1);
