@@ -9,6 +9,7 @@
 #include "platform/picture/Picture.h"
 #include "platform/vcl/Streams.h"
 
+#include "support/FontMaker.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -144,27 +145,6 @@ void PaintBackground(TZorSurfaceEngine& Engine) {
     }
 }
 
-// Runs the font maker next to the test program into Folder; false when it cannot run.
-bool MakeFont(const std::string& Folder, std::string& Why) {
-    const std::string Maker = ProgramFolder() + "ZorFontMaker";
-    const std::string Ttf = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    if (!FileExists(Maker) || !FileExists(Ttf)) {
-        Why = "needs " + Maker + " and " + Ttf;
-        return false;
-    }
-    const auto Pid = SpawnProcess({Maker, Ttf, "17", "Golden", Folder});
-    if (!Pid) {
-        Why = "the font maker did not start";
-        return false;
-    }
-    std::optional<int> Code;
-    while (!(Code = ProcessExitCode(*Pid))) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    Why = "the font maker ended with " + std::to_string(*Code);
-    return *Code == 0;
-}
-
 // Whether anything in the rectangle differs between the two pictures.
 bool Differs(const TZorSurface& A, const std::vector<uint8_t>& B, const TRect& R) {
     for (int Y = R.Top; Y < R.Bottom; ++Y) {
@@ -213,7 +193,7 @@ TEST(RenderGoldenFrame, EffectAtSeveralTimesAndAParagraphOfText) {
     EXPECT_FALSE(Log.Contains("Warning!"));
 
     std::string Why;
-    const bool HaveFont = MakeFont(Folder, Why);
+    const bool HaveFont = RunFontMaker(kDejaVuFolder + "DejaVuSans.ttf", "17", "Golden", Folder, Why);
     if (HaveFont) {
         TZorFontEngine Fonts;
         Fonts.DataFolder = Folder;

@@ -14,6 +14,7 @@
 #include "platform/picture/Picture.h"
 #include "platform/vcl/Streams.h"
 
+#include "support/FontMaker.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -151,21 +152,13 @@ void MakePictures(TZorSurfaceEngine& Engine) {
 // The font "Golden" from the font maker next to the test program when it is there;
 // otherwise a font of plain blocks, 6 wide and 14 high, for every printable character.
 void MakeFont(TZorSurfaceEngine& Engine, TZorFontEngine& Fonts, const std::string& Folder) {
-    const std::string Maker = ProgramFolder() + "ZorFontMaker";
-    const std::string Ttf = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    if (FileExists(Maker) && FileExists(Ttf)) {
-        if (const auto Pid = SpawnProcess({Maker, Ttf, "14", "Golden", Folder})) {
-            std::optional<int> Code;
-            while (!(Code = ProcessExitCode(*Pid)))
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            Fonts.DataFolder = Folder;
-            if (*Code == 0) {
-                Fonts.LoadFontsFromFiles("Golden");
-                if (auto* Font = dynamic_cast<TZorFont*>(Fonts.GetObjectByName("Golden"));
-                    Font && Engine.CreateSurfaceFromFile(Font->Picture, Folder + Font->Picture))
-                    return;
-            }
-        }
+    Fonts.DataFolder = Folder;
+    std::string Why;
+    if (RunFontMaker(kDejaVuFolder + "DejaVuSans.ttf", "14", "Golden", Folder, Why)) {
+        Fonts.LoadFontsFromFiles("Golden");
+        if (auto* Font = dynamic_cast<TZorFont*>(Fonts.GetObjectByName("Golden"));
+            Font && Engine.CreateSurfaceFromFile(Font->Picture, Folder + Font->Picture))
+            return;
     }
     FillSurface(Engine, "GoldenBlocks", 8, 14, 255, 255, 255);
     std::string Metrics;

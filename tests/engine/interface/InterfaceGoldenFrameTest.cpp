@@ -5,6 +5,7 @@
 #include "platform/os/Paths.h"
 #include "platform/os/Spawn.h"
 #include "platform/picture/Picture.h"
+#include "support/FontMaker.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,6 @@
 namespace {
 
 const std::string kFixtures = std::string(ZOR_FIXTURES) + "/interface/";
-const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/";
 
 struct TRgba {
     uint8_t R = 0, G = 0, B = 0, A = 255;
@@ -110,26 +110,6 @@ void PaintScene(TZorSurface& S) {
     }
 }
 
-// Runs the font maker next to the test program; false (with the reason) when it cannot.
-bool MakeFont(const std::string& Ttf, const std::string& Size, const std::string& Name,
-              const std::string& Folder, std::string& Why) {
-    const std::string Maker = ProgramFolder() + "ZorFontMaker";
-    if (!FileExists(Maker) || !FileExists(Ttf)) {
-        Why = "needs " + Maker + " and " + Ttf;
-        return false;
-    }
-    const auto Pid = SpawnProcess({Maker, Ttf, Size, Name, Folder});
-    if (!Pid) {
-        Why = "the font maker did not start";
-        return false;
-    }
-    std::optional<int> Code;
-    while (!(Code = ProcessExitCode(*Pid)))
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    Why = "the font maker ended with " + std::to_string(*Code);
-    return *Code == 0;
-}
-
 TRgba PixelAt(const TZorSurface& S, int X, int Y) {
     const uint8_t* P = &S.Pixels[(static_cast<size_t>(Y) * S.Width + X) * 3];
     return {P[0], P[1], P[2], 255};
@@ -167,8 +147,9 @@ public:
         for (const TPictureFile& P : kPictures)
             if (!WritePng(Folder + P.Name, P.W, P.H, *P.Paint))
                 throw std::runtime_error(std::string("cannot write ") + P.Name);
-        HaveFonts = MakeFont(kDejaVu + "DejaVuSans-Bold.ttf", "20", "Caption", Folder, WhyNoFonts) &&
-                    MakeFont(kDejaVu + "DejaVuSans.ttf", "14", "Text", Folder, WhyNoFonts);
+        HaveFonts =
+            RunFontMaker(kDejaVuFolder + "DejaVuSans-Bold.ttf", "20", "Caption", Folder, WhyNoFonts) &&
+            RunFontMaker(kDejaVuFolder + "DejaVuSans.ttf", "14", "Text", Folder, WhyNoFonts);
         Fonts.DataFolder = Folder;
         Fonts.Graphic = Surfaces.InterfaceMethods;
 

@@ -15,6 +15,8 @@
 #include "platform/os/Spawn.h"
 #include "platform/picture/Picture.h"
 
+#include "support/FontMaker.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -134,21 +136,13 @@ void MakePictures(TZorSurfaceEngine& Engine) {
 // The font "Text" from the font maker next to the test program when it is there;
 // otherwise a font of plain blocks, 7 wide and 14 high, for every printable character.
 void MakeFont(TZorSurfaceEngine& Engine, TZorFontEngine& Fonts, const std::string& Folder) {
-    const std::string Maker = ProgramFolder() + "ZorFontMaker";
-    const std::string Ttf = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     Fonts.DataFolder = Folder;
-    if (FileExists(Maker) && FileExists(Ttf)) {
-        if (const auto Pid = SpawnProcess({Maker, Ttf, "14", "Text", Folder})) {
-            std::optional<int> Code;
-            while (!(Code = ProcessExitCode(*Pid)))
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            if (*Code == 0) {
-                Fonts.LoadFontsFromFiles("Text");
-                if (auto* Font = dynamic_cast<TZorFont*>(Fonts.GetObjectByName("Text"));
-                    Font && Engine.CreateSurfaceFromFile(Font->Picture, Folder + Font->Picture))
-                    return;
-            }
-        }
+    std::string Why;
+    if (RunFontMaker(kDejaVuFolder + "DejaVuSans.ttf", "14", "Text", Folder, Why)) {
+        Fonts.LoadFontsFromFiles("Text");
+        if (auto* Font = dynamic_cast<TZorFont*>(Fonts.GetObjectByName("Text"));
+            Font && Engine.CreateSurfaceFromFile(Font->Picture, Folder + Font->Picture))
+            return;
     }
     MakePicture(Engine, "TextBlocks", 8, 14, {255, 255, 255});
     std::string Metrics;
