@@ -237,8 +237,7 @@ GtkWidget* MakeWidget(TGtkControl& Control, GSList*& Group) {
         gtk_entry_set_activates_default(GTK_ENTRY(Widget), TRUE);
         gtk_editable_set_editable(GTK_EDITABLE(Widget), T.Kind == TControlKind::Edit);
         break;
-    case TControlKind::StepMark:
-    {
+    case TControlKind::StepMark: {
         GdkPixbuf* Mark = PicturePixbuf(T.Id % 2 == 0 ? "STATEPROGRESS" : "STATEFINISHED");
         Widget = gtk_image_new_from_pixbuf(Mark);
         g_object_unref(Mark);

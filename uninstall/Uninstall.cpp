@@ -92,14 +92,13 @@ void AcceptSetupFolder(TWindow Page) {
 bool IsInstallationLog(TqxIniFile& Log) {
     std::vector<std::string> Lines;
     Log.ReadSectionValues("Strings", Lines);
-    if (std::any_of(Lines.begin(), Lines.end(), [](const std::string& Line) {
-            return !Trim(GetValueOfLine(Line)).empty();
-        })) {
+    if (std::any_of(Lines.begin(), Lines.end(),
+                    [](const std::string& Line) { return !Trim(GetValueOfLine(Line)).empty(); })) {
         return true;
     }
-    for (const char* Section : {"PreRunApp", "SharedFiles", "SharedAssemblies", "Shortcuts", "AddReg",
-                                "CreateKeys", "AddIni", "RegFonts", "RegServers", "CopyFiles", "CreateDirs",
-                                "RunApp"}) {
+    for (const char* Section :
+         {"PreRunApp", "SharedFiles", "SharedAssemblies", "Shortcuts", "AddReg", "CreateKeys", "AddIni",
+          "RegFonts", "RegServers", "CopyFiles", "CreateDirs", "RunApp"}) {
         Lines.clear();
         Log.ReadSectionValues(Section, Lines);
         if (!Lines.empty()) {

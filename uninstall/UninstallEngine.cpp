@@ -44,8 +44,8 @@ std::optional<std::string>& DeletedLogBytes() {
 // lowered twice, a program run twice) nor leaves one out.
 struct TRunJournal {
     std::vector<std::pair<std::string, std::string>> Done; // section and line
-    std::vector<std::string> SettledShared;                 // shared files found to stay
-    std::string Failure;                                    // what stopped the run
+    std::vector<std::string> SettledShared;                // shared files found to stay
+    std::string Failure;                                   // what stopped the run
 };
 
 TRunJournal& Journal() {

@@ -126,7 +126,8 @@ TEST(FileUtils, PathsOfTheLogNeverLeaveTheirDrive) {
             Found.push_back(LocalPath(Rec.FullName));
         }
         FindCloseEx(Rec);
-        EXPECT_EQ(Found, (std::vector<std::string>{Drives.Root + "c/a.txt", Drives.Root + "c/b.txt"})) << Mask;
+        EXPECT_EQ(Found, (std::vector<std::string>{Drives.Root + "c/a.txt", Drives.Root + "c/b.txt"}))
+            << Mask;
     }
     SetBaseFolder("");
 }

@@ -297,11 +297,11 @@ TEST_F(UninstallFlow, AnErrorAfterTheSharedFilesLeavesThemSettled) {
         EXPECT_EQ(ReadTestFile(Drives.Root + "c/Uninst/install.log"),
                   "[Strings]\r\nAppID=X\r\n[SharedFiles]\r\n[AddIni]\r\n" + Unwritable +
                       ",Sec,Key=v\r\n[RegServers]\r\n[CopyFiles]\r\nC:\\App\\a.txt=1\r\n");
-        const auto Box = std::find_if(Fresh.Record.begin(), Fresh.Record.end(), [](const std::string& Line) {
-            return Line.rfind("box ", 0) == 0;
-        });
+        const auto Box = std::find_if(Fresh.Record.begin(), Fresh.Record.end(),
+                                      [](const std::string& Line) { return Line.rfind("box ", 0) == 0; });
         ASSERT_NE(Box, Fresh.Record.end());
-        EXPECT_EQ(Box->rfind("box Corvane Uninstaller|The uninstall did not finish. An error stopped it: ", 0), 0u)
+        EXPECT_EQ(
+            Box->rfind("box Corvane Uninstaller|The uninstall did not finish. An error stopped it: ", 0), 0u)
             << *Box;
         EXPECT_NE(Box->find("Nothing more was removed"), std::string::npos) << *Box;
     }
@@ -525,7 +525,8 @@ TEST_F(UninstallFlow, TheConsoleWritesThePagesAndReadsTheChoices) {
     EXPECT_TRUE(Sample.WaitForSelfRemoval());
     EXPECT_TRUE(Sample.WaitForRuns(4));
     // The title and subtitle come before the page's text.
-    EXPECT_LT(Text.find("Ready to remove\nSample will be removed"), Text.find("Press Next to remove Sample."));
+    EXPECT_LT(Text.find("Ready to remove\nSample will be removed"),
+              Text.find("Press Next to remove Sample."));
     EXPECT_LT(Text.find("Removing Sample\nPlease wait"), Text.find("These steps are carried out:"));
     // Each answer read ends its prompt's line, so no progress line follows a prompt.
     std::istringstream Lines(Text);
@@ -546,8 +547,9 @@ TEST_F(UninstallFlow, TheConsoleWritesThePagesAndReadsTheChoices) {
 
 TEST_F(UninstallFlow, TheConsoleNamesButtonsTheLogLeavesWithoutCaption) {
     std::string Log = SampleLogText("{SAMPLE-1}");
-    for (const char* Captions : {"104=Press Next to remove Sample.\r\n101=< &Back\r\n102=&Next >\r\n103=Cancel\r\n",
-                                 "107=&Yes\r\n108=Yes to &all\r\n109=&No\r\n110=No &to all\r\n"}) {
+    for (const char* Captions :
+         {"104=Press Next to remove Sample.\r\n101=< &Back\r\n102=&Next >\r\n103=Cancel\r\n",
+          "107=&Yes\r\n108=Yes to &all\r\n109=&No\r\n110=No &to all\r\n"}) {
         const size_t At = Log.find(Captions);
         ASSERT_NE(At, std::string::npos) << Captions;
         const bool KeepText = Captions[0] == '1' && Captions[1] == '0' && Captions[2] == '4';

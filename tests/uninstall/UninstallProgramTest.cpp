@@ -65,7 +65,9 @@ TEST(UninstallProgram, RunsOnTheTerminalWithoutADisplay) {
         {{"C:\\Nowhere\\install.log"},
          1,
          {"Corvane Uninstaller: Installation log file C:\\Nowhere\\install.log not found!"}},
-        {{"C:\\Empty\\install.log"}, 1, {"Corvane Uninstaller: C:\\Empty\\install.log is not an installation log."}},
+        {{"C:\\Empty\\install.log"},
+         1,
+         {"Corvane Uninstaller: C:\\Empty\\install.log is not an installation log."}},
         // The question about the shared file meets the end of the input: No.
         {{"C:\\Program Files\\Sample\\Uninst\\install.log", "-rollback"},
          0,
