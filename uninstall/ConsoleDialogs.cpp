@@ -2,7 +2,8 @@
 
 #include "uninstall/qxStrUtils.h"
 
-TConsoleDialogs::TConsoleDialogs(std::istream& In, std::ostream& Out) : In(In), Out(Out) {}
+TConsoleDialogs::TConsoleDialogs(std::istream& In, std::ostream& Out, bool InputEchoes)
+    : In(In), Out(Out), InputEchoes(InputEchoes) {}
 
 std::string ConsoleText(const std::string& Text) {
     std::string Result;
@@ -25,6 +26,37 @@ std::string ConsoleText(const std::string& Text) {
         Result += C;
     }
     return Result;
+}
+
+std::string ButtonCaption(const std::string& Page, int Id, const std::string& Text) {
+    const std::string Shown = ConsoleText(Text);
+    if (!Trim(Shown).empty()) {
+        return Shown;
+    }
+    if (Page == "DLG_DELSHARED") {
+        switch (Id) {
+        case 107:
+            return "Yes";
+        case 108:
+            return "Yes to all";
+        case 109:
+            return "No";
+        case 110:
+            return "No to all";
+        default:
+            break;
+        }
+    }
+    switch (Id) {
+    case IdBack:
+        return "Back";
+    case IdNext:
+        return "Next";
+    case IdCancelButton:
+        return "Cancel";
+    default:
+        return Page == "DLG_BROWSEFORSETUP" && Id == 107 ? "Browse" : "Button " + std::to_string(Id);
+    }
 }
 
 namespace {
@@ -64,7 +96,17 @@ void TConsoleDialogs::Recorded(const std::string& Line) {
 
 void TConsoleDialogs::WritePage(const TScriptedPage& Page) {
     Out << "\n== " << ConsoleText(Page.Caption) << " ==\n";
+    // The title and the subtitle come first, as they stand at the top of the page.
+    for (int Id : {IdTitle, IdSubtitle}) {
+        const auto Heading = Page.Controls.find(Id);
+        if (Heading != Page.Controls.end() && !Heading->second.Text.empty()) {
+            Out << ConsoleText(Heading->second.Text) << "\n";
+        }
+    }
     for (const auto& [Id, Item] : Page.Controls) {
+        if (Id == IdTitle || Id == IdSubtitle) {
+            continue;
+        }
         if (IsShownText(Item.Kind) && !Item.Text.empty() && !(Id >= 200 && Id < 200 + StepCount)) {
             Out << ConsoleText(Item.Text) << "\n";
         }
@@ -86,7 +128,7 @@ void TConsoleDialogs::WriteChoices(const TScriptedPage& Page) {
     }
     for (const auto& [Id, Item] : Page.Controls) {
         if (IsButton(Item.Kind) && Item.Enabled) {
-            Out << "  (" << Id << ") " << ConsoleText(Item.Text)
+            Out << "  (" << Id << ") " << ButtonCaption(Page.Name, Id, Item.Text)
                 << (Item.Kind == TControlKind::DefaultButton ? "*" : "");
         }
     }
@@ -139,6 +181,10 @@ void TConsoleDialogs::PumpNative() {
         Give(Page->Handle, IdCancel);
         return;
     }
+    if (!InputEchoes) {
+        Out << Line << "\n";
+        Out.flush();
+    }
     Answer(*Page, Line);
 }
 
@@ -155,7 +201,14 @@ bool TConsoleDialogs::BrowseForFolderHere(TWindow, const std::string& Caption, c
     Out << ConsoleText(Caption) << "\n" << ConsoleText(Prompt) << " [" << Folder << "]\n> ";
     Out.flush();
     std::string Line;
-    if (!std::getline(In, Line) || Trim(Line).empty()) {
+    if (!std::getline(In, Line)) {
+        Out << "\n";
+        return false;
+    }
+    if (!InputEchoes) {
+        Out << Line << "\n";
+    }
+    if (Trim(Line).empty()) {
         return false;
     }
     Folder = Trim(Line);

@@ -12,7 +12,10 @@
 // field, "=" and the new text; an empty line presses the default button.
 class TConsoleDialogs : public TModelDialogs {
 public:
-    explicit TConsoleDialogs(std::istream& In = std::cin, std::ostream& Out = std::cout);
+    // When the input is not a terminal, the answers read are written out after their
+    // prompts, so that every answer ends its line.
+    explicit TConsoleDialogs(std::istream& In = std::cin, std::ostream& Out = std::cout,
+                             bool InputEchoes = false);
 
 protected:
     void Recorded(const std::string& Line) override;
@@ -29,8 +32,12 @@ private:
 
     std::istream& In;
     std::ostream& Out;
+    bool InputEchoes;
     int LastProgress = -1;
 };
+
+// A button's caption, or its role when the log gives it none.
+std::string ButtonCaption(const std::string& Page, int Id, const std::string& Text);
 
 // A control's text as the terminal shows it: the line breaks kept, the "&" of a mnemonic
 // removed ("&&" stays one "&").

@@ -237,9 +237,12 @@ GtkWidget* MakeWidget(TGtkControl& Control, GSList*& Group) {
         gtk_entry_set_activates_default(GTK_ENTRY(Widget), TRUE);
         gtk_editable_set_editable(GTK_EDITABLE(Widget), T.Kind == TControlKind::Edit);
         break;
-    case TControlKind::StepMark:
-        Widget = gtk_image_new_from_pixbuf(PicturePixbuf(T.Id % 2 == 0 ? "STATEPROGRESS" : "STATEFINISHED"));
+    case TControlKind::StepMark: {
+        GdkPixbuf* Mark = PicturePixbuf(T.Id % 2 == 0 ? "STATEPROGRESS" : "STATEFINISHED");
+        Widget = gtk_image_new_from_pixbuf(Mark);
+        g_object_unref(Mark);
         break;
+    }
     case TControlKind::ProgressBar:
         Widget = gtk_progress_bar_new();
         Control.Css = gtk_css_provider_new();
@@ -573,13 +576,31 @@ void TGtkDialogs::PumpNative() {
 int TGtkDialogs::ShowMessageBoxHere(TWindow Owner, const std::string& Caption, const std::string& Text,
                                     uint32_t Flags) {
     const uint32_t Icon = Flags & 0xF0;
+    const char* Sign = Icon == MbIconHand          ? "ERRORICON"
+                       : Icon == MbIconQuestion    ? "QUESTIONICON"
+                       : Icon == MbIconExclamation ? "WARNINGICON"
+                       : Icon == MbIconAsterisk    ? "INFOICON"
+                                                   : nullptr;
     const GtkMessageType Type = Icon == MbIconHand          ? GTK_MESSAGE_ERROR
+                                : Icon == MbIconQuestion    ? GTK_MESSAGE_QUESTION
                                 : Icon == MbIconExclamation ? GTK_MESSAGE_WARNING
-                                                            : GTK_MESSAGE_INFO;
+                                : Icon == MbIconAsterisk    ? GTK_MESSAGE_INFO
+                                                            : GTK_MESSAGE_OTHER;
     GtkWidget* Box = gtk_message_dialog_new(static_cast<GtkWindow*>(WindowOf(Owner)), GTK_DIALOG_MODAL, Type,
                                             GTK_BUTTONS_OK, "%s", ToUtf8(Text).c_str());
     gtk_window_set_title(GTK_WINDOW(Box), ToUtf8(Caption).c_str());
     gtk_window_set_position(GTK_WINDOW(Box), GTK_WIN_POS_CENTER);
+    // GTK draws no sign of its own on a message box: ours stands left of the text.
+    GtkWidget* Row = gtk_widget_get_parent(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(Box)));
+    if (Sign && Row && GTK_IS_BOX(Row)) {
+        GdkPixbuf* Picture = PicturePixbuf(Sign);
+        GtkWidget* Image = gtk_image_new_from_pixbuf(Picture);
+        g_object_unref(Picture);
+        gtk_widget_set_valign(Image, GTK_ALIGN_START);
+        gtk_box_pack_start(GTK_BOX(Row), Image, FALSE, FALSE, 0);
+        gtk_box_reorder_child(GTK_BOX(Row), Image, 0);
+        gtk_widget_show(Image);
+    }
     gtk_dialog_run(GTK_DIALOG(Box));
     gtk_widget_destroy(Box);
     return 1; // OK

@@ -6,6 +6,8 @@
 #include <ctime>
 #include <sys/time.h>
 
+#include <vector>
+
 namespace {
 
 struct TLayerState {
@@ -46,19 +48,69 @@ std::string DrivesRoot() {
     return WithSlash(Data) + "Vellicor/drives/";
 }
 
+namespace {
+
+bool IsSeparator(char C) {
+    return C == '\\' || C == '/';
+}
+
+// The parts of a path below its root, joined by "/": empty parts and "." go, ".." takes
+// the part before it away and stops at the root, as on Windows. A trailing separator
+// stays.
+std::string CollapseBelowRoot(const std::string& Rest) {
+    std::vector<std::string> Parts;
+    size_t From = 0;
+    while (From <= Rest.size()) {
+        size_t End = From;
+        while (End < Rest.size() && !IsSeparator(Rest[End])) {
+            ++End;
+        }
+        const std::string Part = Rest.substr(From, End - From);
+        if (Part == "..") {
+            if (!Parts.empty()) {
+                Parts.pop_back();
+            }
+        } else if (!Part.empty() && Part != ".") {
+            Parts.push_back(Part);
+        }
+        From = End + 1;
+    }
+    std::string Result;
+    for (const std::string& Part : Parts) {
+        Result += Result.empty() ? Part : "/" + Part;
+    }
+    if (!Result.empty() && !Rest.empty() && IsSeparator(Rest.back())) {
+        Result += '/';
+    }
+    return Result;
+}
+
+std::string OnDrive(char Drive, const std::string& Rest) {
+    const char Letter = static_cast<char>(Drive | 0x20);
+    return NativePath(DrivesRoot() + std::string(1, Letter) + "/" + CollapseBelowRoot(Rest));
+}
+
+} // namespace
+
 std::string LocalPath(const std::string& Path) {
     if (Path.size() >= 2 && IsLetter(Path[0]) && Path[1] == ':') {
-        const char Drive = static_cast<char>(Path[0] | 0x20);
-        std::string Rest = Path.substr(2);
-        while (!Rest.empty() && (Rest[0] == '\\' || Rest[0] == '/')) {
-            Rest.erase(0, 1);
-        }
-        return NativePath(DrivesRoot() + std::string(1, Drive) + "/" + Rest);
+        return OnDrive(Path[0], Path.substr(2));
     }
-    if (!Path.empty() && (Path[0] == '/' || Path[0] == '\\')) {
+    // Rooted without a drive: the root of drive C.
+    if (!Path.empty() && Path[0] == '\\') {
+        return OnDrive('c', Path);
+    }
+    if (!Path.empty() && Path[0] == '/') {
         return NativePath(Path);
     }
-    return NativePath(BaseFolder() + Path);
+    // A relative path from a base folder on one of the drives stays on that drive.
+    const std::string Base = BaseFolder();
+    const std::string Root = DrivesRoot();
+    if (Base.size() > Root.size() + 1 && Base.compare(0, Root.size(), Root) == 0 &&
+        IsLetter(Base[Root.size()]) && Base[Root.size() + 1] == '/') {
+        return OnDrive(Base[Root.size()], Base.substr(Root.size() + 1) + Path);
+    }
+    return NativePath(Base + Path);
 }
 
 std::string BaseFolder() {

@@ -12,6 +12,7 @@
 #include "uninstall/qxUtils.h"
 #include "uninstall/qxUtils2.h"
 
+#include <algorithm>
 #include <future>
 #include <system_error>
 
@@ -83,6 +84,48 @@ void AcceptSetupFolder(TWindow Page) {
     } else {
         WarningBox(GetMessageText(2));
     }
+}
+
+// A log is an installation log when it has texts or something to undo; an empty file,
+// stray bytes or another INI file has neither, and acting on it would only remove the
+// uninstaller itself.
+bool IsInstallationLog(TqxIniFile& Log) {
+    std::vector<std::string> Lines;
+    Log.ReadSectionValues("Strings", Lines);
+    if (std::any_of(Lines.begin(), Lines.end(),
+                    [](const std::string& Line) { return !Trim(GetValueOfLine(Line)).empty(); })) {
+        return true;
+    }
+    for (const char* Section :
+         {"PreRunApp", "SharedFiles", "SharedAssemblies", "Shortcuts", "AddReg", "CreateKeys", "AddIni",
+          "RegFonts", "RegServers", "CopyFiles", "CreateDirs", "RunApp"}) {
+        Lines.clear();
+        Log.ReadSectionValues(Section, Lines);
+        if (!Lines.empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The log that cannot be read, or holds no installation: nothing is changed.
+std::unique_ptr<TqxIniFile> OpenInstallationLog() {
+    std::unique_ptr<TqxIniFile> Log;
+    try {
+        Log = std::make_unique<TqxIniFile>(LogFileName, true);
+    } catch (const EInOutError&) {
+        Log.reset();
+    }
+    if (!Log || !IsInstallationLog(*Log)) {
+        ErrorBox(FormatOneArg("%s is not an installation log.", LogFileName));
+        return nullptr;
+    }
+    return Log;
+}
+
+void ReportFailedRun(const std::string& Failure) {
+    ErrorBox("The uninstall did not finish. " + (Failure.empty() ? std::string() : Failure + " ") +
+             "Nothing more was removed; run the uninstaller again to finish.");
 }
 
 void RemoveUninstallEntry() {
@@ -263,7 +306,8 @@ bool RunUninstall() {
             Start.Finished = true;
         });
     } catch (const std::system_error&) {
-        return false; // no worker: the run failed, and nothing was changed
+        ErrorBox("The uninstall could not be started. Nothing was removed.");
+        return false;
     }
     Worker = &Start;
     RunPage("DLG_UNINSTALL");
@@ -275,6 +319,7 @@ bool RunUninstall() {
     WorkerThread.join();
     Worker = nullptr;
     if (Start.ExitCode != 0) {
+        ReportFailedRun(UninstallFailure());
         return false;
     }
     RemoveUninstallEntry();
@@ -311,8 +356,9 @@ int UninstallMain(const TUninstallStart& Start, IDialogLayer& Layer) {
     if (!FileExists(LocalPath(LogFileName))) {
         ErrorBox(FormatOneArg("Installation log file %s not found!", LogFileName));
         ExitCode = 1;
+    } else if (!(LogIni = OpenInstallationLog())) {
+        ExitCode = 1;
     } else {
-        LogIni = std::make_unique<TqxIniFile>(LogFileName, true);
         CurSection.clear();
         KeptShared.clear();
         AppID = GetAppString("AppID", "");

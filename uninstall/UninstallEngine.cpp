@@ -39,6 +39,24 @@ std::optional<std::string>& DeletedLogBytes() {
     return Bytes;
 }
 
+// What this run has undone, line by line. A run that stops early writes the log back
+// with only what is left, so that the next run neither repeats a step (a use count
+// lowered twice, a program run twice) nor leaves one out.
+struct TRunJournal {
+    std::vector<std::pair<std::string, std::string>> Done; // section and line
+    std::vector<std::string> SettledShared;                // shared files found to stay
+    std::string Failure;                                   // what stopped the run
+};
+
+TRunJournal& Journal() {
+    static TRunJournal Record;
+    return Record;
+}
+
+void MarkDone(const char* Section, const std::string& Line) {
+    Journal().Done.emplace_back(Section, Line);
+}
+
 std::vector<std::string>& FontRemovals() {
     static std::vector<std::string> Removed;
     return Removed;
@@ -75,15 +93,14 @@ std::string FileExtOf(const std::string& FileName) {
     return Dot == std::string::npos ? std::string() : Name.substr(Dot);
 }
 
-// The items of the current section, sorted so that a path comes after its parent.
-std::vector<std::string> SortedItems() {
-    std::vector<std::string> Items;
-    for (const std::string& Line : CurSection) {
-        Items.push_back(GetLineName(Line));
-    }
-    std::stable_sort(Items.begin(), Items.end(),
-                     [](const std::string& A, const std::string& B) { return UpperCase(A) < UpperCase(B); });
-    return Items;
+// The lines of the current section, sorted by item so that a path comes after its
+// parent.
+std::vector<std::string> SortedByItem() {
+    std::vector<std::string> Lines = CurSection;
+    std::stable_sort(Lines.begin(), Lines.end(), [](const std::string& A, const std::string& B) {
+        return UpperCase(GetLineName(A)) < UpperCase(GetLineName(B));
+    });
+    return Lines;
 }
 
 // Not waiting: the program is started as the desktop would open it.
@@ -91,15 +108,63 @@ bool StartWithoutWaiting(const std::string& File, const std::string& Params, con
     return ShellOpen(File, SplitCommandLine(Params), Folder);
 }
 
-void WriteLogBack() {
-    std::optional<std::string>& Bytes = DeletedLogBytes();
-    if (!Bytes) {
+// Takes one line out of the stored lines of a section; True when there was one.
+bool TakeOutLine(TqxIniFile& Log, const std::string& Section, const std::string& Line) {
+    const int Index = Log.Sections.IndexOf(Section);
+    if (Index < 0) {
+        return false;
+    }
+    std::vector<TIniLine>& Lines = Log.Sections[Index].Lines;
+    const auto Found =
+        std::find_if(Lines.begin(), Lines.end(), [&](const TIniLine& Each) { return Each.Text == Line; });
+    if (Found == Lines.end()) {
+        return false;
+    }
+    Lines.erase(Found);
+    Log.Modified = true;
+    return true;
+}
+
+// Takes out the lines of a section that name a shared file found to stay: nothing is left
+// to undo for it.
+void TakeOutSettledShared(TqxIniFile& Log, const std::string& Section, bool ByValue) {
+    const int Index = Log.Sections.IndexOf(Section);
+    if (Index < 0) {
         return;
     }
-    const std::string Local = LocalPath(LogFileName);
-    ForceFolders(ExtractFilePath(Local));
-    WriteWholeFile(Local, *Bytes);
-    Bytes.reset();
+    std::vector<TIniLine>& Lines = Log.Sections[Index].Lines;
+    const std::vector<std::string>& Settled = Journal().SettledShared;
+    const auto Stays = [&](const TIniLine& Line) {
+        const std::string File = ByValue ? GetValueOfLine(Line.Text) : GetLineName(Line.Text);
+        return std::any_of(Settled.begin(), Settled.end(),
+                           [&](const std::string& Each) { return SameText(Each, File); });
+    };
+    const size_t Before = Lines.size();
+    Lines.erase(std::remove_if(Lines.begin(), Lines.end(), Stays), Lines.end());
+    Log.Modified = Log.Modified || Lines.size() != Before;
+}
+
+// After a run that stopped early: the log is back in place (it may have been deleted
+// before the folders), holding only what is still to undo.
+void WriteRemainingLog() {
+    if (std::optional<std::string>& Bytes = DeletedLogBytes()) {
+        const std::string Local = LocalPath(LogFileName);
+        ForceFolders(ExtractFilePath(Local));
+        WriteWholeFile(Local, *Bytes);
+        Bytes.reset();
+    }
+    if (Journal().Done.empty() && Journal().SettledShared.empty()) {
+        return;
+    }
+    UncacheIniFile(LogFileName);
+    TqxIniFile Log(LogFileName, false);
+    for (const auto& [Section, Line] : Journal().Done) {
+        TakeOutLine(Log, Section, Line);
+    }
+    TakeOutSettledShared(Log, "RegFonts", true);
+    TakeOutSettledShared(Log, "RegServers", false);
+    TakeOutSettledShared(Log, "CopyFiles", false);
+    Log.UpdateFile();
 }
 
 int UndoEverything() {
@@ -141,16 +206,19 @@ int UndoEverything() {
 
 int UninstallThreadProc() {
     DeletedLogBytes().reset();
+    Journal() = TRunJournal();
     int Code = 2;
     try {
         Code = UndoEverything();
-    } catch (const std::exception&) {
+    } catch (const std::exception& Error) {
         Code = 2;
+        Journal().Failure = std::string("An error stopped it: ") + Error.what();
     }
-    // A run that did not finish leaves the log in place, so the uninstaller can run again.
+    // A run that did not finish leaves a log of what is left, so the uninstaller can run
+    // again and finish.
     if (Code != 0) {
         try {
-            WriteLogBack();
+            WriteRemainingLog();
         } catch (const std::exception&) {
         }
     }
@@ -246,20 +314,33 @@ bool RunLogApp(const std::string& Value) {
     SetStatusText(DequoteStr(ExtractField(5, Value, ","), '"'));
     const int Wait = StrToIntDef(ExtractField(6, Value, ","), 1);
     const int CheckExit = StrToIntDef(ExtractField(7, Value, ","), 1);
+    bool Started = true;
+    int Code = 0;
     if (Wait != 0) {
-        const int Code = RunAndWait(MainWindow, File, Params, Show, Folder);
-        return CheckExit == 0 || Code == 0;
+        Code = RunAndWait(MainWindow, File, Params, Show, Folder);
+        Started = Code != -1; // an exit code is never negative
+        if (CheckExit == 0 || Code == 0) {
+            return true;
+        }
+    } else if (StartWithoutWaiting(File, Params, Folder)) {
+        return true;
+    } else {
+        Started = false;
     }
-    return StartWithoutWaiting(File, Params, Folder);
+    Journal().Failure = Started ? "The program " + File + " failed (exit code " + std::to_string(Code) + ")."
+                                : "The program " + File + " could not be started.";
+    return false;
 }
 
 bool RunAppSection(bool First) {
-    LoadLogSection(First ? "PreRunApp" : "RunApp");
+    const char* Section = First ? "PreRunApp" : "RunApp";
+    LoadLogSection(Section);
     const std::vector<std::string> Lines = CurSection;
     for (const std::string& Line : Lines) {
         if (!RunLogApp(GetValueOfLine(Line))) {
             return false;
         }
+        MarkDone(Section, Line);
         StepProgress();
     }
     return true;
@@ -280,23 +361,28 @@ void UndoSharedFiles() {
         const bool Copied = std::any_of(CurSection.begin(), CurSection.end(), [&](const std::string& Each) {
             return SameText(GetNameOfLine(Each), File);
         });
-        if (!Copied) {
-            continue;
-        }
-        const uint32_t Count = RegReadDWord(SharedDllsKey, File, 1);
-        if (Count > 1) {
-            RegWriteDWord(SharedDllsKey, File, Count - 1);
-            continue;
-        }
-        if (LastAnswer != AnswerYesToAll && LastAnswer != AnswerNoToAll) {
-            LastAnswer = AskDeleteShared(File);
-        }
-        if (LastAnswer == AnswerYes || LastAnswer == AnswerYesToAll) {
-            RegRemoveValue(SharedDllsKey, File);
-            auto Found = std::find(KeptShared.begin(), KeptShared.end(), Line);
-            if (Found != KeptShared.end()) {
-                KeptShared.erase(Found);
+        bool Stays = true;
+        if (Copied) {
+            const uint32_t Count = RegReadDWord(SharedDllsKey, File, 1);
+            if (Count > 1) {
+                RegWriteDWord(SharedDllsKey, File, Count - 1);
+            } else {
+                if (LastAnswer != AnswerYesToAll && LastAnswer != AnswerNoToAll) {
+                    LastAnswer = AskDeleteShared(File);
+                }
+                if (LastAnswer == AnswerYes || LastAnswer == AnswerYesToAll) {
+                    RegRemoveValue(SharedDllsKey, File);
+                    auto Found = std::find(KeptShared.begin(), KeptShared.end(), Line);
+                    if (Found != KeptShared.end()) {
+                        KeptShared.erase(Found);
+                    }
+                    Stays = false;
+                }
             }
+        }
+        MarkDone("SharedFiles", Line);
+        if (Stays) {
+            Journal().SettledShared.push_back(File);
         }
     }
 }
@@ -311,6 +397,7 @@ void UndoSharedAssemblies() {
         if (FileExists(LocalPath(GacUtil))) {
             RunAndWait(MainWindow, GacUtil, "/ur " + Value, 0, "");
         }
+        MarkDone("SharedAssemblies", Line);
         StepProgress();
     }
 }
@@ -323,6 +410,7 @@ void UndoShortcuts() {
         SetStatusText(FormatMessageText(14, Item));
         ForceDeleteFile(ChangeFileExt(Item, ".lnk"));
         ForceDeleteFile(ChangeFileExt(Item, ".pif"));
+        MarkDone("Shortcuts", Line);
         StepProgress();
     }
 }
@@ -343,13 +431,16 @@ void UndoAddRegAndCreateKeys() {
         } else {
             RegWriteTyped(Key, ValueName, static_cast<uint32_t>(Type), Data);
         }
+        MarkDone("AddReg", Line);
         StepProgress();
     }
     LoadLogSection("CreateKeys");
-    const std::vector<std::string> Keys = SortedItems();
-    for (auto Key = Keys.rbegin(); Key != Keys.rend(); ++Key) {
-        SetStatusText(FormatMessageText(12, *Key));
-        RegRemoveKey(*Key, false);
+    const std::vector<std::string> Keys = SortedByItem();
+    for (auto Line = Keys.rbegin(); Line != Keys.rend(); ++Line) {
+        const std::string Key = GetLineName(*Line);
+        SetStatusText(FormatMessageText(12, Key));
+        RegRemoveKey(Key, false);
+        MarkDone("CreateKeys", *Line);
         StepProgress();
     }
 }
@@ -369,6 +460,7 @@ void UndoAddIni() {
         } else {
             IniDeleteKey(File, Section, Key);
         }
+        MarkDone("AddIni", Line);
         StepProgress();
     }
     FlushIniCache();
@@ -386,6 +478,7 @@ void UndoRegFonts() {
             FontRemovals().push_back(FontFile);
             RegRemoveValue(FontKey, FontName);
         }
+        MarkDone("RegFonts", Line);
         StepProgress();
     }
 }
@@ -399,6 +492,7 @@ void UndoRegServers() {
             SetStatusText(FormatMessageText(16, Item));
             UnregisterServer(Item);
         }
+        MarkDone("RegServers", Line);
         StepProgress();
     }
 }
@@ -415,6 +509,7 @@ void UndoCopyFiles() {
                 DeleteFilesByMask(ChangeFileExt(Item, ".fts"));
             }
         }
+        MarkDone("CopyFiles", Line);
         StepProgress();
     }
 }
@@ -431,12 +526,18 @@ void UndoCreateDirs() {
     if (ForceDeleteFile(LogFileName) && Bytes) {
         DeletedLogBytes() = std::move(Bytes);
     }
-    const std::vector<std::string> Folders = SortedItems();
-    for (auto Folder = Folders.rbegin(); Folder != Folders.rend(); ++Folder) {
-        SetStatusText(FormatMessageText(15, *Folder));
-        RemoveFolder(LocalPath(*Folder));
+    const std::vector<std::string> Folders = SortedByItem();
+    for (auto Line = Folders.rbegin(); Line != Folders.rend(); ++Line) {
+        const std::string Folder = GetLineName(*Line);
+        SetStatusText(FormatMessageText(15, Folder));
+        RemoveFolder(LocalPath(Folder));
+        MarkDone("CreateDirs", *Line);
         StepProgress();
     }
+}
+
+const std::string& UninstallFailure() {
+    return Journal().Failure;
 }
 
 const std::vector<std::string>& RemovedFontResources() {

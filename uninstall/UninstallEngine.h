@@ -18,6 +18,8 @@ extern int ItemsTotal;
 // The worker: 0 when everything ran, 1 when a listed program failed, 2 when an error
 // stopped it. It ends by setting PageResult to 102 in every case.
 int UninstallThreadProc();
+// What stopped the worker's last run, in a sentence; empty when it finished.
+const std::string& UninstallFailure();
 
 int GetSectionItemCount(const std::string& Section);
 void LoadLogSection(const std::string& Section);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <exception>
+#include <iostream>
 #include <memory>
 
 int main(int argc, char** argv) {
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
     // The desktop's dialogs when there is a display, else the terminal.
     std::unique_ptr<IDialogLayer> Layer = MakeGtkDialogs(argc, argv);
     if (!Layer) {
-        Layer = std::make_unique<TConsoleDialogs>();
+        Layer = std::make_unique<TConsoleDialogs>(std::cin, std::cout, ::isatty(STDIN_FILENO) == 1);
     }
     try {
         return UninstallMain(Start, *Layer);

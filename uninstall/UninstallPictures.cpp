@@ -23,7 +23,7 @@ TColor Mix(const TColor& A, const TColor& B, double T) {
 class TCanvas {
 public:
     TCanvas(int Width, int Height)
-        : Width(Width), Height(Height), Cells(static_cast<size_t>(Width * Height)) {}
+        : Width(Width), Height(Height), Cells(static_cast<size_t>(Width * Height), TColor{0, 0, 0, 0}) {}
 
     void Fill(const std::function<bool(double, double)>& Inside, const TColor& Color) {
         for (int Y = 0; Y < Height; ++Y) {
@@ -163,6 +163,37 @@ TPicture StepRunning() {
     return Canvas.Picture();
 }
 
+// The round or three-cornered sign of a message box with its white symbol.
+TPicture MessageIcon(const std::string& Name) {
+    TCanvas Canvas(32, 32);
+    const TColor White = Rgb(0xFFFFFF);
+    if (Name == "WARNINGICON") {
+        Canvas.Triangle(16, 2, 1.5, 29, 30.5, 29, Rgb(0xE8A317));
+        Canvas.Line(16, 11, 16, 19.5, 3.2, White);
+        Canvas.Circle(16, 24.5, 1.9, White);
+        return Canvas.Picture();
+    }
+    if (Name == "ERRORICON") {
+        Canvas.Circle(16, 16, 14.5, Rgb(0xC8282D));
+        Canvas.Line(10.5, 10.5, 21.5, 21.5, 3.4, White);
+        Canvas.Line(21.5, 10.5, 10.5, 21.5, 3.4, White);
+        return Canvas.Picture();
+    }
+    Canvas.Circle(16, 16, 14.5, Rgb(0x2464B4));
+    if (Name == "QUESTIONICON") {
+        Canvas.Line(11.5, 11.5, 13, 8.5, 3, White);
+        Canvas.Line(13, 8.5, 17.5, 7.8, 3, White);
+        Canvas.Line(17.5, 7.8, 20.5, 11, 3, White);
+        Canvas.Line(20.5, 11, 16, 16, 3, White);
+        Canvas.Line(16, 16, 16, 18.5, 3, White);
+        Canvas.Circle(16, 23.5, 1.9, White);
+    } else {
+        Canvas.Circle(16, 9, 2, White);
+        Canvas.Line(16, 14, 16, 24, 3.4, White);
+    }
+    return Canvas.Picture();
+}
+
 TPicture StepFinished() {
     TCanvas Canvas(16, 16);
     Canvas.Line(2.5, 8.5, 6.5, 12.5, 2.6, Rgb(0x1E8C32));
@@ -187,6 +218,9 @@ TPicture MakePicture(const std::string& Name) {
     }
     if (Name == "STATEFINISHED") {
         return StepFinished();
+    }
+    if (Name == "ERRORICON" || Name == "WARNINGICON" || Name == "QUESTIONICON" || Name == "INFOICON") {
+        return MessageIcon(Name);
     }
     return TPicture();
 }

@@ -14,5 +14,6 @@ struct TPicture {
 
 // "LeftBanner" (the welcome page's side picture), "TopBanner" (the strip behind the title
 // of the other pages), "MAINICON", "STATEPROGRESS" (a running step), "STATEFINISHED" (a
-// finished step); an empty picture for any other name.
+// finished step), and the signs of the message boxes "ERRORICON", "WARNINGICON",
+// "QUESTIONICON" and "INFOICON"; an empty picture for any other name.
 TPicture MakePicture(const std::string& Name);

@@ -9,7 +9,9 @@
 // Message-box flags the uninstaller uses (values of the system's message box).
 constexpr uint32_t MbOk = 0x0;
 constexpr uint32_t MbIconHand = 0x10;
+constexpr uint32_t MbIconQuestion = 0x20;
 constexpr uint32_t MbIconExclamation = 0x30;
+constexpr uint32_t MbIconAsterisk = 0x40;
 constexpr uint32_t MbTaskModal = 0x2000;
 constexpr uint32_t MbSetForeground = 0x10000;
 

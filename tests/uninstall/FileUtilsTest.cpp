@@ -87,6 +87,51 @@ TEST(FileUtils, PathsOfTheLogLeadIntoTheDrivesFolder) {
     SetBaseFolder("");
 }
 
+TEST(FileUtils, PathsOfTheLogNeverLeaveTheirDrive) {
+    TTempDrives Drives;
+    ForceTestFolder(Drives.Root + "c/Games");
+    WriteTestFile(Drives.Root + "c/a.txt", "a");
+    WriteTestFile(Drives.Root + "c/b.txt", "b");
+    WriteTestFile(Drives.Folder + "outside.txt", "not a drive's");
+    struct TCase {
+        const char* Base; // the base folder below the temporary folder
+        const char* Path;
+        std::string Local;
+    };
+    const TCase Cases[] = {
+        {"base", "C:\\..\\..\\x", Drives.Root + "c/x"},
+        {"base", "C:\\Games\\..\\..\\..\\y\\.\\z", Drives.Root + "c/y/z"},
+        {"base", "c:..\\x", Drives.Root + "c/x"},
+        {"base", "D:/../../etc/passwd", Drives.Root + "d/etc/passwd"},
+        {"base", "C:\\Games\\\\x\\", Drives.Root + "c/Games/x/"},
+        {"base", "\\Games\\x", Drives.Root + "c/Games/x"},
+        {"base", "\\..\\..\\x", Drives.Root + "c/x"},
+        {"base", "\\\\server\\share\\x", Drives.Root + "c/server/share/x"},
+        {"base", "/usr/share/x", "/usr/share/x"},
+        {"base", "/usr/share/../lib", "/usr/share/../lib"},
+        {"base", "rel\\..\\file.txt", Drives.Folder + "base/rel/../file.txt"},
+        {"drives/c/App/Uninst", "..\\..\\..\\..\\x", Drives.Root + "c/x"},
+        {"drives/c/App/Uninst", "..\\data\\y", Drives.Root + "c/App/data/y"},
+    };
+    for (const TCase& C : Cases) {
+        SetBaseFolder(Drives.Folder + C.Base);
+        EXPECT_EQ(LocalPath(C.Path), C.Local) << C.Path;
+    }
+    // Masks: the folder of the mask stays on its drive.
+    SetBaseFolder(Drives.Folder + "base");
+    for (const char* Mask : {"C:\\..\\..\\*.txt", "\\..\\*.txt", "C:\\Games\\..\\..\\*.txt"}) {
+        TSearchRecEx Rec;
+        std::vector<std::string> Found;
+        for (int Result = FindFirstEx(Mask, 0, faDirectory, Rec); Result == 0; Result = FindNextEx(Rec)) {
+            Found.push_back(LocalPath(Rec.FullName));
+        }
+        FindCloseEx(Rec);
+        EXPECT_EQ(Found, (std::vector<std::string>{Drives.Root + "c/a.txt", Drives.Root + "c/b.txt"}))
+            << Mask;
+    }
+    SetBaseFolder("");
+}
+
 TEST(FileUtils, UniqueNamesComeFromTheLocalClock) {
     TTempDrives Drives;
     std::vector<TLocalDateTime> Times = {

@@ -38,8 +38,10 @@ public:
     int RunAppExitCode = 0;
     bool SharedStillUsed = false; // other programs still use every shared file
 
-private:
+    // A program that records its start and ends with ExitCode.
     void WriteRecorder(const std::string& Path, int ExitCode);
+
+private:
     TTempDrives& Drives;
 };
 

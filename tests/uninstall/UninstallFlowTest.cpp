@@ -193,15 +193,201 @@ TEST_F(UninstallFlow, AFailingProgramRunLastKeepsTheLogAndTheEntry) {
     const std::string LogBefore = ReadTestFile(Sample.LogPath());
     Answer("DLG_DELSHARED", 108);
     ASSERT_EQ(Run({"C:\\Program Files\\Sample\\Uninst\\install.log", "-rollback"}), 1);
-    // Everything was undone, but the log is back so the uninstaller can run again.
+    // Everything else was undone; the log is back, as it was written, with only the
+    // programs still to run, so that the uninstaller can run again and finish.
     EXPECT_FALSE(fs::exists(Drives.Root + "c/Program Files/Sample/readme.txt"));
-    EXPECT_EQ(ReadTestFile(Sample.LogPath()), LogBefore);
+    const size_t Actions = LogBefore.find("[PreRunApp]");
+    ASSERT_NE(Actions, std::string::npos);
+    EXPECT_EQ(ReadTestFile(Sample.LogPath()),
+              LogBefore.substr(0, Actions) +
+                  "[PreRunApp]\r\n[SharedFiles]\r\n[SharedAssemblies]\r\n[Shortcuts]\r\n[AddReg]\r\n"
+                  "[CreateKeys]\r\n[AddIni]\r\n[RegFonts]\r\n[RegServers]\r\n[CopyFiles]\r\n[CreateDirs]\r\n"
+                  "[RunApp]\r\n1=C:\\Tools\\after.exe,--done,,1,\"Finishing\",1,1\r\n"
+                  "2=C:\\Tools\\after.exe,--later,,1,\"Finishing\",0,1\r\n");
+    EXPECT_TRUE(Has(Ui.Record, "box Corvane Uninstaller|The uninstall did not finish. The program "
+                               "C:\\Tools\\after.exe failed (exit code 5). Nothing more was removed; run the "
+                               "uninstaller again to finish."));
     EXPECT_TRUE(fs::exists(Sample.MarkerPath()));
     EXPECT_TRUE(RegistryKeyExists(TRegistryRoot::LocalMachine, Sample.UninstallSubKey()));
     const TScriptedPage* Progress = Ui.LastPage("DLG_UNINSTALL");
     EXPECT_LT(Progress->Item(IdProgressBar).Pos, 100);
     EXPECT_TRUE(Progress->Item(IdFirstStepMark + 11).Visible);  // files and folders finished
     EXPECT_FALSE(Progress->Item(IdFirstStepMark + 13).Visible); // programs run last did not
+}
+
+// A run whose last program fails, then a second run once the program works again: the
+// second run finishes what is left and repeats nothing the first one did.
+TEST_F(UninstallFlow, ASecondRunFinishesWhatAFailedRunLeft) {
+    Sample.SharedStillUsed = true; // shared.dll and other.dll: 2, common.dll: 3
+    Sample.RunAppExitCode = 5;
+    Sample.Build();
+    const std::string Shared = "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+    const auto Count = [&](const char* File) {
+        return RegReadDWord(Shared, std::string("C:\\Program Files\\Sample\\") + File, 0);
+    };
+    Answer("DLG_START", IdNext);
+    Answer("DLG_BEFOREUNINSTALL", IdNext);
+    ASSERT_EQ(Run({}), 1);
+    EXPECT_TRUE(Has(Ui.Record, "box Corvane Uninstaller|The uninstall did not finish. The program "
+                               "C:\\Tools\\after.exe failed (exit code 5). Nothing more was removed; run the "
+                               "uninstaller again to finish."));
+    EXPECT_EQ(Count("shared.dll"), 1u);
+    EXPECT_EQ(Count("other.dll"), 1u);
+    EXPECT_EQ(Count("common.dll"), 2u);
+    EXPECT_FALSE(fs::exists(Drives.Root + "c/Program Files/Sample/prerun.exe"));
+    EXPECT_TRUE(fs::exists(Sample.LogPath()));
+    EXPECT_TRUE(fs::exists(Sample.ProgramFile));
+    EXPECT_EQ(Sample.ScriptsLeft(), 0u);
+    EXPECT_TRUE(RegistryKeyExists(TRegistryRoot::LocalMachine, Sample.UninstallSubKey()));
+
+    // The program run last works again.
+    Sample.WriteRecorder(Drives.Root + "c/Tools/after.exe", 0);
+    TScriptedDialogs Second;
+    Second.Script.push_back({"DLG_START", IdNext});
+    Second.Script.push_back({"DLG_BEFOREUNINSTALL", IdNext});
+    Second.Script.push_back({"DLG_UNINSTALLSUCCEEDED", IdNext});
+    TUninstallStart Start{Sample.ProgramFile, {}, Sample.EndedProcess()};
+    ASSERT_EQ(UninstallMain(Start, Second), 0);
+    EXPECT_EQ(PagesMade(Second.Record),
+              (std::vector<std::string>{"DLG_START", "DLG_BEFOREUNINSTALL", "DLG_UNINSTALL",
+                                        "DLG_UNINSTALLSUCCEEDED"}));
+    EXPECT_FALSE(Has(Ui.Record, "page DLG_DELSHARED"));
+    // Never lowered twice, never offered, never deleted.
+    EXPECT_EQ(Count("shared.dll"), 1u);
+    EXPECT_EQ(Count("other.dll"), 1u);
+    EXPECT_EQ(Count("common.dll"), 2u);
+    for (const char* File : {"shared.dll", "other.dll", "common.dll"}) {
+        EXPECT_TRUE(fs::exists(Drives.Root + "c/Program Files/Sample/" + File)) << File;
+    }
+    EXPECT_FALSE(RegistryKeyExists(TRegistryRoot::LocalMachine, Sample.UninstallSubKey()));
+    EXPECT_FALSE(fs::exists(Sample.LogPath()));
+    EXPECT_TRUE(Sample.WaitForSelfRemoval());
+    // The program run first ran once; the one that failed ran again, then the last one.
+    EXPECT_TRUE(Sample.WaitForRuns(5));
+    EXPECT_EQ(Sample.Runs(),
+              (std::vector<std::string>{"prerun.exe|/stop|now", "gacutil.exe|/ur|Sample.Core,Version=1.0.0.0",
+                                        "after.exe|--done", "after.exe|--done", "after.exe|--later"}));
+}
+
+// An error inside a step, after the shared files were handled: the log left behind no
+// longer lists them, nor their files, so a second run lowers no count again.
+TEST_F(UninstallFlow, AnErrorAfterTheSharedFilesLeavesThemSettled) {
+    const std::string Unwritable = "/sys/kernel/uevent_seqnum";
+    if (!fs::is_regular_file(Unwritable)) {
+        GTEST_SKIP() << "no read-only system file to write to";
+    }
+    const std::string Log = "[Strings]\r\nAppID=X\r\n[SharedFiles]\r\nC:\\App\\s.dll=1\r\n"
+                            "[AddIni]\r\n" +
+                            Unwritable +
+                            ",Sec,Key=v\r\n[RegServers]\r\nC:\\App\\s.dll=1\r\n"
+                            "[CopyFiles]\r\nC:\\App\\s.dll=1\r\nC:\\App\\a.txt=1\r\n";
+    const std::string Shared = "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+    WriteTestFile(Drives.Root + "c/App/s.dll", "s");
+    WriteTestFile(Drives.Root + "c/App/a.txt", "a");
+    WriteTestFile(Drives.Root + "c/Uninst/install.log", Log);
+    RegWriteDWord(Shared, "C:\\App\\s.dll", 2);
+    for (int Round = 1; Round <= 2; ++Round) {
+        SCOPED_TRACE(Round);
+        TScriptedDialogs Fresh;
+        TUninstallStart Start{Drives.Root + "c/Uninst/Uninstall", {"-rollback"}, Sample.EndedProcess()};
+        EXPECT_EQ(UninstallMain(Start, Fresh), 1);
+        EXPECT_EQ(RegReadDWord(Shared, "C:\\App\\s.dll", 0), 1u);
+        EXPECT_TRUE(fs::exists(Drives.Root + "c/App/s.dll"));
+        EXPECT_TRUE(fs::exists(Drives.Root + "c/App/a.txt"));
+        EXPECT_EQ(ReadTestFile(Drives.Root + "c/Uninst/install.log"),
+                  "[Strings]\r\nAppID=X\r\n[SharedFiles]\r\n[AddIni]\r\n" + Unwritable +
+                      ",Sec,Key=v\r\n[RegServers]\r\n[CopyFiles]\r\nC:\\App\\a.txt=1\r\n");
+        const auto Box = std::find_if(Fresh.Record.begin(), Fresh.Record.end(),
+                                      [](const std::string& Line) { return Line.rfind("box ", 0) == 0; });
+        ASSERT_NE(Box, Fresh.Record.end());
+        EXPECT_EQ(
+            Box->rfind("box Corvane Uninstaller|The uninstall did not finish. An error stopped it: ", 0), 0u)
+            << *Box;
+        EXPECT_NE(Box->find("Nothing more was removed"), std::string::npos) << *Box;
+    }
+}
+
+// A log whose Windows paths climb out with "..", or name no drive, still acts only
+// inside the drives folder.
+TEST_F(UninstallFlow, AHostileLogDeletesNothingOutsideTheDrivesFolder) {
+    const std::string Outside = Drives.Folder + "outside/";
+    const std::vector<std::string> Victims = {"victim.txt", "masked.txt", "relative.txt", "link.lnk",
+                                              "rooted.txt"};
+    for (const std::string& Victim : Victims) {
+        WriteTestFile(Outside + Victim, "keep");
+        WriteTestFile(Drives.Root + "c/outside/" + Victim, "ours");
+    }
+    ForceTestFolder(Outside + "empty");
+    ForceTestFolder(Drives.Root + "c/outside/empty");
+    const std::string Log = "[Strings]\r\nAppID=Evil\r\n"
+                            "[Shortcuts]\r\nC:\\..\\..\\outside\\link=1\r\n"
+                            "[CopyFiles]\r\nC:\\..\\..\\outside\\victim.txt=1\r\n"
+                            "c:..\\..\\outside\\mask*.txt=1\r\n"
+                            "..\\..\\..\\outside\\relative.txt=1\r\n"
+                            "\\..\\..\\outside\\rooted.txt=1\r\n"
+                            "[CreateDirs]\r\nC:\\..\\..\\outside\\empty=1\r\n";
+    WriteTestFile(Drives.Root + "c/Uninst/install.log", Log);
+    TScriptedDialogs Fresh;
+    TUninstallStart Start{Drives.Root + "c/Uninst/Uninstall", {"-rollback"}, Sample.EndedProcess()};
+    EXPECT_EQ(UninstallMain(Start, Fresh), 0);
+    for (const std::string& Victim : Victims) {
+        SCOPED_TRACE(Victim);
+        EXPECT_EQ(ReadTestFile(Outside + Victim), "keep");
+        EXPECT_FALSE(fs::exists(Drives.Root + "c/outside/" + Victim));
+    }
+    EXPECT_TRUE(fs::is_directory(Outside + "empty"));
+    EXPECT_FALSE(fs::exists(Drives.Root + "c/outside/empty"));
+}
+
+// Files that hold no installation: the uninstaller says so and changes nothing.
+TEST_F(UninstallFlow, WhatIsNotAnInstallationLogChangesNothing) {
+    std::string Noise;
+    uint32_t Seed = 16;
+    for (int I = 0; I < 3000; ++I) {
+        Seed = Seed * 134775813u + 1u;
+        const char Byte = static_cast<char>(Seed >> 24);
+        Noise += Byte == '[' || Byte == '=' ? '\0' : Byte;
+    }
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        bool Unreadable;
+    };
+    const TCase Cases[] = {
+        {"empty", "", false},
+        {"random bytes", Noise, false},
+        {"no application", "; settings\r\n[Strings]\r\nAppID=\r\n[Options]\r\nSound=1\r\n", false},
+        {"unreadable", SampleLogText("{SAMPLE-1}"), true},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Sample.Build();
+        WriteTestFile(Sample.LogPath(), C.Bytes);
+        if (C.Unreadable) {
+            fs::permissions(Sample.LogPath(), fs::perms::none);
+            if (FILE* Probe = std::fopen(Sample.LogPath().c_str(), "rb")) {
+                std::fclose(Probe);
+                continue; // the superuser reads every file
+            }
+        }
+        const std::vector<std::string> TreeBefore = Sample.Tree();
+        for (const char* Switch : {"", "-rollback"}) {
+            TScriptedDialogs Fresh;
+            TUninstallStart Start{Sample.ProgramFile, {}, Sample.EndedProcess()};
+            if (*Switch) {
+                Start.Params.push_back(Switch);
+            }
+            EXPECT_EQ(UninstallMain(Start, Fresh), 1);
+            EXPECT_EQ(Fresh.Record, (std::vector<std::string>{"box Corvane Uninstaller|" + Sample.LogPath() +
+                                                              " is not an installation log."}));
+            EXPECT_EQ(Sample.Tree(), TreeBefore);
+            EXPECT_EQ(Sample.ScriptsLeft(), 0u);
+            EXPECT_TRUE(RegistryKeyExists(TRegistryRoot::LocalMachine, Sample.UninstallSubKey()));
+            EXPECT_TRUE(Sample.Runs().empty());
+        }
+        fs::permissions(Sample.LogPath(), fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(ReadTestFile(Sample.LogPath()), C.Bytes);
+    }
 }
 
 TEST_F(UninstallFlow, RepairStartsTheSetupProgramWithItsOwnArguments) {
@@ -338,12 +524,50 @@ TEST_F(UninstallFlow, TheConsoleWritesThePagesAndReadsTheChoices) {
     EXPECT_FALSE(fs::exists(Drives.Root + "c/Program Files/Sample/readme.txt"));
     EXPECT_TRUE(Sample.WaitForSelfRemoval());
     EXPECT_TRUE(Sample.WaitForRuns(4));
+    // The title and subtitle come before the page's text.
+    EXPECT_LT(Text.find("Ready to remove\nSample will be removed"),
+              Text.find("Press Next to remove Sample."));
+    EXPECT_LT(Text.find("Removing Sample\nPlease wait"), Text.find("These steps are carried out:"));
+    // Each answer read ends its prompt's line, so no progress line follows a prompt.
+    std::istringstream Lines(Text);
+    std::vector<std::string> Prompts;
+    for (std::string Line; std::getline(Lines, Line);) {
+        if (Line.rfind(">", 0) == 0) {
+            Prompts.push_back(Line);
+        }
+    }
+    EXPECT_EQ(Prompts, (std::vector<std::string>{"> ", "> 102", "> 108", "> "}));
     // The end of the input cancels.
     Sample.Build();
     std::istringstream Empty("");
     TConsoleDialogs Closed(Empty, Out);
     EXPECT_EQ(UninstallMain(Start, Closed), 0);
     EXPECT_TRUE(fs::exists(Drives.Root + "c/Program Files/Sample/readme.txt"));
+}
+
+TEST_F(UninstallFlow, TheConsoleNamesButtonsTheLogLeavesWithoutCaption) {
+    std::string Log = SampleLogText("{SAMPLE-1}");
+    for (const char* Captions :
+         {"104=Press Next to remove Sample.\r\n101=< &Back\r\n102=&Next >\r\n103=Cancel\r\n",
+          "107=&Yes\r\n108=Yes to &all\r\n109=&No\r\n110=No &to all\r\n"}) {
+        const size_t At = Log.find(Captions);
+        ASSERT_NE(At, std::string::npos) << Captions;
+        const bool KeepText = Captions[0] == '1' && Captions[1] == '0' && Captions[2] == '4';
+        Log.replace(At, std::string(Captions).size(), KeepText ? "104=Press Next to remove Sample.\r\n" : "");
+    }
+    WriteTestFile(Sample.LogPath(), Log);
+    std::istringstream In("\n\n108\n\n");
+    std::ostringstream Out;
+    TConsoleDialogs Console(In, Out);
+    TUninstallStart Start{Sample.ProgramFile, {}, Sample.EndedProcess()};
+    ASSERT_EQ(UninstallMain(Start, Console), 0);
+    const std::string Text = Out.str();
+    for (const char* Expected :
+         {"Press Next to remove Sample.\n  (101) Back  (102) Next*  (103) Cancel\n",
+          "  (107) Yes*  (108) Yes to all  (109) No  (110) No to all\n", "(102) Finish*"}) {
+        EXPECT_NE(Text.find(Expected), std::string::npos) << Expected << "\n" << Text;
+    }
+    EXPECT_TRUE(Sample.WaitForSelfRemoval());
 }
 
 } // namespace

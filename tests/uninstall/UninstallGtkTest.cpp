@@ -4,6 +4,7 @@
 #include "uninstall/SystemLayer.h"
 #include "uninstall/Uninstall.h"
 #include "uninstall/qxRegIni.h"
+#include "uninstall/qxUtils.h"
 
 #include "SampleInstallSupport.h"
 
@@ -218,6 +219,20 @@ TEST_F(GtkPages, TheProgressPageShowsItsTextsStepsAndBar) {
         EXPECT_EQ(Picture.Any(25, 65 + 11 * Step, 10, 10, IsGreenMark), Step < 3);
         EXPECT_EQ(Picture.Any(25, 65 + 11 * Step, 10, 10, IsBlueMark), Step == 3);
     }
+    // The marks keep their transparency: around each shown mark, where the mark draws
+    // nothing, the page's own background shows.
+    const TRgb Background = Picture.At(DialogUnitsToPixelsX(6), DialogUnitsToPixelsY(120));
+    for (int Step = 0; Step < 4; ++Step) {
+        SCOPED_TRACE(Step);
+        const int Left = DialogUnitsToPixelsX(25), Top = DialogUnitsToPixelsY(65 + 11 * Step);
+        const int Right = DialogUnitsToPixelsX(35) - 1, Bottom = DialogUnitsToPixelsY(76 + 11 * Step) - 1;
+        for (const auto& [X, Y] : {std::pair{Left, Top}, std::pair{Left + 1, Top + 1}, std::pair{Right, Top},
+                                   std::pair{Right, Bottom}, std::pair{Right - 1, Bottom - 1}}) {
+            const TRgb Pixel = Picture.At(X, Y);
+            EXPECT_TRUE(Pixel.R == Background.R && Pixel.G == Background.G && Pixel.B == Background.B)
+                << X << "," << Y << ": " << Pixel.R << " " << Pixel.G << " " << Pixel.B;
+        }
+    }
     EXPECT_TRUE(Picture.Any(15, 156, 302, 8, IsDark));
     // The bar in its colour up to 60 per cent of its width, and not beyond.
     EXPECT_TRUE(Picture.Any(20, 170, 150, 7, IsBarColour));
@@ -240,6 +255,69 @@ TEST_F(GtkPages, ARollbackRunsWithTheGtkPages) {
     EXPECT_FALSE(fs::exists(Drives.Root + "c/Program Files/Sample/readme.txt"));
     EXPECT_TRUE(fs::exists(Drives.Root + "c/Program Files/Sample/shared.dll"));
     EXPECT_TRUE(fs::exists(Sample.ProgramFile));
+}
+
+// Each kind of message box shows its sign left of the text: the box is drawn while it is
+// up and then answered.
+TEST_F(GtkPages, MessageBoxesShowTheirSigns) {
+    struct TCase {
+        uint32_t Flags;
+        const char* Picture;
+        bool (*Sign)(const TRgb&);
+    };
+    const TCase Cases[] = {
+        {MbIconHand, "error", [](const TRgb& C) { return C.R > 150 && C.G < 80 && C.B < 80; }},
+        {MbIconExclamation, "warning", [](const TRgb& C) { return C.R > 180 && C.G > 120 && C.B < 60; }},
+        {MbIconQuestion, "question", IsBlueMark},
+        {MbIconAsterisk, "information", IsBlueMark},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Picture);
+        struct TShot {
+            std::string File;
+            bool Saved = false;
+        } Shot{PictureFile(std::string("box-") + C.Picture)};
+        const guint Timer = g_timeout_add(
+            50,
+            [](gpointer Data) -> gboolean {
+                auto* Target = static_cast<TShot*>(Data);
+                GList* Windows = gtk_window_list_toplevels();
+                for (GList* Each = Windows; Each; Each = Each->next) {
+                    GtkWidget* Window = GTK_WIDGET(Each->data);
+                    if (!GTK_IS_MESSAGE_DIALOG(Window) || !gtk_widget_get_mapped(Window)) {
+                        continue;
+                    }
+                    const int Width = gtk_widget_get_allocated_width(Window);
+                    const int Height = gtk_widget_get_allocated_height(Window);
+                    cairo_surface_t* Surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Width, Height);
+                    cairo_t* Cr = cairo_create(Surface);
+                    gtk_widget_draw(Window, Cr);
+                    cairo_destroy(Cr);
+                    Target->Saved =
+                        cairo_surface_write_to_png(Surface, Target->File.c_str()) == CAIRO_STATUS_SUCCESS;
+                    cairo_surface_destroy(Surface);
+                    gtk_dialog_response(GTK_DIALOG(Window), GTK_RESPONSE_OK);
+                }
+                g_list_free(Windows);
+                return Target->Saved ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+            },
+            &Shot);
+        EXPECT_EQ(Ui->ShowMessageBox(0, "Corvane Uninstaller", "Something to tell.", C.Flags), 1);
+        if (!Shot.Saved) {
+            g_source_remove(Timer);
+        }
+        ASSERT_TRUE(Shot.Saved);
+        const TPng Picture(Shot.File);
+        ASSERT_TRUE(Picture.Valid());
+        // The sign stands in the left part of the box, above the buttons.
+        bool Found = false;
+        for (int Y = 0; Y < Picture.Height() / 2 + 20 && !Found; ++Y) {
+            for (int X = 0; X < std::min(80, Picture.Width()) && !Found; ++X) {
+                Found = C.Sign(Picture.At(X, Y));
+            }
+        }
+        EXPECT_TRUE(Found);
+    }
 }
 
 TEST(GtkText, MnemonicsBecomeGtkMnemonics) {

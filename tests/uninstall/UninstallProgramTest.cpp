@@ -54,6 +54,7 @@ TEST(UninstallProgram, RunsOnTheTerminalWithoutADisplay) {
     TTempDrives Drives;
     TSampleInstallation Sample(Drives);
     Sample.Build();
+    WriteTestFile(Drives.Root + "c/Empty/install.log", "");
     ScopedNoDisplay NoDisplay;
     struct TCase {
         std::vector<std::string> Params;
@@ -64,6 +65,9 @@ TEST(UninstallProgram, RunsOnTheTerminalWithoutADisplay) {
         {{"C:\\Nowhere\\install.log"},
          1,
          {"Corvane Uninstaller: Installation log file C:\\Nowhere\\install.log not found!"}},
+        {{"C:\\Empty\\install.log"},
+         1,
+         {"Corvane Uninstaller: C:\\Empty\\install.log is not an installation log."}},
         // The question about the shared file meets the end of the input: No.
         {{"C:\\Program Files\\Sample\\Uninst\\install.log", "-rollback"},
          0,
