@@ -300,11 +300,11 @@ private:
     std::vector<TLink> Links;
     bool Resampling = false;
     TPending Pending;
-    bool Primed = false;     // Prev and Cur hold the current link's frames
-    int CurrentLink = 0;     // the link being resampled
-    bool HasCur = false;     // Cur is a frame of that link, not Prev held past its end
-    int64_t Phase = 0;       // where between Prev and Cur, in 1 / SampleRate of a frame
-    int64_t StartPhase = 0;  // Phase at the next Prime, after a seek into a link
+    bool Primed = false;    // Prev and Cur hold the current link's frames
+    int CurrentLink = 0;    // the link being resampled
+    bool HasCur = false;    // Cur is a frame of that link, not Prev held past its end
+    int64_t Phase = 0;      // where between Prev and Cur, in 1 / SampleRate of a frame
+    int64_t StartPhase = 0; // Phase at the next Prime, after a seek into a link
     std::vector<float> Prev;
     std::vector<float> Cur;
 };

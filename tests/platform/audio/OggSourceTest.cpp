@@ -51,7 +51,8 @@ std::vector<float> ReadFrames(ISoundSource& Source, size_t Frames) {
     std::vector<float> All;
     std::vector<float> Block(1024);
     while (All.size() < Frames) {
-        const int Got = Source.Read(Block.data(), static_cast<int>(std::min<size_t>(1024, Frames - All.size())));
+        const int Got =
+            Source.Read(Block.data(), static_cast<int>(std::min<size_t>(1024, Frames - All.size())));
         if (Got <= 0) {
             break;
         }

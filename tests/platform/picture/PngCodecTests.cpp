@@ -400,7 +400,7 @@ TEST(PngDecode, RefusesAChunkThatDeclaresAHugeLengthAtOnce) {
         const char* Type;
         bool ReadIntoMemory;
     } Cases[] = {
-        {"tEXt", true}, {"zTXt", true}, {"iTXt", true}, {"sPLT", true},  {"eXIf", true},  {"pCAL", true},
+        {"tEXt", true}, {"zTXt", true},  {"iTXt", true},  {"sPLT", true},  {"eXIf", true},  {"pCAL", true},
         {"sCAL", true}, {"iCCP", false}, {"bKGD", false}, {"juNK", false}, {"juNk", false}, {"IDAT", false},
     };
     for (const auto& Case : Cases) {
