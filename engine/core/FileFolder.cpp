@@ -88,18 +88,24 @@ void TFileFolder::ReadDirectory(TStream& F) {
     }
 
     LogHint("TFileFolder.Create Header.FileCount=" + std::to_string(Count));
-    FDir.assign(Count, TOneFile{});
-    FMemFiles.resize(Count);
+    // The count is outside input: only the entries whose bytes the file holds, wholly or in
+    // part, are made, so that a small file that claims thousands of entries costs nothing.
+    // The directory's full size is still what the log reports and the data area follows.
+    const int64_t DirSize = static_cast<int64_t>(OneFileSize) * Count;
+    const int64_t Left = std::max<int64_t>(0, F.Size() - F.Position());
+    const int64_t Held = std::min<int64_t>(Count, (Left + OneFileSize - 1) / OneFileSize);
+    FDir.assign(static_cast<size_t>(Held), TOneFile{});
+    FMemFiles.resize(static_cast<size_t>(Held));
     for (TMemFile& M : FMemFiles) {
         M.MStream = std::make_shared<TMemoryStream>();
     }
     LogHint("TFileFolder.Create after MemFiles[i].MStream:=TMemoryStream.Create");
 
-    // A short directory leaves the rest of the entries as zero bytes: empty names,
-    // offset and size 0.
-    const int64_t DirSize = static_cast<int64_t>(OneFileSize) * Count;
-    std::vector<unsigned char> RawDir(static_cast<size_t>(DirSize), 0);
-    const int64_t DirRead = ReadFully(F, RawDir.data(), DirSize);
+    // A short directory leaves the rest of the entries it holds as zero bytes: empty
+    // names, offset and size 0.
+    const int64_t HeldSize = static_cast<int64_t>(OneFileSize) * Held;
+    std::vector<unsigned char> RawDir(static_cast<size_t>(HeldSize), 0);
+    const int64_t DirRead = ReadFully(F, RawDir.data(), HeldSize);
     LogHint("TFileFolder.Create after BlockRead(F,Dir[0],SizeOf(TOneFile)*Header.FileCount,NumRead) "
             "SizeOf(TOneFile)*Header.FileCount=" +
             std::to_string(DirSize) + " NumRead=" + std::to_string(DirRead));

@@ -73,7 +73,12 @@ uint32_t DigitsValue(std::string_view Digits) {
     return Value;
 }
 
+// Appends the character of an entity's code. Code 0 stands for nothing: a NUL character
+// would cut the text wherever it is later used as a C string or a name.
 void AppendCode(std::u16string& Out, uint32_t Code) {
+    if (Code == 0) {
+        return;
+    }
     if (Code < 0x10000) {
         Out += static_cast<char16_t>(Code);
         return;

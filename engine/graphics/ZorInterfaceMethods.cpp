@@ -15,26 +15,28 @@ uint32_t ColorOf(int32_t Color) {
     return static_cast<uint32_t>(Color);
 }
 
-// Exchanges the colour and alpha planes of two surfaces for as long as it lives, so that
-// the planes are back in place however the work in between ends.
+// Exchanges the colour and alpha planes of two surfaces (both with an alpha plane) for as
+// long as it lives, so that the planes are back in place however the work in between ends.
+// Exchanging two vectors cannot throw, so neither building nor ending the guard can fail
+// half-way and leave one surface with its planes exchanged.
 class TSwappedPlanes {
 public:
-    TSwappedPlanes(TZorSurfaceEngine& AEngine, const std::string& AFirst, const std::string& ASecond)
-        : Engine(AEngine), First(AFirst), Second(ASecond) {
-        Engine.SwapAlphaChannel(First);
-        Engine.SwapAlphaChannel(Second);
+    TSwappedPlanes(TZorSurface& AFirst, TZorSurface& ASecond) noexcept : First(AFirst), Second(ASecond) {
+        Swap();
     }
-    ~TSwappedPlanes() {
-        Engine.SwapAlphaChannel(First);
-        Engine.SwapAlphaChannel(Second);
-    }
+    ~TSwappedPlanes() { Swap(); }
     TSwappedPlanes(const TSwappedPlanes&) = delete;
     TSwappedPlanes& operator=(const TSwappedPlanes&) = delete;
 
 private:
-    TZorSurfaceEngine& Engine;
-    const std::string& First;
-    const std::string& Second;
+    // The same surface twice is exchanged twice, that is left as it is.
+    void Swap() noexcept {
+        First.Pixels.swap(First.Alpha);
+        Second.Pixels.swap(Second.Alpha);
+    }
+
+    TZorSurface& First;
+    TZorSurface& Second;
 };
 
 } // namespace
@@ -146,10 +148,10 @@ void TZorInterfaceMethods::DrawWithAlphaChannel(const std::string& Src, const st
     // Src's alpha values go unblended over Dest's alpha plane: with both surfaces' planes
     // exchanged, a flat copy does it. Only surfaces that both have an alpha plane are
     // exchanged, so that no colour plane is ever copied over alpha or the other way.
-    const TZorSurface* Source = Engine->FindSurface(Src);
-    const TZorSurface* Target = Engine->FindSurface(Dest);
+    TZorSurface* Source = Engine->FindSurface(Src);
+    TZorSurface* Target = Engine->FindSurface(Dest);
     if (Source && Target && Source->HasAlpha() && Target->HasAlpha()) {
-        const TSwappedPlanes Swapped(*Engine, Src, Dest);
+        const TSwappedPlanes Swapped(*Source, *Target);
         Engine->DrawFlat(Src, Dest, X, Y, nullptr, true, 1);
     }
     Engine->Draw(Src, Dest, X, Y, Alpha, ColorOf(TintColor), TintAmount, nullptr, true, 1);

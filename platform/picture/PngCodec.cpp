@@ -11,9 +11,33 @@
 
 namespace {
 
+// The most memory libpng may take in one block: a chunk other than the pixel data, read or
+// decompressed, and its own row buffers (a few hundred kilobytes at the largest picture
+// side). A picture's text, colour profile or private chunks never need more.
+constexpr png_alloc_size_t kMaxBlockBytes = 4 * 1024 * 1024;
+
 struct TPngErrorBox {
     char Message[256];
+    bool BlockRefused; // libpng asked for a block above kMaxBlockBytes
 };
+
+// libpng's allocator: a larger block is refused, so that a chunk that merely declares a huge
+// length costs nothing. libpng then cannot read past that chunk, and the picture is refused
+// as "PNG chunk too large".
+png_voidp PngMalloc(png_structp Png, png_alloc_size_t Size) {
+    if (Size > kMaxBlockBytes) {
+        auto* Box = static_cast<TPngErrorBox*>(png_get_error_ptr(Png));
+        if (Box != nullptr) {
+            Box->BlockRefused = true;
+        }
+        return nullptr;
+    }
+    return std::malloc(Size);
+}
+
+void PngFree(png_structp, png_voidp Block) {
+    std::free(Block);
+}
 
 struct TPngSource {
     const uint8_t* Data;
@@ -85,6 +109,8 @@ bool ReadPngHeader(png_structp Png, png_infop Info, int32_t MaxSide, TPngHeader*
         return false;
     }
     png_set_user_limits(Png, static_cast<png_uint_32>(MaxSide), static_cast<png_uint_32>(MaxSide));
+    // Caps what a text or profile chunk may decompress to; the allocator caps the rest.
+    png_set_chunk_malloc_max(Png, kMaxBlockBytes);
     png_read_info(Png, Info);
     Header->Width = png_get_image_width(Png, Info);
     Header->Height = png_get_image_height(Png, Info);
@@ -138,7 +164,8 @@ bool WritePngImage(png_structp Png, png_infop Info, uint32_t Width, uint32_t Hei
 class TPngReadGuard {
 public:
     explicit TPngReadGuard(TPngErrorBox* Box) {
-        Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, Box, PngError, PngWarning);
+        Png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, Box, PngError, PngWarning, nullptr, PngMalloc,
+                                       PngFree);
         if (Png != nullptr) {
             Info = png_create_info_struct(Png);
         }
@@ -170,6 +197,9 @@ public:
 };
 
 std::string Reason(const TPngErrorBox& Box, const char* Fallback) {
+    if (Box.BlockRefused) {
+        return "PNG chunk too large";
+    }
     return Box.Message[0] != '\0' ? std::string(Box.Message) : std::string(Fallback);
 }
 

@@ -185,7 +185,8 @@ TEST(FileFolder, DamagedArchivesAreLoggedAndNeverReadOutsideTheFile) {
         {"directory cut short",
          [](std::string& A) { A.resize(EntryAt(1) + 20); },
          {"Cannot open Dir (wrong size)"},
-         {{"one.txt", Wrong}, {"two.txt", Wrong}, {"", Wrong}}},
+         // The third entry lies wholly beyond the end of the file: it is not made.
+         {{"one.txt", Wrong}, {"two.txt", Wrong}, {"", "!"}}},
         {"header cut short",
          [](std::string& A) { A.resize(5); },
          {"Cannot open FileFolder (wrong file size)", "Cannot open FileFolder (wrong sizing)",
@@ -233,6 +234,63 @@ TEST(FileFolder, DamagedArchivesAreLoggedAndNeverReadOutsideTheFile) {
                 ASSERT_NE(S, nullptr);
                 EXPECT_EQ(S->Bytes(), Expected);
             }
+        }
+        fs::remove(Archive);
+    }
+}
+
+TEST(FileFolder, CountBeyondTheFileMakesOnlyTheEntriesTheFileHolds) {
+    // Archives of two entries ("a.txt", "b.txt") whose header claims more entries than
+    // the file's size can hold: the log tells the full directory's size and what was
+    // read, and only the entries whose bytes are in the file are made.
+    const struct {
+        const char* What;
+        uint16_t Count;
+        size_t Length; // bytes of the archive kept
+        size_t Entries;
+        bool DirError;
+    } Cases[] = {
+        {"as packed", 2, 0, 2, false},
+        {"65,535 entries in 116 bytes", 65535, 116, 3, true}, // the data bytes read as a third
+        {"65,535 entries, header only", 65535, 8, 0, true},
+        {"three entries, the second cut", 3, EntryAt(1) + 20, 2, true},
+        {"three entries, exactly two held", 3, EntryAt(2), 2, true},
+    };
+    TScratch Scratch;
+    const std::string Good = BuildArchive({{"a.txt", "AAAA"}, {"b.txt", "BBBBBBBB"}});
+    ASSERT_EQ(Good.size(), 116u);
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        std::string Bytes = Good;
+        Bytes[4] = static_cast<char>(C.Count & 0xFF);
+        Bytes[5] = static_cast<char>(C.Count >> 8);
+        Bytes[6] = static_cast<char>(~C.Count & 0xFF);
+        Bytes[7] = static_cast<char>((~C.Count >> 8) & 0xFF);
+        if (C.Length != 0) {
+            Bytes.resize(C.Length);
+        }
+        const std::string Archive = Scratch.Path("claims.zxc");
+        ASSERT_TRUE(WriteWholeFile(Archive, Bytes));
+
+        TLogCapture Log;
+        TFileFolder Folder(Archive);
+        EXPECT_EQ(Folder.Dir().size(), C.Entries);
+        EXPECT_EQ(Folder.MemFiles().size(), C.Entries);
+        EXPECT_EQ(Folder.DataBegin(), 8 + 48 * int64_t{C.Count});
+        const int64_t Read = std::min<int64_t>(48 * int64_t{C.Count}, static_cast<int64_t>(Bytes.size()) - 8);
+        EXPECT_EQ(Log.Count("SizeOf(TOneFile)*Header.FileCount=" + std::to_string(48 * C.Count) +
+                            " NumRead=" + std::to_string(Read)),
+                  1);
+        EXPECT_EQ(Log.Count("ERROR !!! Cannot open Dir (wrong size)"), C.DirError ? 1 : 0);
+        EXPECT_EQ(LogEngine->DefaultLogFile->ErrorsCount, C.DirError ? 1 : 0);
+        if (C.Entries > 0) {
+            EXPECT_EQ(Folder.Dir()[0].Name, "a.txt");
+        }
+        // The entries' data area lies past the claimed directory, beyond the end.
+        if (C.Count == 2) {
+            EXPECT_EQ(Folder.GetFile("b.txt")->Bytes(), "BBBBBBBB");
+        } else if (C.Entries > 0) {
+            EXPECT_EQ(FailureOf([&] { Folder.GetFile("a.txt"); }), Wrong.substr(1));
         }
         fs::remove(Archive);
     }

@@ -355,6 +355,12 @@ TEST(SFunctions, EntitiesToWideReadsCodesAndCopiesTheRest) {
         {"&&#65;", u"&A"},
         {"&#12345678;", u"\u04D2678;"},
         {"\x80\xE9", u"\u20AC\u00E9"},
+        // Code 0 is dropped, never a NUL character that would cut the name.
+        {"&#0;", u""},
+        {"&#0000;", u""},
+        {"a&#0;b", u"ab"},
+        {"a&#0000xb", u"ab"},
+        {"&#0000000;", u""},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Text);

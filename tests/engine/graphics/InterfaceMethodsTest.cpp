@@ -2,12 +2,14 @@
 #include "engine/graphics/ZorSurfaceEngine.h"
 
 #include "EffectRenderSupport.h"
+#include "FailingAllocationSupport.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -319,6 +321,46 @@ TEST(InterfaceMethods, DrawWithAlphaChannelCopiesAlphaThenDraws) {
             }
         }
     }
+}
+
+TEST(InterfaceMethods, DrawWithAlphaChannelPutsThePlanesBackWhenAnAllocationFails) {
+    // Each allocation the call makes fails in turn, until the call gets through: whatever
+    // fails, both surfaces hold their own colour and alpha planes afterwards.
+    int Failures = 0;
+    for (int64_t FailAt = 0; FailAt < 10000; ++FailAt) {
+        SCOPED_TRACE(FailAt);
+        TLogCapture Log;
+        TGraphicEngine E;
+        TZorSurfaceEngine& S = E.Engine;
+        const TZorSurface Glass = MakeGlass(S, "Glass", true);
+        MakeSolid(S, "Win", 8, 6, 90, 60, 30, 7);
+        TZorSurface& GlassNow = *S.FindSurface("Glass");
+        TZorSurface& Win = *S.FindSurface("Win");
+        const uint8_t* GlassColour = GlassNow.Pixels.data();
+        const uint8_t* GlassAlpha = GlassNow.Alpha.data();
+        const uint8_t* WinColour = Win.Pixels.data();
+        const uint8_t* WinAlpha = Win.Alpha.data();
+        bool Failed = false;
+        {
+            const TFailingAllocation Fail(FailAt);
+            try {
+                E.Graphic->DrawWithAlphaChannel("Glass", "Win", 3, 2, 180, 0x0000FF, 64);
+            } catch (const std::bad_alloc&) {
+                ++Failures;
+            }
+            Failed = Fail.Failed();
+        }
+        EXPECT_EQ(GlassNow.Pixels.data(), GlassColour);
+        EXPECT_EQ(GlassNow.Alpha.data(), GlassAlpha);
+        EXPECT_EQ(GlassNow.Pixels, Glass.Pixels);
+        EXPECT_EQ(GlassNow.Alpha, Glass.Alpha);
+        EXPECT_EQ(Win.Pixels.data(), WinColour);
+        EXPECT_EQ(Win.Alpha.data(), WinAlpha);
+        if (!Failed) {
+            break;
+        }
+    }
+    EXPECT_GT(Failures, 0);
 }
 
 } // namespace

@@ -78,7 +78,7 @@ std::vector<float> Sine(double Hz, double Amplitude, int Rate, int Frames, int C
     return Out;
 }
 
-std::string EncodeOgg(const std::vector<float>& Samples, int Channels, int Rate) {
+std::string EncodeOgg(const std::vector<float>& Samples, int Channels, int Rate, int Serial) {
     vorbis_info Info;
     vorbis_info_init(&Info);
     if (vorbis_encode_init_vbr(&Info, Channels, Rate, 0.6f) != 0) {
@@ -92,7 +92,7 @@ std::string EncodeOgg(const std::vector<float>& Samples, int Channels, int Rate)
     vorbis_block Block;
     vorbis_block_init(&Dsp, &Block);
     ogg_stream_state Stream;
-    ogg_stream_init(&Stream, 1);
+    ogg_stream_init(&Stream, Serial);
 
     std::string Out;
     ogg_page Page;

@@ -18,8 +18,9 @@ std::string MakeWav(int Rate, int Channels, int Bits, const std::vector<float>& 
 // Frames x Channels interleaved samples of a sine in the first channel, silence in any other.
 std::vector<float> Sine(double Hz, double Amplitude, int Rate, int Frames, int Channels = 1);
 
-// The samples encoded as an OGG Vorbis stream.
-std::string EncodeOgg(const std::vector<float>& Samples, int Channels, int Rate);
+// The samples encoded as an OGG Vorbis stream with the serial number Serial. Streams of
+// different serial numbers joined one after the other make a chained stream.
+std::string EncodeOgg(const std::vector<float>& Samples, int Channels, int Rate, int Serial = 1);
 
 // A four-channel module that holds one looped square-wave note on its first channel.
 std::string MakeModule();

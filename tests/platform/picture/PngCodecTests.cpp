@@ -22,6 +22,7 @@ struct TPngFixture {
     bool TransparentColour = false;    // tRNS of a grey or truecolour picture
     png_color_16 Transparent{};
     std::vector<std::vector<uint16_t>> Samples; // per row: Width x channels samples at BitDepth
+    std::string Comment;                        // written as a tEXt chunk when not empty
 };
 
 void AppendBytes(png_structp Png, png_bytep Data, size_t Length) {
@@ -81,6 +82,13 @@ std::vector<uint8_t> WritePng(const TPngFixture& Fixture) {
     }
     if (Fixture.TransparentColour) {
         png_set_tRNS(Png, Info, nullptr, 0, &Fixture.Transparent);
+    }
+    png_text Text{};
+    if (!Fixture.Comment.empty()) {
+        Text.compression = PNG_TEXT_COMPRESSION_NONE;
+        Text.key = const_cast<png_charp>("Comment");
+        Text.text = const_cast<png_charp>(Fixture.Comment.c_str());
+        png_set_text(Png, Info, &Text, 1);
     }
     png_write_info(Png, Info);
     std::vector<std::vector<uint8_t>> Packed;
@@ -375,6 +383,70 @@ TEST(PngDecode, RefusesPicturesAboveTheSizeCapBeforeReadingPixels) {
         TPicture Picture;
         std::string Error;
         EXPECT_EQ(DecodePng(File, Picture, Error, Case.MaxSide), Case.Accepted) << Error;
+    }
+}
+
+TEST(PngDecode, RefusesAChunkThatDeclaresAHugeLengthAtOnce) {
+    // A 1 x 1 picture's signature and header, then a chunk that declares 1 GiB of data
+    // and holds 16 bytes: 57 bytes in all. The decoder refuses it without taking memory
+    // for the declared length; the chunks that would have been read into memory say why.
+    TPngFixture Fixture;
+    Fixture.Width = 1;
+    Fixture.Height = 1;
+    Fixture.Samples = {{1, 2, 3}};
+    const std::vector<uint8_t> Whole = WritePng(Fixture);
+    const std::vector<uint8_t> Head(Whole.begin(), Whole.begin() + 33); // signature and IHDR
+    const struct {
+        const char* Type;
+        bool ReadIntoMemory;
+    } Cases[] = {
+        {"tEXt", true}, {"zTXt", true},  {"iTXt", true},  {"sPLT", true},  {"eXIf", true},  {"pCAL", true},
+        {"sCAL", true}, {"iCCP", false}, {"bKGD", false}, {"juNK", false}, {"juNk", false}, {"IDAT", false},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Type);
+        std::vector<uint8_t> File = Head;
+        File.insert(File.end(), {0x40, 0, 0, 0});
+        File.insert(File.end(), Case.Type, Case.Type + 4);
+        File.insert(File.end(), {'K', 'e', 'y', 0, 0, 't', 'e', 'x', 't', 1, 2, 3, 4, 5, 6, 7});
+        ASSERT_EQ(File.size(), 57u);
+        TPicture Picture;
+        std::string Error;
+        EXPECT_FALSE(DecodePng(File, Picture, Error));
+        EXPECT_TRUE(Picture.Bytes.empty());
+        if (Case.ReadIntoMemory) {
+            EXPECT_EQ(Error, "PNG chunk too large");
+        } else {
+            EXPECT_FALSE(Error.empty());
+        }
+    }
+}
+
+TEST(PngDecode, ReadsTextChunksUpToTheCapAndRefusesLargerOnes) {
+    const struct {
+        const char* Name;
+        size_t CommentBytes;
+        bool Accepted;
+    } Cases[] = {
+        {"1 MiB of text", 1024 * 1024, true},
+        {"5 MiB of text", 5 * 1024 * 1024, false},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TPngFixture Fixture;
+        bool HasAlpha = false;
+        const std::vector<uint8_t> Expected = FillPattern(Fixture, HasAlpha);
+        Fixture.Comment.assign(Case.CommentBytes, 'c');
+        const std::vector<uint8_t> File = WritePng(Fixture);
+        ASSERT_GT(File.size(), Case.CommentBytes);
+        TPicture Picture;
+        std::string Error;
+        ASSERT_EQ(DecodePng(File, Picture, Error), Case.Accepted) << Error;
+        if (Case.Accepted) {
+            EXPECT_EQ(Picture.Bytes, Expected);
+        } else {
+            EXPECT_EQ(Error, "PNG chunk too large");
+        }
     }
 }
 
