@@ -20,6 +20,7 @@ using tPersonArr = std::vector<tPerson>;
 
 // The current player's profile and the counters of the level in play.
 struct TPlayer {
+    int32_t CurrentEpisod = 0; // shop 1..7
     // Choices of the level per goods row (1..3) and rating column (1..4); index 0 unused.
     std::array<std::array<int32_t, 5>, 4> SelectStat{};
 };
@@ -83,6 +84,7 @@ public:
     uint8_t FadeActive = 0;
     tPersonArr Persons;
     TPoint PersShadowSize;
+    std::string ShadowsFull;
     std::array<TLoadingPaket, 21> LoadingPakets{}; // 1..20; index 0 unused
     bool MouseDownToInterface = false;
 };
