@@ -138,7 +138,11 @@ TEST(Program, OnAnXServerItShowsTheTitleAndClosingEndsItWithZero) {
     if (!Server.Ready) {
         GTEST_SKIP() << "No X server could be started (Xvfb)";
     }
-    TProgramRun Run({{"DISPLAY", Server.DisplayName}, {"SDL_VIDEODRIVER", "x11"}});
+    // The desktop's libraries under SDL (the session bus, drivers loaded and unloaded) keep
+    // memory for the life of the process; in sanitizer builds the leak check would turn
+    // the program's exit code into its own.
+    TProgramRun Run(
+        {{"DISPLAY", Server.DisplayName}, {"SDL_VIDEODRIVER", "x11"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
     ASSERT_GT(Run.Pid, 0);
     bool Running = false;
     for (int Try = 0; Try < 600 && !Running; ++Try) {

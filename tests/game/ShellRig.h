@@ -50,6 +50,7 @@ public:
         Form().ProgramFolder = Folder.Path;
         Form().SaveFolder = Folder.Path;
         Game = new TGame();
+        MyGame = Game;
         Form().FillArrayOfAdressMetods();
         if (WithSurfaces) {
             Form().SurfaceEngine = std::make_unique<TZorSurfaceEngine>();
@@ -64,7 +65,12 @@ public:
         }
     }
     ~TShellRig() {
+        // The form frees the game object it finds; one that another rig replaced is freed here.
+        const bool Mine = Game == MyGame;
         App.Form.reset();
+        if (!Mine) {
+            delete MyGame;
+        }
         FinalizeZorBaseClasses();
         ReplaceClockForTests(nullptr);
         InputBlockTime = 0;
@@ -87,4 +93,5 @@ public:
     TLogCapture Log;
     TManualClock Clock;
     TZorApplication App;
+    TGame* MyGame = nullptr;
 };
