@@ -113,6 +113,8 @@ std::string Describe(const TInputEvent& Event) {
         return "Deactivate";
     case TInputKind::Quit:
         return "Quit";
+    case TInputKind::Moved:
+        return "Moved";
     }
     return "?";
 }
@@ -228,7 +230,7 @@ const TCase kCases[] = {
      {Window(SDL_WINDOWEVENT_FOCUS_GAINED), Window(SDL_WINDOWEVENT_EXPOSED), Window(SDL_WINDOWEVENT_MOVED),
       Quit()},
      0,
-     "Activate; Paint; Quit"},
+     "Activate; Paint; Moved; Quit"},
 };
 
 TEST(InputTranslator, TurnsSdlEventsIntoTheFormsEvents) {
