@@ -20,7 +20,8 @@
 //   <Group X Y [Scale] [FlipX="axis"] [Opacity]> ... </Group>   moved, scaled, mirrored
 //   <Repeat Count DX DY> ... </Repeat>                          drawn Count times, shifted
 //   <Use Shape X Y [Scale] [FlipX] [Opacity]/>                  a Shape drawn as a Group
-// Colours are "#RRGGBB" or "#RRGGBBAA". Every picture and shape name is made once.
+// Colours are "#RRGGBB" or "#RRGGBBAA". Every picture and shape name is made once. Write one
+// element a line: the XML reader takes the elements of a file line by line.
 #include "ToolSupport.h"
 
 #include "engine/core/ZorBaseClasses.h"
