@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/ZorTypes.h"
+#include "game/shell/ZorGameStates.h"
 #include "platform/vcl/StringList.h"
 
 #include <array>
@@ -13,6 +14,8 @@
 // scene of the current shop, the level in play, the player, the persons, the catalogues
 // read at start-up, the game state and every deadline. Its records live here with it.
 
+class TZorGrid;
+class TZorGridPlus;
 class TZorParser;
 class TZorXMLTag;
 
@@ -374,31 +377,14 @@ struct TJenAction {
 };
 using tJenActionList = std::vector<TJenAction>;
 
-// The game states of the state table.
-enum TGameState : uint8_t {
-    gsTitle = 0,
-    gsGamePlay = 1,
-    gsMenu = 2,
-    gsLose = 3,
-    gsComplete = 4,
-    gsMap = 5,
-    gsDialog = 6,
-    gsAfterDialog = 7,
-    gsPlayDemo = 8,
-    gsInstruction = 9,
-    gsBeforeGame = 10,
-    gsBeforeLevel = 11,
-    gsUpgrade = 12,
-    gsEdit = 13,
-    gsEpisode = 14,
-    gsGrot = 15,
-    gsBonus = 16,
-    gsChangeState = 17,
-    gsShop = 18,
-    gsSelect = 19,
-    gsVip = 20,
-    gsMenuBonus = 21,
-    gsSplash = 22,
+// One bag picture of the loading screen's ring: its size and its centre relative to
+// the centre of the ring.
+struct TLoadingPaket {
+    std::string Picture;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int32_t X = 0;
+    int32_t Y = 0;
 };
 
 class TGame {
@@ -433,6 +419,29 @@ public:
                    int32_t& BestLength, const TPoints& Points, const TPoints& Lines, const TIntegers& MustPass);
     void MovePers(tPerson& Person, int32_t FromPoint, int32_t ToPoint, int32_t ZoneID, const TPoints& Points,
                   const TPoints& Lines, int32_t Graph, int32_t ArriveState, const TIntegers& MustPass);
+
+    // ---- Level clock ----
+    void StopTimers();
+    void ReInitTimers();
+    // ---- Persons ----
+    void DeletePers(int32_t Index);
+    // ---- Scene drawing ----
+    void DrawLift();
+    void DrawPersons(int32_t Graph, bool All);
+    void DrawDoor();
+    void DrawPictures();
+    void DrawPersonsAndZones();
+    void DrawDiscount();
+    void DrawShadow();
+    void DrawMoneyEffect();
+    void DrawProgress();
+    void DrawAllPath();
+    // ---- Catalogues of the campaign read at start-up ----
+    void LoadVipKostums(const std::string& FileName);
+    void LoadUpgrades(const std::string& FileName);
+    void LoadSkills(const std::string& FileName);
+    void LoadMapPoints(const std::string& FileName);
+    void ReLoadSurf();
 
     // ---- Fields, in the order the game declares them ------------------------------------
     TStringList DemoList;
@@ -517,11 +526,14 @@ public:
     int32_t LiftOpen = 0;
     int64_t LiftStart = 0;
     TPlayer Player;
-    uint8_t State = gsTitle;
-    uint8_t PrevState = gsTitle;
+    TGameState State = TGameState::Title;
+    TGameState PrevState = TGameState::Title;
     bool OptionsFullScreen = false;
     uint8_t OptionsBitsPerPixel = 0;
     std::unique_ptr<TZorParser> EpisodeTree;
+    TZorGrid* PlayersGrid = nullptr;        // not owned
+    TZorGridPlus* HighScoresGrid = nullptr; // not owned
+    TStringList LogoPictures;
     int64_t InvoiceTime = 0;
     int64_t GameOverTime = 0;
     int64_t InvoiceStart = 0;
@@ -574,6 +586,7 @@ public:
     TPoint PicCleaningSize;
     tJenActionList JenActionList;
     tJenActionList JenActionListDemo;
+    std::array<TLoadingPaket, 21> LoadingPakets{}; // 1..20; index 0 unused
     int32_t HintStep = 0;
     // "Shop<n>Shadows_1.png" .. "_3.png", lighter to darker.
     TIndexedArray<std::string, 1, 3> Shadows;
@@ -583,7 +596,7 @@ public:
     TPoint MapPointDoneSuperSize;
     std::array<TPoint, 13> CashDigitSizes{};
     std::array<TPoint, 13> CashDigitVipSizes{};
-    uint8_t ReturnState = gsTitle;
+    TGameState ReturnState = TGameState::Title;
     bool ExGoalPending = false;
     TPoints SofitPos;
     // Half sizes of the empty, full, half and big-plus hearts.
@@ -596,6 +609,7 @@ public:
     TPoint ShiftHats;
     TPoint ShiftFoots;
     int64_t HintShowTime = 0;
+    bool MouseDownToInterface = false;
     int64_t DiscountHoverTime = 0;
     int32_t StarsProgress = 0;
     bool UltimateMode = false;
