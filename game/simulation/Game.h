@@ -241,7 +241,7 @@ struct TPersonType {
     std::string MinusHeart;
     std::string StartDrag;
     std::string EndDrag;
-    AnimeArray AnimeArray;
+    ::AnimeArray AnimeArray;
     TPoint ShiftHeartsSit;
     TPoint ShiftHeartsStand;
     TPoint ShiftIconSit;
@@ -637,7 +637,7 @@ private:
 
     // The scene and catalogue files: the parsed document or nullptr.
     bool OpenDataDocument(TZorParser& Document, const std::string& FileName, const std::string& Folder,
-                          const std::string& Prefix, const std::string& Separator);
+                          const std::string& Prefix);
     void ReadZone(const TZorXMLTag& Tag, TZones& Zone, TPoints& InPoints);
     void CheckGraphLines(const std::string& FileName);
     tZoneTypes ShopGood(int32_t Category) const;
