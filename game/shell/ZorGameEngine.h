@@ -4,6 +4,7 @@
 #include "engine/interface/ZorInterfaceClasses.h"
 #include "game/shell/ZorGameStates.h"
 #include "platform/display/Input.h"
+#include "platform/os/InstanceLock.h"
 #include "platform/vcl/StringList.h"
 
 #include <array>
@@ -46,6 +47,8 @@ struct TMusicPattern {
 // The private messages of the activation routines, posted to the application.
 inline constexpr uint32_t WM_DIRECTXACTIVATE = 1224;
 inline constexpr uint32_t WM_DIRECTXDEACTIVATE = 1225;
+// The system's message that the application gains or loses the focus.
+inline constexpr uint32_t WM_ACTIVATEAPP = 0x001C;
 
 // A routine of the state table: a routine of the form without arguments.
 using TStateRoutine = std::function<void()>;
@@ -197,10 +200,14 @@ public:
     std::function<std::unique_ptr<IDisplay>()> DisplayFactory;
     std::function<std::unique_ptr<IAudio>()> AudioFactory;
 
+    // Set once the first activation has started the second stage.
+    bool StageTwoStarted = false;
     // Set once the loading part of the second stage has started; it runs once.
     bool LoadingStarted = false;
 
 private:
+    // Steps of the first stage: the program folder and the save folder (made when missing).
+    void MakeSaveFolder();
     // Each source enters its routines in one function; RegisterRoutines calls them all.
     void RegisterRoutines();
     void RegisterStateRoutines(TZorHandlerTable& Table);
@@ -217,9 +224,16 @@ private:
     // "Mouse" routing: whether input may reach the windows now.
     bool InputUnblocked() const;
     bool DemoChoiceOnTop() const;
+    // The name of the top shown window, "" when none is shown.
+    std::string TopWindowName() const;
+    // Draws or updates the effect list when it exists.
+    void DrawList(const std::string& Name);
+    void UpdateList(const std::string& Name, int64_t Time);
     void FadeFromWhite();
 
     TZorHandlerTable HandlerTable;
+    // Held from the single-instance test to the form's end.
+    TInstanceLock InstanceLock;
 };
 
 // The one main form.
