@@ -35,6 +35,12 @@ public:
         Surfaces().CreateSurface("BackGroundProc", 800, 600, "", 0, true, 255);
         Surfaces().CreateSurface("MemorySurface", 800, 600, "", 0, true, 255);
         Game = new TGame();
+        // The loading bar's bags, all of one picture.
+        Surfaces().CreateSurface("Bag.png", 8, 8, "", 0, true, 255);
+        for (TLoadingPaket& Paket : Game->LoadingPakets) {
+            Paket.Picture = "Bag.png";
+        }
+        LoadingPercent = 0;
     }
     ~TSimulationRig() {
         delete ZorGameEngine; // frees the game object too
