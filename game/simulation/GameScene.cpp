@@ -4,6 +4,7 @@
 #include "game/simulation/SceneValues.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 // The scene file of a shop: back picture, doors, lights, walking graphs, zones, static
@@ -197,8 +198,11 @@ void TGame::CheckGraphLines(const std::string& FileName) {
         {"OutLines", &OutLines, &OutPoints},
         {"InLines", &InLines, &InPoints},
     };
-    for (const auto& [Name, Lines, Points] : Graphs) {
-        const auto IsPoint = [Points](int32_t I) { return I >= 0 && static_cast<size_t>(I) < Points->size(); };
+    for (const auto& Graph : Graphs) {
+        const char* Name = std::get<0>(Graph);
+        const TPoints* Lines = std::get<1>(Graph);
+        const size_t Count = std::get<2>(Graph)->size();
+        const auto IsPoint = [Count](int32_t I) { return I >= 0 && static_cast<size_t>(I) < Count; };
         for (size_t I = 0; I < Lines->size(); ++I) {
             const TPoint& Line = (*Lines)[I];
             if (!IsPoint(Line.X) || !IsPoint(Line.Y)) {
