@@ -77,11 +77,13 @@ void TGame::LoadPersons(const std::string& FileName, const std::string& Folder) 
             }
 
             const auto ReadEmotions = [&](const TZorXMLTag& Tag, TIndexedArray<TEmotion, 1, 3>& Emotions) {
+                const char* const Pictures[] = {"E1", "E2", "E3"};
+                const char* const Places[] = {"PosE1", "PosE2", "PosE3"};
                 for (int K = 1; K <= 3; ++K) {
-                    if (ReadFileNameAttribute(Tag, "E" + std::to_string(K), Emotions[K].Picture, FailLine)) {
+                    if (ReadFileNameAttribute(Tag, Pictures[K - 1], Emotions[K].Picture, FailLine)) {
                         LoadPicture(Emotions[K].Picture);
                     }
-                    ReadAttribute(Tag, "PosE" + std::to_string(K), Emotions[K].Pos);
+                    ReadAttribute(Tag, Places[K - 1], Emotions[K].Pos);
                 }
             };
             if (const TZorXMLTag* Tag = Item.FindTagRecursive("Emotions")) {
