@@ -111,10 +111,18 @@ void RunLiteral(benchmark::State& State, const std::vector<TGraph>& Graphs) {
     State.counters["routes/s"] = benchmark::Counter(static_cast<double>(Routes), benchmark::Counter::kIsRate);
 }
 
-void BM_MovePers_SampleGraphs(benchmark::State& State) { RunGame(State, SampleGraphs()); }
-void BM_Literal_SampleGraphs(benchmark::State& State) { RunLiteral(State, SampleGraphs()); }
-void BM_MovePers_GridGraph(benchmark::State& State) { RunGame(State, GridGraph()); }
-void BM_Literal_GridGraph(benchmark::State& State) { RunLiteral(State, GridGraph()); }
+void BM_MovePers_SampleGraphs(benchmark::State& State) {
+    RunGame(State, SampleGraphs());
+}
+void BM_Literal_SampleGraphs(benchmark::State& State) {
+    RunLiteral(State, SampleGraphs());
+}
+void BM_MovePers_GridGraph(benchmark::State& State) {
+    RunGame(State, GridGraph());
+}
+void BM_Literal_GridGraph(benchmark::State& State) {
+    RunLiteral(State, GridGraph());
+}
 
 BENCHMARK(BM_MovePers_SampleGraphs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Literal_SampleGraphs)->Unit(benchmark::kMillisecond);

@@ -6,9 +6,9 @@
 TGame* Game = nullptr;
 
 const std::array<const char*, ZoneTypeCount> ZoneTypeNames = {
-    "ztNone",      "ztBegin",     "ztKabinka", "ztFootWears", "ztHats",  "ztHatsPos",
-    "ztOutSide",   "ztOutSideIn", "ztInSideOut", "ztKassa",   "ztPicture", "ztLift",
-    "ztGlass",     "ztGlove",     "ztBiju",    "ztBags",      "ztAny",   "ztNoPlase",
+    "ztNone",    "ztBegin",     "ztKabinka",   "ztFootWears", "ztHats",    "ztHatsPos",
+    "ztOutSide", "ztOutSideIn", "ztInSideOut", "ztKassa",     "ztPicture", "ztLift",
+    "ztGlass",   "ztGlove",     "ztBiju",      "ztBags",      "ztAny",     "ztNoPlase",
 };
 
 TGame::TGame() = default;

@@ -21,8 +21,7 @@ class TZorXMLTag;
 
 // A fixed table indexed First..Last as the game counts it; an index outside throws
 // std::out_of_range.
-template <class T, int First, int Last>
-class TIndexedArray {
+template <class T, int First, int Last> class TIndexedArray {
 public:
     static constexpr int Low = First;
     static constexpr int High = Last;
@@ -416,7 +415,8 @@ public:
     // ---- Zones and walking --------------------------------------------------------------
     int32_t GetZoneByID(int32_t ID);
     bool GetPathGo(TPoints& BestPath, TPoints& CurPath, TIntegers Visited, int32_t Current, int32_t Target,
-                   int32_t& BestLength, const TPoints& Points, const TPoints& Lines, const TIntegers& MustPass);
+                   int32_t& BestLength, const TPoints& Points, const TPoints& Lines,
+                   const TIntegers& MustPass);
     void MovePers(tPerson& Person, int32_t FromPoint, int32_t ToPoint, int32_t ZoneID, const TPoints& Points,
                   const TPoints& Lines, int32_t Graph, int32_t ArriveState, const TIntegers& MustPass);
 

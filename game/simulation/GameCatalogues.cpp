@@ -24,7 +24,8 @@ bool IsCustomerType(const std::string& ID) {
     return ID != "Dadiz" && ID != "Charlady" && ID != "CharladyO" && ID != "CharladyOO";
 }
 
-void ReadFrameCount(const TZorXMLTag& Tag, const std::string& Name, int32_t& Value, const std::string& Where) {
+void ReadFrameCount(const TZorXMLTag& Tag, const std::string& Name, int32_t& Value,
+                    const std::string& Where) {
     int32_t Count = Value;
     if (ReadAttribute(Tag, Name, Count)) {
         if (Count < 0 || Count > MaxWalkFrames) {
@@ -126,9 +127,14 @@ void TGame::LoadPersons(const std::string& FileName, const std::string& Folder) 
 
             if (const TZorXMLTag* Sounds = Item.FindTagRecursive("Sounds")) {
                 const std::pair<const char*, std::string*> Events[] = {
-                    {"Thanks", &Type.Thanks}, {"Leave", &Type.Leave},           {"Luck", &Type.Luck},
-                    {"Normal", &Type.Normal}, {"Bad", &Type.Bad},               {"MinusHeart", &Type.MinusHeart},
-                    {"StartDrag", &Type.StartDrag}, {"EndDrag", &Type.EndDrag},
+                    {"Thanks", &Type.Thanks},
+                    {"Leave", &Type.Leave},
+                    {"Luck", &Type.Luck},
+                    {"Normal", &Type.Normal},
+                    {"Bad", &Type.Bad},
+                    {"MinusHeart", &Type.MinusHeart},
+                    {"StartDrag", &Type.StartDrag},
+                    {"EndDrag", &Type.EndDrag},
                 };
                 for (const auto& [Name, Event] : Events) {
                     ReadAttribute(*Sounds, Name, *Event);
@@ -248,8 +254,8 @@ void TGame::LoadKostums(const std::string& FileName, const std::string& Folder) 
                     }
                     ReadAttribute(*Tag->Tags[K], "Pos", Part.Pos);
                     if (Part.Pos.size() < Part.Pictures.size()) {
-                        LogWarning("TGame.LoadKostums (" + FileName + ") " + Kostum.ID + " " + Element + " part " +
-                                   std::to_string(K) + ": " + std::to_string(Part.Pos.size()) +
+                        LogWarning("TGame.LoadKostums (" + FileName + ") " + Kostum.ID + " " + Element +
+                                   " part " + std::to_string(K) + ": " + std::to_string(Part.Pos.size()) +
                                    " positions for " + std::to_string(Part.Pictures.size()) +
                                    " pictures, the rest at (0,0)");
                         Part.Pos.resize(Part.Pictures.size());
@@ -362,7 +368,9 @@ int32_t TGame::FindKostumsTypeByName(const std::string& ID) {
     return -1;
 }
 
-tZoneTypes TGame::ShopGood(int32_t Category) const { return ShopGoods[Player.CurrentEpisod][Category]; }
+tZoneTypes TGame::ShopGood(int32_t Category) const {
+    return ShopGoods[Player.CurrentEpisod][Category];
+}
 
 void TGame::GeneratePersTabl(tPerson& Person, bool NewPerson) {
     try {

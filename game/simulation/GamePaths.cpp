@@ -218,9 +218,8 @@ bool TGame::GetPathGo(TPoints& BestPath, TPoints& CurPath, TIntegers Visited, in
 
 std::string TGame::GraphName(const TPoints& Points) const {
     const std::pair<const TPoints*, const char*> Known[] = {
-        {&OutPoints, "OutPoints"},         {&InPoints, "InPoints"},
-        {&JenPoints, "JenPoints"},         {&SofitPoints, "SofitPoints"},
-        {&OutPointsDemo, "OutPointsDemo"}, {&InPointsDemo, "InPointsDemo"},
+        {&OutPoints, "OutPoints"},         {&InPoints, "InPoints"},           {&JenPoints, "JenPoints"},
+        {&SofitPoints, "SofitPoints"},     {&OutPointsDemo, "OutPointsDemo"}, {&InPointsDemo, "InPointsDemo"},
         {&JenPointsDemo, "JenPointsDemo"},
     };
     for (const auto& [Field, Name] : Known) {
@@ -231,8 +230,9 @@ std::string TGame::GraphName(const TPoints& Points) const {
     return "a graph of " + std::to_string(Points.size()) + " points";
 }
 
-void TGame::MovePers(tPerson& Person, int32_t FromPoint, int32_t ToPoint, int32_t ZoneID, const TPoints& Points,
-                     const TPoints& Lines, int32_t Graph, int32_t ArriveState, const TIntegers& MustPass) {
+void TGame::MovePers(tPerson& Person, int32_t FromPoint, int32_t ToPoint, int32_t ZoneID,
+                     const TPoints& Points, const TPoints& Lines, int32_t Graph, int32_t ArriveState,
+                     const TIntegers& MustPass) {
     try {
         Person.Path.clear();
         TPoints CurPath;

@@ -14,9 +14,13 @@
 
 namespace {
 
-TZorSurfaceEngine* Surfaces() { return ZorGameEngine ? ZorGameEngine->SurfaceEngine.get() : nullptr; }
+TZorSurfaceEngine* Surfaces() {
+    return ZorGameEngine ? ZorGameEngine->SurfaceEngine.get() : nullptr;
+}
 
-bool FromArchive() { return ZorGameEngine && ZorGameEngine->FromFileFolder == 1 && ZorGameEngine->FileFolder; }
+bool FromArchive() {
+    return ZorGameEngine && ZorGameEngine->FromFileFolder == 1 && ZorGameEngine->FileFolder;
+}
 
 } // namespace
 

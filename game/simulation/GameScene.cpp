@@ -19,10 +19,10 @@ const char* const DefaultProp = "50 30 20 45 35 20 50 50";
 // The scene's zone type names and their values; any other text is no type.
 tZoneTypes SceneZoneType(const std::string& Text) {
     static const std::pair<const char*, tZoneTypes> Names[] = {
-        {"Begin", ztBegin},         {"Kabinka", ztKabinka}, {"Footwears", ztFootWears}, {"Hats", ztHats},
-        {"OutSide", ztOutSide},     {"OutSideIn", ztOutSideIn}, {"InSideOut", ztInSideOut},
-        {"Kassa", ztKassa},         {"Picture", ztPicture}, {"Lift", ztLift},           {"Glass", ztGlass},
-        {"Glove", ztGlove},         {"Biju", ztBiju},       {"Bags", ztBags},           {"NoPlase", ztNoPlase},
+        {"Begin", ztBegin},     {"Kabinka", ztKabinka},     {"Footwears", ztFootWears}, {"Hats", ztHats},
+        {"OutSide", ztOutSide}, {"OutSideIn", ztOutSideIn}, {"InSideOut", ztInSideOut}, {"Kassa", ztKassa},
+        {"Picture", ztPicture}, {"Lift", ztLift},           {"Glass", ztGlass},         {"Glove", ztGlove},
+        {"Biju", ztBiju},       {"Bags", ztBags},           {"NoPlase", ztNoPlase},
     };
     for (const auto& [Name, Type] : Names) {
         if (Text == Name) {
@@ -33,8 +33,7 @@ tZoneTypes SceneZoneType(const std::string& Text) {
 }
 
 // The names of a ";"-list, each given to Find; the answers of 0 or more are appended.
-template <class TFind>
-void AppendFound(const std::string& List, TIntegers& Into, TFind Find) {
+template <class TFind> void AppendFound(const std::string& List, TIntegers& Into, TFind Find) {
     for (const std::string& Name : ReadNameList(List)) {
         const int32_t Index = Find(Name);
         if (Index >= 0) {
@@ -116,9 +115,9 @@ void TGame::LoadEpisod(const std::string& FileName, const std::string& Folder) {
 
         if (const TZorXMLTag* Graph = Scene->FindTag("Graph")) {
             const std::pair<const char*, TPoints*> Lists[] = {
-                {"JenPoints", &JenPoints},     {"JenLines", &JenLines}, {"SofitPoints", &SofitPoints},
-                {"SofitLines", &SofitLines},   {"OutPoints", &OutPoints}, {"OutLines", &OutLines},
-                {"InPoints", &InPoints},       {"InLines", &InLines},
+                {"JenPoints", &JenPoints},   {"JenLines", &JenLines},   {"SofitPoints", &SofitPoints},
+                {"SofitLines", &SofitLines}, {"OutPoints", &OutPoints}, {"OutLines", &OutLines},
+                {"InPoints", &InPoints},     {"InLines", &InLines},
             };
             for (const auto& [Name, List] : Lists) {
                 if (const TZorXMLTag* Tag = Graph->FindTag(Name)) {
@@ -206,8 +205,8 @@ void TGame::CheckGraphLines(const std::string& FileName) {
         for (size_t I = 0; I < Lines->size(); ++I) {
             const TPoint& Line = (*Lines)[I];
             if (!IsPoint(Line.X) || !IsPoint(Line.Y)) {
-                LogWarning("TGame.LoadEpisod (" + FileName + ") " + Name + " line " + std::to_string(I) + " (" +
-                           std::to_string(Line.X) + "," + std::to_string(Line.Y) +
+                LogWarning("TGame.LoadEpisod (" + FileName + ") " + Name + " line " + std::to_string(I) +
+                           " (" + std::to_string(Line.X) + "," + std::to_string(Line.Y) +
                            ") does not join two points of its graph and is never walked");
             }
         }

@@ -9,7 +9,9 @@
 
 namespace {
 
-bool IsBlank(char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n'; }
+bool IsBlank(char C) {
+    return C == ' ' || C == '\t' || C == '\r' || C == '\n';
+}
 
 std::string_view Trimmed(std::string_view Text) {
     while (!Text.empty() && IsBlank(Text.front())) {

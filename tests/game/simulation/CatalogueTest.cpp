@@ -70,9 +70,11 @@ TEST_F(CatalogueTest, PersonTypesAndTheirDefaults) {
     EXPECT_EQ(Bare.Speed, 0);
     EXPECT_EQ(Bare.SpeedAnimeV, 0);
     EXPECT_EQ(Bare.AllTime, 0);
-    EXPECT_TRUE(Rig.Log.Contains("Warning! TGame.LoadPersons (Pers.xml) Bare has no Timers: its patience limit is 0"));
-    EXPECT_TRUE(Rig.Log.Contains("Warning! TGame.LoadPersons (Pers.xml) Bare has no Anime: its speed is 0 and it "
-                                 "cannot walk"));
+    EXPECT_TRUE(Rig.Log.Contains(
+        "Warning! TGame.LoadPersons (Pers.xml) Bare has no Timers: its patience limit is 0"));
+    EXPECT_TRUE(
+        Rig.Log.Contains("Warning! TGame.LoadPersons (Pers.xml) Bare has no Anime: its speed is 0 and it "
+                         "cannot walk"));
     // The heroine is no customer: no warning for her.
     EXPECT_FALSE(Rig.Log.Contains("Dadiz has no"));
 
@@ -99,10 +101,12 @@ TEST_F(CatalogueTest, BrokenFrameCountsAndMissingFiles) {
     EXPECT_TRUE(Rig.Log.Contains("LengthAnime_R 2000000000 outside 0..256, 8 kept"));
 
     Game->LoadKostums("None.xml", Rig.Xmls());
-    EXPECT_TRUE(Rig.Log.Contains("ERROR !!! TGame.LoadKostums (None.xml, " + Rig.Xmls() + ")  File not found"));
+    EXPECT_TRUE(
+        Rig.Log.Contains("ERROR !!! TGame.LoadKostums (None.xml, " + Rig.Xmls() + ")  File not found"));
     Rig.WriteXml("Broken.xml", "");
     Game->LoadZonesInShop("Broken.xml", Rig.Xmls());
-    EXPECT_TRUE(Rig.Log.Contains("ERROR !!! TGame.LoadZonesInShop (Broken.xml, " + Rig.Xmls() + ") Incorrect file"));
+    EXPECT_TRUE(
+        Rig.Log.Contains("ERROR !!! TGame.LoadZonesInShop (Broken.xml, " + Rig.Xmls() + ") Incorrect file"));
     Rig.WriteXml("BadPers.xml", "<R><P ID=\"A\"><Timers AllTime=\"ten\"/></P></R>");
     Game->LoadPersons("BadPers.xml", Rig.Xmls());
     EXPECT_TRUE(Rig.Log.Contains("ERROR !!! TGame.LoadPersons(BadPers.xml, " + Rig.Xmls() + ")"));
@@ -142,8 +146,9 @@ TEST_F(CatalogueTest, KostumsWithPartsAndPositions) {
     EXPECT_EQ(Outfit.Parts[1].Pos, (TPoints{{5, 5}}));
     ASSERT_EQ(Outfit.PartsSmall.size(), 1u);
     EXPECT_EQ(Outfit.PartsSmall[0].Pictures[0], "Small.png");
-    EXPECT_TRUE(Rig.Log.Contains("Warning! TGame.LoadKostums (Kostums.xml) Outfit Pictures part 0: 2 positions for 3 "
-                                 "pictures, the rest at (0,0)"));
+    EXPECT_TRUE(
+        Rig.Log.Contains("Warning! TGame.LoadKostums (Kostums.xml) Outfit Pictures part 0: 2 positions for 3 "
+                         "pictures, the rest at (0,0)"));
     const TKostum& Hat = Game->Kostums[1];
     EXPECT_EQ(Hat.Shops, (TIntegers{1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(Hat.PartCount, 0);
@@ -162,7 +167,7 @@ TEST_F(CatalogueTest, ShopGoodsMapping) {
     Game->LoadZonesInShop("Zones.xml", Rig.Xmls());
     const tZoneTypes Expected[7][3] = {
         {ztKabinka, ztHats, ztFootWears}, {ztGlove, ztGlass, ztBiju}, {ztNone, ztNone, ztNone},
-        {ztNone, ztNone, ztNone},         {ztNone, ztNone, ztNone},  {ztNone, ztNone, ztNone},
+        {ztNone, ztNone, ztNone},         {ztNone, ztNone, ztNone},   {ztNone, ztNone, ztNone},
         {ztBags, ztNone, ztNone},
     };
     for (int S = 1; S <= 7; ++S) {
@@ -175,7 +180,8 @@ TEST_F(CatalogueTest, ShopGoodsMapping) {
 }
 
 TEST_F(CatalogueTest, UltimateWishesFromTheFirstThirdAndFifthCharacter) {
-    WriteWholeFile(Rig.Folder + "GameFolder/Data/XMLS/PersUltimate.txt", "1 2 3\r\n4x0\r\n2\r\n\r\n3 1 4 9 9\r\n");
+    WriteWholeFile(Rig.Folder + "GameFolder/Data/XMLS/PersUltimate.txt",
+                   "1 2 3\r\n4x0\r\n2\r\n\r\n3 1 4 9 9\r\n");
     Game->LoadUltimatePers();
     const uint8_t Expected[5][3] = {{1, 2, 3}, {4, 0, 0}, {2, 0, 0}, {0, 0, 0}, {3, 1, 4}};
     ASSERT_EQ(Game->UltPersTable.size(), 5u);
@@ -257,7 +263,8 @@ TEST_F(CatalogueTest, TutorialStepsAndVipsOverrideTheDraw) {
         {101, false, false, ztNone, 101},
     };
     for (const TCase& C : Cases) {
-        SCOPED_TRACE("step " + std::to_string(C.Step) + (C.Vip ? " VIP" : "") + (C.Ordered ? " ordered" : ""));
+        SCOPED_TRACE("step " + std::to_string(C.Step) + (C.Vip ? " VIP" : "") +
+                     (C.Ordered ? " ordered" : ""));
         Game->HintStep = C.Step;
         tPerson Person;
         Person.Vip = C.Vip;

@@ -21,7 +21,8 @@ inline int64_t RouteLength(const TPoints& Points, const TPoints& Route) {
 }
 
 inline bool GetPathGo(TPoints& BestPath, TPoints& CurPath, TIntegers Visited, int32_t Current, int32_t Target,
-                      int32_t& BestLength, const TPoints& Points, const TPoints& Lines, const TIntegers& MustPass) {
+                      int32_t& BestLength, const TPoints& Points, const TPoints& Lines,
+                      const TIntegers& MustPass) {
     if (Current == Target) {
         for (int32_t Point : MustPass) {
             const bool Found = std::any_of(CurPath.begin(), CurPath.end(),

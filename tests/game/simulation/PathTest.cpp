@@ -1,5 +1,5 @@
-#include "game/simulation/SimulationRig.h"
 #include "game/simulation/LiteralRouteSearch.h"
+#include "game/simulation/SimulationRig.h"
 
 #include <gtest/gtest.h>
 
@@ -94,11 +94,13 @@ TEST(PathSearch, PrunedSearchGivesTheEnumerationsRouteOnRandomGraphs) {
         TPoints Points;
         for (int I = 0; I < PointCount; ++I) {
             // A small grid makes equal lengths and zero-length steps common.
-            Points.push_back({static_cast<int32_t>(Random() % 4) * 10, static_cast<int32_t>(Random() % 4) * 10});
+            Points.push_back(
+                {static_cast<int32_t>(Random() % 4) * 10, static_cast<int32_t>(Random() % 4) * 10});
         }
         TPoints Lines;
         for (int I = 0; I < LineCount; ++I) {
-            Lines.push_back({static_cast<int32_t>(Random() % PointCount), static_cast<int32_t>(Random() % PointCount)});
+            Lines.push_back(
+                {static_cast<int32_t>(Random() % PointCount), static_cast<int32_t>(Random() % PointCount)});
         }
         TIntegers MustPass;
         if (Random() % 3 == 0) {

@@ -11,7 +11,8 @@ namespace {
 class SampleDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::filesystem::path Source = std::filesystem::path(ZOR_FIXTURES) / "../../data/GameFolder/Data/XMLS";
+        const std::filesystem::path Source =
+            std::filesystem::path(ZOR_FIXTURES) / "../../data/GameFolder/Data/XMLS";
         for (const char* Name : {"Scene1.xml", "Pers.xml", "Kostums.xml", "Zones.xml", "PersUltimate.txt"}) {
             std::filesystem::copy_file(Source / Name, Rig.Xmls() + Name,
                                        std::filesystem::copy_options::overwrite_existing);
@@ -32,7 +33,8 @@ TEST_F(SampleDataTest, LoadsWithoutComplaint) {
     EXPECT_EQ(Rig.Complaints(), std::vector<std::string>{});
     EXPECT_EQ(LoadingPercent, 90);
 
-    const char* const Types[] = {"Dadiz", "Girl", "Men", "Girl2", "OldW", "Charlady", "CharladyO", "CharladyOO"};
+    const char* const Types[] = {"Dadiz", "Girl",     "Men",       "Girl2",
+                                 "OldW",  "Charlady", "CharladyO", "CharladyOO"};
     ASSERT_EQ(Game->PersTypes.size(), 8u);
     for (size_t I = 0; I < 8; ++I) {
         EXPECT_EQ(Game->PersTypes[I].ID, Types[I]);
@@ -76,7 +78,8 @@ TEST_F(SampleDataTest, EveryZoneCanBeWalkedTo) {
         const bool Inside = Zone.Type != ztNone && !Street;
         if (Inside) {
             Game->MovePers(Person, Door, Zone.PosPers, Zone.ID, Game->InPoints, Game->InLines, 1, 10, {});
-            Game->MovePers(Person, Zone.PosPers, Zone.PosPersIn, Zone.ID, Game->InPoints, Game->InLines, 1, 6, {});
+            Game->MovePers(Person, Zone.PosPers, Zone.PosPersIn, Zone.ID, Game->InPoints, Game->InLines, 1, 6,
+                           {});
         }
         if (Inside && Zone.Type != ztKassa) {
             Game->MovePers(Person, Zone.PosPers, Counter.PosPers, 16, Game->InPoints, Game->InLines, 1, 4,
@@ -88,7 +91,8 @@ TEST_F(SampleDataTest, EveryZoneCanBeWalkedTo) {
         }
         if (Zone.PosJen >= 0) {
             Game->MovePers(Person, Home, Zone.PosJen, Zone.ID, Game->JenPoints, Game->JenLines, 1, 3, {});
-            Game->MovePers(Person, Zone.PosJen, Zone.PosJenIn, Zone.ID, Game->JenPoints, Game->JenLines, 1, 8, {});
+            Game->MovePers(Person, Zone.PosJen, Zone.PosJenIn, Zone.ID, Game->JenPoints, Game->JenLines, 1, 8,
+                           {});
         }
         if (Street) {
             Game->MovePers(Person, 0, Zone.PosPers, Zone.ID, Game->OutPoints, Game->OutLines, 0, 2, {});
@@ -96,8 +100,8 @@ TEST_F(SampleDataTest, EveryZoneCanBeWalkedTo) {
     }
     tPerson Heroine;
     for (size_t I = 1; I < Game->LevelsSofitPoints.size(); ++I) {
-        Game->MovePers(Heroine, Game->LevelsSofitPoints[I - 1], Game->LevelsSofitPoints[I], 0, Game->SofitPoints,
-                       Game->SofitLines, 1, 13, {});
+        Game->MovePers(Heroine, Game->LevelsSofitPoints[I - 1], Game->LevelsSofitPoints[I], 0,
+                       Game->SofitPoints, Game->SofitLines, 1, 13, {});
     }
     Game->MovePers(Heroine, Home, 9, 0, Game->JenPoints, Game->JenLines, 1, 11, {});
     tPerson Tutorial;

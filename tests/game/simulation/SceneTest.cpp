@@ -6,7 +6,8 @@
 namespace {
 
 // A scene with every scene attribute, two graphs, three zones, a picture and two levels.
-const char* const FullScene = R"XML(<Scene BackPicture="Back.png" DoorL="DoorL.png" DoorR="DoorR.png" DoorLClose="DoorLC.png" DoorRClose="DoorRC.png" DoorsPos="10,20" DoorsShift="5,0" DoorRezim="2" LiftExist="TRUE" NotDrawIfOpen="1" PictureIfOpen="Open.png" PictureIfClose="Close.png" PosPictureIfOpen="1,2" PosPictureIfClose="3,4" PosOutfits="5,6" PosHats="7,8" PosFoots="9,10" ShiftOutfits="11,12" ShiftHats="13,14" ShiftFoots="15,16">
+const char* const FullScene =
+    R"XML(<Scene BackPicture="Back.png" DoorL="DoorL.png" DoorR="DoorR.png" DoorLClose="DoorLC.png" DoorRClose="DoorRC.png" DoorsPos="10,20" DoorsShift="5,0" DoorRezim="2" LiftExist="TRUE" NotDrawIfOpen="1" PictureIfOpen="Open.png" PictureIfClose="Close.png" PosPictureIfOpen="1,2" PosPictureIfClose="3,4" PosOutfits="5,6" PosHats="7,8" PosFoots="9,10" ShiftOutfits="11,12" ShiftHats="13,14" ShiftFoots="15,16">
 	<SofitPos>(1,1) (2,2) (3,3) (4,4)</SofitPos>
 	<Graph>
 		<InPoints>(0,0) (100,0) (100,100)</InPoints>
@@ -158,10 +159,11 @@ TEST_F(SceneTest, WaitingSeatMovesItsPointOnlyWhenThePointExists) {
     const std::pair<const char*, bool> Cases[] = {{"1", true}, {"5", false}, {"-1", false}};
     for (const auto& [PosPers, Moves] : Cases) {
         SCOPED_TRACE(PosPers);
-        Rig.WriteXml("Seat.xml", std::string("<Scene><Graph><InPoints>(1,1) (2,2)</InPoints></Graph><Zones>"
-                                             "<Z ID=\"7\" Type=\"Begin\" PosPicture=\"0,0\" Picture=\"Seat.png\" "
-                                             "PosPers=\"") +
-                                     PosPers + "\"/></Zones></Scene>");
+        Rig.WriteXml("Seat.xml",
+                     std::string("<Scene><Graph><InPoints>(1,1) (2,2)</InPoints></Graph><Zones>"
+                                 "<Z ID=\"7\" Type=\"Begin\" PosPicture=\"0,0\" Picture=\"Seat.png\" "
+                                 "PosPers=\"") +
+                         PosPers + "\"/></Zones></Scene>");
         Load("Seat.xml");
         EXPECT_EQ(Game->InPoints[1], Moves ? (TPoint{30, 60}) : (TPoint{2, 2}));
         EXPECT_EQ(Rig.Log.Contains("TGame.LoadZonesFromTag zone 7: PosPers " + std::string(PosPers) +
@@ -207,9 +209,10 @@ TEST_F(SceneTest, NamesFromDataMustBeBareFileNames) {
 }
 
 TEST_F(SceneTest, WarnsAboutDataThatLaterRulesCannotUse) {
-    Rig.WriteXml("Odd.xml", "<Scene><SofitPos>(1,1) (2,2) (3,3)</SofitPos>"
-                            "<Graph><InPoints>(0,0) (1,1)</InPoints><InLines>(0,1) (1,7) (-1,0)</InLines></Graph>"
-                            "<Levels SofitPoints=\"1 2\"><a/><b/><c/><d/><e/><f/><g/><h/></Levels></Scene>");
+    Rig.WriteXml("Odd.xml",
+                 "<Scene><SofitPos>(1,1) (2,2) (3,3)</SofitPos>"
+                 "<Graph><InPoints>(0,0) (1,1)</InPoints><InLines>(0,1) (1,7) (-1,0)</InLines></Graph>"
+                 "<Levels SofitPoints=\"1 2\"><a/><b/><c/><d/><e/><f/><g/><h/></Levels></Scene>");
     Load("Odd.xml");
     EXPECT_TRUE(Rig.Log.Contains("Warning! TGame.LoadEpisod (Odd.xml) SofitPos gives 3 points for the four "
                                  "ceiling lights"));
@@ -225,10 +228,12 @@ TEST_F(SceneTest, WarnsAboutDataThatLaterRulesCannotUse) {
 
 TEST_F(SceneTest, ExactLinesOfMissingAndBrokenFiles) {
     Game->LoadEpisod("Nowhere.xml", Rig.Xmls());
-    EXPECT_TRUE(Rig.Log.Contains("ERROR !!! TGame.LoadEpisod (Nowhere.xml, " + Rig.Xmls() + ")  File not found"));
+    EXPECT_TRUE(
+        Rig.Log.Contains("ERROR !!! TGame.LoadEpisod (Nowhere.xml, " + Rig.Xmls() + ")  File not found"));
     Rig.WriteXml("Broken.xml", "");
     Game->LoadEpisod("Broken.xml", Rig.Xmls());
-    EXPECT_TRUE(Rig.Log.Contains("ERROR !!! TGame.LoadEpisod (Broken.xml, " + Rig.Xmls() + ") Incorrect file"));
+    EXPECT_TRUE(
+        Rig.Log.Contains("ERROR !!! TGame.LoadEpisod (Broken.xml, " + Rig.Xmls() + ") Incorrect file"));
     // The document of the previous call was held and is freed first.
     EXPECT_TRUE(Rig.Log.Contains("TGame.FreeEpisod - Done"));
     Game->FreeEpisode();
@@ -240,7 +245,8 @@ TEST_F(SceneTest, LoadLevelReadsOneLevelOfTheKeptDocument) {
     for (int32_t Index : {-1, 3}) {
         SCOPED_TRACE(Index);
         EXPECT_FALSE(Game->LoadLevel(Index));
-        EXPECT_TRUE(Rig.Log.Contains("ERROR !!! TGame.LoadLevel (" + std::to_string(Index) + ") Incorrect index"));
+        EXPECT_TRUE(
+            Rig.Log.Contains("ERROR !!! TGame.LoadLevel (" + std::to_string(Index) + ") Incorrect index"));
     }
 
     Game->Persons.resize(2);

@@ -11,10 +11,20 @@ TEST(SceneValues, IntegersAreDecimalAndNothingElse) {
         int32_t Value;
     };
     const TCase Cases[] = {
-        {"0", true, 0},           {"42", true, 42},          {" -7 ", true, -7},   {"+3", true, 3},
-        {"2147483647", true, 2147483647}, {"-2147483648", true, INT32_MIN},
-        {"2147483648", false, 0}, {"", false, 0},            {"-", false, 0},      {"1,5", false, 0},
-        {"$1F", false, 0},        {"12abc", false, 0},       {"1 2", false, 0},    {"99999999999999999999", false, 0},
+        {"0", true, 0},
+        {"42", true, 42},
+        {" -7 ", true, -7},
+        {"+3", true, 3},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, INT32_MIN},
+        {"2147483648", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {"1,5", false, 0},
+        {"$1F", false, 0},
+        {"12abc", false, 0},
+        {"1 2", false, 0},
+        {"99999999999999999999", false, 0},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Text);
@@ -27,9 +37,9 @@ TEST(SceneValues, IntegersAreDecimalAndNothingElse) {
 }
 
 TEST(SceneValues, BooleansTakeAnyCaseOrANumber) {
-    const std::pair<const char*, bool> Reads[] = {{"True", true},   {"TRUE", true}, {"true", true},
+    const std::pair<const char*, bool> Reads[] = {{"True", true},   {"TRUE", true},   {"true", true},
                                                   {"False", false}, {"fAlSe", false}, {"0", false},
-                                                  {"1", true},      {"-5", true},   {" true ", true}};
+                                                  {"1", true},      {"-5", true},     {" true ", true}};
     for (const auto& [Text, Value] : Reads) {
         SCOPED_TRACE(Text);
         EXPECT_EQ(ReadBoolean(Text), Value);
