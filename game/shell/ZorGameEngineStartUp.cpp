@@ -156,12 +156,14 @@ void TZorGameEngine::RunGameAfterSplash() {
         ShowTitle(true);
         LoadSceneTimerProc(60, kRingX, kRingY);
 
-        Game->LoadPersons("Pers.xml");
-        Game->LoadKostums("Kostums.xml");
+        // The catalogues of the data folder's XMLS folder (or the archive).
+        const std::string Catalogues = ProgramFolder + "..\\GameFolder\\" + "\\Data\\XMLS\\";
+        Game->LoadPersons("Pers.xml", Catalogues);
+        Game->LoadKostums("Kostums.xml", Catalogues);
         Game->LoadVipKostums("VipKostums.xml");
         Game->LoadUpgrades("Upgrades.xml");
         Game->LoadSkills("Skills.xml");
-        Game->LoadZonesInShop("Zones.xml");
+        Game->LoadZonesInShop("Zones.xml", Catalogues);
         Game->LoadMapPoints("MapPoints.xml");
         Game->LoadUltimatePers();
         Game->ReLoadSurf();

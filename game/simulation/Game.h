@@ -5,25 +5,376 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-// The game object: the one simulation object that the shell, the shop and the campaign
-// share. Fields that later mechanics bring are added with them.
+// The game object that a level, the screens between levels and the shell share: the
+// scene of the current shop, the level in play, the player, the persons, the catalogues
+// read at start-up, the game state and every deadline. Its records live here with it.
 
 class TZorGrid;
 class TZorGridPlus;
+class TZorParser;
+class TZorXMLTag;
 
-// One person of a level; its fields come with the mechanics that move and draw it.
-struct tPerson {};
+// A fixed table indexed First..Last as the game counts it; an index outside throws
+// std::out_of_range.
+template <class T, int First, int Last> class TIndexedArray {
+public:
+    static constexpr int Low = First;
+    static constexpr int High = Last;
+
+    T& operator[](int Index) { return Items[Slot(Index)]; }
+    const T& operator[](int Index) const { return Items[Slot(Index)]; }
+    static constexpr bool InRange(int Index) { return Index >= First && Index <= Last; }
+    static constexpr int Count() { return Last - First + 1; }
+
+    std::array<T, Last - First + 1> Items{};
+
+private:
+    static size_t Slot(int Index) {
+        if (!InRange(Index)) {
+            throw std::out_of_range("index " + std::to_string(Index) + " outside " + std::to_string(First) +
+                                    ".." + std::to_string(Last));
+        }
+        return static_cast<size_t>(Index - First);
+    }
+};
+
+// The kinds of zone; the names are those of the catalogue files.
+enum tZoneTypes : uint8_t {
+    ztNone = 0,
+    ztBegin = 1,
+    ztKabinka = 2,
+    ztFootWears = 3,
+    ztHats = 4,
+    ztHatsPos = 5,
+    ztOutSide = 6,
+    ztOutSideIn = 7,
+    ztInSideOut = 8,
+    ztKassa = 9,
+    ztPicture = 10,
+    ztLift = 11,
+    ztGlass = 12,
+    ztGlove = 13,
+    ztBiju = 14,
+    ztBags = 15,
+    ztAny = 16,
+    ztNoPlase = 17,
+};
+inline constexpr int ZoneTypeCount = 18;
+// "ztNone" .. "ztNoPlase", indexed by the value.
+extern const std::array<const char*, ZoneTypeCount> ZoneTypeNames;
+
+// One zone of the scene.
+struct TZones {
+    int32_t ID = 0;
+    tZoneTypes Type = ztNone;
+    int32_t UU = 0;
+    int32_t DrawBlackIndex = 0;
+    TPoint PosPicture;
+    std::string Picture;
+    std::string Picture2;
+    std::string PictureZonaFill;
+    std::string PictureZonaFill2;
+    std::string ScaledPicture;
+    std::string PictureShop;
+    std::string PictureHlamM;
+    std::string PictureHlamW;
+    std::string PictureFrame;
+    TPoint PicturePosHlamM;
+    TPoint PicturePosHlamW;
+    TPoint FramePos;
+    TPoint SizeHlamM;
+    TPoint SizeHlamW;
+    int32_t PosJen = 0;
+    int32_t PosPers = 0;
+    int32_t PosPersIn = 0;
+    int32_t PosJenIn = 0;
+    bool Busy = false;
+    TRect Rect;
+    TPoint Size;
+    int32_t Money = 0;
+    bool Installed = false;
+    bool Dirty = false;
+    int64_t DirtyTime = 0;
+    int32_t DirtKind = 0;
+    bool Cleaning = false;
+    int32_t PersInZoneTime = 0;
+    TIntegers AfterZone;
+    TIntegers AfterZoneIndex;
+    TIntegers UnVisibleIfZone;
+    TIntegers UnVisibleIfZoneIndex;
+    bool Buy = false;
+    int32_t Cost = 0;
+    TPoints PaketsPos;
+    std::vector<std::string> PaketsPictures;
+    std::vector<int64_t> PaketsTimes;
+    std::string PictureKassa;
+    std::string PictureKassaFrame;
+    TPoint PosKassa;
+    TPoint CheckPos;
+    bool ShopHover = false;
+    std::string ShopShowEffect;
+    std::string ShopHideEffect;
+    bool NoTimeEscape = false;
+    TIntegers PointsAfterGo;
+    TIntegers PointsBuzy;
+    std::string ShopCaption;
+};
+using tZonesArr = std::vector<TZones>;
+
+// One person: customer, passer-by, heroine, charlady or demo person.
+struct tPerson {
+    int64_t IdleTime = 0;
+    int32_t PersType = 0;
+    bool OnStreet = false;
+    int64_t TimeStart = 0;
+    int32_t X = 0;
+    int32_t Y = 0;
+    tZoneTypes WantZone = ztNone;
+    bool WaitJen = false;
+    bool InZone = false;
+    std::string OutfitChoice;
+    std::string HatChoice;
+    std::string FootChoice;
+    std::vector<tZoneTypes> Orders;
+    int32_t Graph = 0;
+    int32_t ArriveState = 0;
+    int32_t PointIndex = 0;
+    bool Walking = false;
+    int64_t TimeWalk = 0;
+    int32_t ZoneID = 0;
+    TPoints Path;
+    int32_t Direction = 0;
+    int32_t PathLength = 0;
+    bool WaitKassa = false;
+    int64_t InZoneTime = 0;
+    int32_t ServiceTime = 0;
+    int32_t Bill = 0;
+    bool NoPlace = false;
+    int64_t NoPlaceTime = 0;
+    bool IsJen = false;
+    TIndexedArray<bool, 1, 3> CharladyGrade; // upgrades 201, 202, 203
+    int64_t TimeBusy = 0;
+    std::string Picture;
+    TPoint PictureSize;
+    TIntegers Wish;
+    int32_t Patience = 0;
+    int32_t AllTime = 0;
+    std::string PictogramEffect;
+    std::string PictogramTemplate;
+    std::string Pictogram;
+    TPoint PictogramShift;
+    bool Paid = false;
+    int32_t HatKostum = 0;
+    int32_t HatPicture = 0;
+    TIntegers Bags;
+    bool ThirdHeartLost = false;
+    bool SecondHeartLost = false;
+    int32_t SitFrame = 0;
+    std::string DissatisfiedEffect;
+    bool Vip = false;
+    std::string VipEffects;
+    int32_t UltPersRow = 0;
+    int32_t UltPersStep = 0;
+};
 using tPersonArr = std::vector<tPerson>;
+
+// A timed set of pictures (seated, idle or cleaning animation).
+struct AnimePictures {
+    std::vector<std::string> Pictures;
+    TPoints Sizes;
+    int32_t ChangeTime = 0;
+};
+
+// An emotion picture and where it is drawn.
+struct TEmotion {
+    std::string Picture;
+    TPoint Pos;
+};
+
+// One walk frame.
+struct TAnimeFrame {
+    std::string Picture;
+    int32_t Width = 0;
+    int32_t Height = 0;
+};
+// The walk frames by direction: 1 right, 2 left, 3 down, 4 up.
+using AnimeArray = TIndexedArray<std::vector<TAnimeFrame>, 1, 4>;
+
+// One person type of the person catalogue.
+struct TPersonType {
+    std::string ID;
+    std::string Picture;
+    TPoint PictureSize;
+    AnimePictures PictureFootWear;
+    AnimePictures PictureHat;
+    AnimePictures PictureGlove;
+    AnimePictures PictureGlass;
+    AnimePictures PictureBiju;
+    AnimePictures PictureBags;
+    AnimePictures PictureStay;
+    AnimePictures PictureGarbage;
+    int32_t LengthAnime_U = 0;
+    int32_t LengthAnime_R = 0;
+    int32_t LengthAnime_D = 0;
+    int32_t Speed = 0;
+    int32_t SpeedAnimeH = 0;
+    int32_t SpeedAnimeV = 0;
+    int32_t SpeedAnimeDrag = 0;
+    TIndexedArray<TEmotion, 1, 3> Emotions;
+    TIndexedArray<TEmotion, 1, 3> EmotionsBig;
+    TIndexedArray<TEmotion, 1, 3> EmotionsBig_O;
+    int32_t NumE = 0;
+    int32_t NumEBig = 0;
+    TPoint PosEmotionsHand;
+    int32_t AllTime = 0;
+    std::string Thanks;
+    std::string Leave;
+    std::string Luck;
+    std::string Normal;
+    std::string Bad;
+    std::string MinusHeart;
+    std::string StartDrag;
+    std::string EndDrag;
+    ::AnimeArray AnimeArray;
+    TPoint ShiftHeartsSit;
+    TPoint ShiftHeartsStand;
+    TPoint ShiftIconSit;
+    TPoint ShiftIconStand;
+    int32_t DeltaBetweenHeart = 0;
+};
+
+// One part of a catalogue entry: a picture per variant, its size and position.
+struct TKostumPart {
+    std::vector<std::string> Pictures;
+    TPoints Sizes;
+    TPoints Pos;
+};
+
+// One entry of the outfit catalogue.
+struct TKostum {
+    int32_t Type = 0;
+    std::string ID;
+    std::string Pers;
+    TIntegers PersIndices;
+    TIntegers Shops;
+    int32_t PartCount = 0;
+    std::vector<TKostumPart> Parts;
+    std::vector<TKostumPart> PartsSmall;
+};
+
+// One offer of a part of a choice window.
+struct TSelectKostumItem {
+    std::string Picture;
+    TPoint Size;
+    TPoint Pos;
+    int32_t KostumIndex = 0;
+    int32_t PictureIndex = 0;
+};
+
+// One part of a choice window and the offer shown.
+struct TSelectKostum {
+    std::vector<TSelectKostumItem> Items;
+    int32_t Current = 0;
+};
+
+// The level in play.
+struct TLevel {
+    int32_t AddNewPersOut = 0;
+    int32_t AddNewPersInShop = 0;
+    std::string Persons;
+    std::string Prop;
+    TIntegers PersonTypes;
+    TIntegers PropValues;
+    int32_t LevelTime = 0;
+    int32_t VipTime = 0;
+    std::string Music;
+    std::string Vip;
+    bool DialogActive = false;
+    int32_t Goal = 0;
+    int32_t ExGoal = 0;
+    TIntegers VipTypes;
+    TIntegers VipArrived;
+    TIntegers VipSatisfied;
+    TIndexedArray<TPoint, 1, 2> PosVip;
+    bool NeedUpgrade = false;
+    bool NotShowShop = false;
+};
 
 // The current player's profile and the counters of the level in play.
 struct TPlayer {
-    int32_t CurrentEpisod = 0; // shop 1..7
-    // Choices of the level per goods row (1..3) and rating column (1..4); index 0 unused.
-    std::array<std::array<int32_t, 5>, 4> SelectStat{};
+    std::u16string Name;
+    std::u16string SubmitName;
+    std::u16string SubmitComment;
+    std::u16string OnlineName;
+    int32_t HighScoreRow = 0;
+    int32_t Player_id = 0;
+    int32_t CurrentEpisod = 0;
+    int32_t CurrentLevel = 0;
+    int32_t TotalCoins = 0;
+    int32_t Revenue = 0;
+    int32_t CurrentCoins = 0;
+    int32_t UltimateRound = 0;
+    int32_t UltimateShop = 0;
+    TIntegers Upgrades;
+    int32_t PersCount = 0;
+    int32_t HappyCount = 0;
+    int32_t PleasedCount = 0;
+    int32_t SullenCount = 0;
+    int32_t GoneCount = 0;
+    int32_t SoldOutfits = 0;
+    int32_t SoldHats = 0;
+    int32_t SoldFootwear = 0;
+    int32_t SoldGlasses = 0;
+    int32_t SoldGloves = 0;
+    int32_t SoldBags = 0;
+    int32_t SoldJewellery = 0;
+    int32_t Tips = 0;
+    int32_t Discount = 0;
+    int32_t NewAwards = 0;
+    TIntegers Caps;
+    // Rows 1 outfits, 2 hats and accessories, 3 footwear; columns 1..4 for ratings 10, 5, 3, 0.
+    TIndexedArray<TIndexedArray<int32_t, 1, 4>, 1, 3> SelectStat;
 };
+
+// The level editor's modes and selection.
+struct TEditor {
+    bool PointsMode = false;
+    bool ZonesMode = false;
+    bool PicturesMode = false;
+    int32_t SelPoint = 0;
+    int32_t SelZone = 0;
+    int32_t SelPicture = 0;
+    TPoints SelPoints;
+};
+
+// A static picture of the scene.
+struct TScenePicture {
+    std::string FileName;
+    TPoint Pos;
+    TPoint Size;
+};
+using PicturesArr = std::vector<TScenePicture>;
+
+// A timed effect of the scene or of the map.
+struct TSceneEffect {
+    std::string FileName;
+    TPoint Pos;
+    int32_t Time = 0;
+    std::string List;
+};
+
+// One task of the heroine's queue; the third value is a zone index.
+struct TJenAction {
+    int32_t Value1 = 0;
+    int32_t Value2 = 0;
+    int32_t ZoneIndex = 0;
+};
+using tJenActionList = std::vector<TJenAction>;
 
 // One bag picture of the loading screen's ring: its size and its centre relative to
 // the centre of the ring.
@@ -37,6 +388,38 @@ struct TLoadingPaket {
 
 class TGame {
 public:
+    TGame();
+    ~TGame();
+    TGame(const TGame&) = delete;
+    TGame& operator=(const TGame&) = delete;
+
+    // ---- Scene files and level loading --------------------------------------------------
+    void LoadEpisod(const std::string& FileName, const std::string& Folder);
+    void LoadZonesFromTag(const TZorXMLTag* Tag, tZonesArr& Zones, TPoints& InPoints);
+    void LoadPicturesFromTag(const TZorXMLTag* Tag, PicturesArr& Pictures);
+    bool LoadLevel(int32_t Index);
+    void FreeEpisode();
+    void FreeLevel();
+
+    // ---- Catalogues ---------------------------------------------------------------------
+    void LoadPersons(const std::string& FileName, const std::string& Folder);
+    void LoadAnimePicturesByTag(AnimePictures& Set, const TZorXMLTag* Tag);
+    void LoadKostums(const std::string& FileName, const std::string& Folder);
+    void LoadZonesInShop(const std::string& FileName, const std::string& Folder);
+    void LoadUltimatePers();
+    int32_t FindPersTypeByName(const std::string& ID);
+    int32_t FindKostumsTypeByName(const std::string& ID);
+    void GeneratePersTabl(tPerson& Person, bool NewPerson);
+    void LoadPersPicture(int32_t TypeIndex);
+
+    // ---- Zones and walking --------------------------------------------------------------
+    int32_t GetZoneByID(int32_t ID);
+    bool GetPathGo(TPoints& BestPath, TPoints& CurPath, TIntegers Visited, int32_t Current, int32_t Target,
+                   int32_t& BestLength, const TPoints& Points, const TPoints& Lines,
+                   const TIntegers& MustPass);
+    void MovePers(tPerson& Person, int32_t FromPoint, int32_t ToPoint, int32_t ZoneID, const TPoints& Points,
+                  const TPoints& Lines, int32_t Graph, int32_t ArriveState, const TIntegers& MustPass);
+
     // ---- Level clock ----
     void StopTimers();
     void ReInitTimers();
@@ -53,41 +436,213 @@ public:
     void DrawMoneyEffect();
     void DrawProgress();
     void DrawAllPath();
-    // ---- Catalogues read at start-up ----
-    void LoadPersons(const std::string& FileName);
-    void LoadKostums(const std::string& FileName);
+    // ---- Catalogues of the campaign read at start-up ----
     void LoadVipKostums(const std::string& FileName);
     void LoadUpgrades(const std::string& FileName);
     void LoadSkills(const std::string& FileName);
-    void LoadZonesInShop(const std::string& FileName);
     void LoadMapPoints(const std::string& FileName);
-    void LoadUltimatePers();
     void ReLoadSurf();
 
-    // ---- Fields ----
+    // ---- Fields, in the order the game declares them ------------------------------------
     TStringList DemoList;
+    int32_t DemoNextTime = 0;
     int64_t DemoStart = 0;
-    uint8_t DemoRecording = 0;
-    uint8_t DemoPlaying = 0;
+    int32_t DemoLine = 0;
+    bool DemoRecording = false;
+    bool DemoPlaying = false;
+    tPersonArr PersDemo;
+    tZonesArr ZonesDemo;
+    TPoints JenPointsDemo;
+    TPoints JenLinesDemo;
+    TPoints OutPointsDemo;
+    TPoints OutLinesDemo;
+    TPoints InPointsDemo;
+    TPoints InLinesDemo;
+    std::array<int32_t, 2> DragPersDemo{};
+    std::string DemoFile;
+    int32_t SelectPersDemo = 0;
+    int32_t SelectZoneDemo = 0;
+    int64_t SelectTimeDemo = 0;
+    int64_t SelectOpenTimeDemo = 0;
+    int32_t FinalAdviceStep = 0;
+    TIntegers LevelsSofitPoints;
+    int32_t AwardAllHappy = 0;
+    int32_t AwardAllVeryHappy = 0;
+    int32_t AwardCombo2 = 0;
+    int32_t AwardCombo3 = 0;
+    int32_t AwardDoubleGoal = 0;
+    int32_t Award5Items = 0;
+    bool InvoiceStopped = false;
+    TIndexedArray<TPoint, 1, 7> MapPoints;
+    TIndexedArray<TRect, 1, 7> RectOnMap;
+    TIndexedArray<TPoint, 1, 7> HintOnMap;
+    TIndexedArray<std::string, 1, 7> MapCompleteEffects;
     int32_t MapShift = 0;
+    int32_t MapShiftSpeed = 0;
+    int32_t MapShiftTime = 0;
+    // Shops 1..7, goods categories 1..3.
+    TIndexedArray<TIndexedArray<tZoneTypes, 1, 3>, 1, 7> ShopGoods;
+    int32_t VipMood = 0;
+    int32_t LevelCount = 0;
+    TIntegers StartZones;
+    TIntegers Recommendation;
+    int32_t StartJenPos = 0;
+    int32_t CharLadyPos = 0;
+    PicturesArr Pictures;
+    std::vector<TSceneEffect> Effects;
+    std::vector<TSceneEffect> EffectsInMap;
+    TPoints JenPoints;
+    TPoints JenLines;
+    TPoints SofitPoints;
+    TPoints SofitLines;
+    TPoints OutPoints;
+    TPoints OutLines;
+    TPoints InPoints;
+    TPoints InLines;
+    tZonesArr Zones;
+    tPerson Jen;
+    tPerson JenDemo;
+    tPerson CharLady;
+    TLevel Level;
+    bool DialogPrintEnd = false;
+    bool DialogPrinting = false;
+    std::string BackPicture;
+    std::string BackPictureInMap;
+    std::string DoorL;
+    std::string DoorR;
+    std::string DoorLClose;
+    std::string DoorRClose;
+    TPoint DoorLSize;
+    TPoint DoorRSize;
+    TPoint DoorsPos;
+    TPoint DoorsShift;
+    int32_t DoorRezim = 0;
+    bool NotDrawIfOpen = false;
+    std::string PictureIfOpen;
+    std::string PictureIfClose;
+    TPoint PosPictureIfOpen;
+    TPoint PosPictureIfClose;
+    bool LiftExist = false;
+    int32_t LiftOpen = 0;
+    int64_t LiftStart = 0;
     TPlayer Player;
     TGameState State = TGameState::Title;
     TGameState PrevState = TGameState::Title;
+    bool OptionsFullScreen = false;
+    uint8_t OptionsBitsPerPixel = 0;
+    std::unique_ptr<TZorParser> EpisodeTree;
     TZorGrid* PlayersGrid = nullptr;        // not owned
     TZorGridPlus* HighScoresGrid = nullptr; // not owned
     TStringList LogoPictures;
+    int64_t InvoiceTime = 0;
+    int64_t GameOverTime = 0;
+    int64_t InvoiceStart = 0;
+    bool LevelComplete = false;
+    bool ShopClosed = false;
     int64_t DeletePersTime = 0;
+    bool SendJenToKassa = false;
+    int64_t LevelStartTime = 0;
+    int32_t LevelTimeLeft = 0;
+    int64_t VipInvoiceTime = 0;
     int64_t FadeInStart = 0;
     int64_t FadeInEnd = 0;
     int64_t FadeOutStart = 0;
     int64_t FadeOutEnd = 0;
-    uint8_t FadeActive = 0;
+    bool FadeActive = false;
+    bool Paused = false;
+    int64_t PauseStart = 0;
+    int64_t LastPersOutTime = 0;
+    int64_t LastPersInShopTime = 0;
     tPersonArr Persons;
+    std::vector<TPersonType> PersTypes;
+    std::vector<TKostum> Kostums;
+    std::string SiluetM;
+    std::string SiluetW;
+    std::string SiluetHandM;
+    std::string SiluetHandW;
+    TPoint SiluetMPos;
+    TPoint SiluetWPos;
+    TPoint SiluetMPosVip;
+    TPoint SiluetWPosVip;
+    TPoint SiluetHandMPos;
+    TPoint SiluetHandWPos;
+    std::array<int32_t, 3> DragPers{};
+    tZoneTypes DragZoneType = ztNone;
+    bool DragDiscount = false;
+    std::vector<TSelectKostum> SelectKostums;
+    TEditor Editor;
     TPoint PersShadowSize;
-    std::string ShadowsFull;
+    int64_t DoorOpenTime = 0;
+    int64_t DoorCloseTime = 0;
+    TIntegers DoorPersons;
+    TIntegers PersOrderY;
+    TIntegers PersOrder;
+    TIntegers DrawOrderKey;
+    TIntegers DrawOrderIndex;
+    TIntegers DrawOrderKind;
+    int32_t SelectPers = 0;
+    int32_t SelectZone = 0;
+    int64_t SelectTime = 0;
+    TPoint PicCleaningSize;
+    tJenActionList JenActionList;
+    tJenActionList JenActionListDemo;
     std::array<TLoadingPaket, 21> LoadingPakets{}; // 1..20; index 0 unused
+    int32_t HintStep = 0;
+    // "Shop<n>Shadows_1.png" .. "_3.png", lighter to darker.
+    TIndexedArray<std::string, 1, 3> Shadows;
+    std::string ShadowsFull;
+    TPoint MapPointDoneSize;
+    TPoint MapPointSize;
+    TPoint MapPointDoneSuperSize;
+    std::array<TPoint, 13> CashDigitSizes{};
+    std::array<TPoint, 13> CashDigitVipSizes{};
+    TGameState ReturnState = TGameState::Title;
+    bool ExGoalPending = false;
+    TPoints SofitPos;
+    // Half sizes of the empty, full, half and big-plus hearts.
+    TIndexedArray<TPoint, 1, 4> HeartSizes;
+    int32_t DrawOrderCurrent = 0;
+    TPoint PosOutfits;
+    TPoint PosHats;
+    TPoint PosFoots;
+    TPoint ShiftOutfits;
+    TPoint ShiftHats;
+    TPoint ShiftFoots;
+    int64_t HintShowTime = 0;
     bool MouseDownToInterface = false;
+    int64_t DiscountHoverTime = 0;
+    int32_t StarsProgress = 0;
+    bool UltimateMode = false;
+    TIntegers UltimateGoals;
+    bool ShowJenInMap = false;
+    TIntegers UltimateResults;
+    int32_t DoneCount = 0;
+    int32_t MoodSum = 0;
+    bool InstructionsShown = false;
+    TRect HintClickRect;
+    // One row per line of the wish table: the three wishes, 1..3.
+    std::vector<TIndexedArray<uint8_t, 1, 3>> UltPersTable;
+    int32_t UltPersNext = 0;
+    TIndexedArray<bool, 1, 4> SofitOn;
+    bool SofitTour = false;
+    TIndexedArray<int64_t, 1, 4> SofitTime;
+
+private:
+    // Picture loading and the surfaces made from pictures.
+    TPoint LoadPicture(const std::string& Name);
+    bool SurfaceExists(const std::string& Name) const;
+    void DeleteSurfaceIfAny(const std::string& Name);
+    void MakeScaledPicture(const std::string& Picture, const std::string& Scaled, const TPoint& Size);
+    void MakeMirroredPicture(const std::string& FileName, const std::string& Mirrored);
+
+    // The scene and catalogue files: the parsed document or nullptr.
+    bool OpenDataDocument(TZorParser& Document, const std::string& FileName, const std::string& Folder,
+                          const std::string& Prefix);
+    void ReadZone(const TZorXMLTag& Tag, TZones& Zone, TPoints& InPoints);
+    void CheckGraphLines(const std::string& FileName);
+    tZoneTypes ShopGood(int32_t Category) const;
+    std::string GraphName(const TPoints& Points) const;
 };
 
-// The one game object, made by the main form at start-up and freed at its end.
+// The one game object, made by the main form.
 extern TGame* Game;

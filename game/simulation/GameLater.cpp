@@ -2,8 +2,6 @@
 
 // Operations of the game object that the shell calls and that later mechanics fill.
 
-TGame* Game = nullptr;
-
 void TGame::StopTimers() {}                                 // filled by the level clock's work
 void TGame::ReInitTimers() {}                               // filled by the level clock's work
 void TGame::DeletePers(int32_t Index) {}                    // filled by the persons' work
@@ -17,12 +15,8 @@ void TGame::DrawShadow() {}                                 // filled by the sce
 void TGame::DrawMoneyEffect() {}                            // filled by the money effects' work
 void TGame::DrawProgress() {}                               // filled by the goals' work
 void TGame::DrawAllPath() {}                                // filled by the path finding's work
-void TGame::LoadPersons(const std::string& FileName) {}     // filled by the catalogues' work
-void TGame::LoadKostums(const std::string& FileName) {}     // filled by the catalogues' work
 void TGame::LoadVipKostums(const std::string& FileName) {}  // filled by the VIP round's work
 void TGame::LoadUpgrades(const std::string& FileName) {}    // filled by the upgrade shop's work
 void TGame::LoadSkills(const std::string& FileName) {}      // filled by the skills room's work
-void TGame::LoadZonesInShop(const std::string& FileName) {} // filled by the catalogues' work
 void TGame::LoadMapPoints(const std::string& FileName) {}   // filled by the episode map's work
-void TGame::LoadUltimatePers() {}                           // filled by the catalogues' work
 void TGame::ReLoadSurf() {}                                 // filled by the level start's work
