@@ -15,14 +15,38 @@ class TZorGrid;
 class TZorGridPlus;
 
 // One person of a level; its fields come with the mechanics that move and draw it.
-struct tPerson {};
+struct tPerson {
+    int64_t TimeStart = 0; // tick of the arrival; the patience counts from it
+};
 using tPersonArr = std::vector<tPerson>;
 
 // The current player's profile and the counters of the level in play.
 struct TPlayer {
-    int32_t CurrentEpisod = 0; // shop 1..7
+    std::u16string Name; // the profile's name, decoded from its UTF-8 bytes
+    int32_t Player_id = 0;
+    int32_t CurrentEpisod = 0; // shop 1..7; 8 once the campaign is finished
+    int32_t CurrentLevel = 0;  // level 0..6 of the shop
+    int32_t TotalCoins = 0;    // total revenue, the score
+    int32_t CurrentCoins = 0;  // money to spend in the upgrade shop
+    TIntegers Upgrades;        // owned upgrade identifiers
+    int32_t Discount = 0;      // discount tokens held
+    TIntegers Caps;            // award counters
     // Choices of the level per goods row (1..3) and rating column (1..4); index 0 unused.
     std::array<std::array<int32_t, 5>, 4> SelectStat{};
+};
+
+// The level loaded from the scene file; its other fields come with the level loader.
+struct TLevel {
+    int32_t LevelTime = 0;    // s
+    uint8_t DialogActive = 0; // an in-level dialog is running
+};
+
+// One row of the players window: the name and three texts shown beside it.
+struct TPlayerRow {
+    std::string Name;         // the profile's name, UTF-8
+    std::string EpisodeLevel; // "3-5"; empty when the profile lacks the keys
+    std::string Score;
+    std::string Coins;
 };
 
 // One bag picture of the loading screen's ring: its size and its centre relative to
@@ -63,6 +87,16 @@ public:
     void LoadMapPoints(const std::string& FileName);
     void LoadUltimatePers();
     void ReLoadSurf();
+    // ---- Levels, the map and the shop ----
+    void LoadEpisod(const std::string& FileName, const std::string& Folder);
+    bool LoadLevel(int32_t Level);
+    void SetStartShopUpgrade();
+    void PreStartLevel();
+    void StartLevel();
+    void ShowShop();
+    void ShowMap(bool ClosingAdvice = false, bool StoryPanel = false);
+    // ---- Dialogs: a new dialog from a script becomes the level's, started now ----
+    void StartDialog(const std::string& FileName, const std::string& DialogName, int32_t Kind);
 
     // ---- Fields ----
     TStringList DemoList;
@@ -76,6 +110,17 @@ public:
     TZorGrid* PlayersGrid = nullptr;        // not owned
     TZorGridPlus* HighScoresGrid = nullptr; // not owned
     TStringList LogoPictures;
+    TStringList LogoURLs;                 // one address per child of AddLogo.xml
+    std::vector<TPlayerRow> PlayerRows;   // the rows of the players window
+    uint8_t OptionsFullScreen = 0;        // choices of the open options window
+    uint8_t OptionsBitsPerPixel = 32;
+    TLevel Level;
+    uint8_t LevelComplete = 0;
+    int64_t LevelStartTime = 0;
+    uint8_t Paused = 0;
+    int32_t HintStep = 0;
+    uint8_t UltimateMode = 0;
+    uint8_t ShowJenInMap = 0;
     int64_t DeletePersTime = 0;
     int64_t FadeInStart = 0;
     int64_t FadeInEnd = 0;
