@@ -161,7 +161,8 @@ void TZorGameEngine::ReLoadSurfaceByModificators(const std::string& Path) {
             }
             for (const std::unique_ptr<TZorXMLTag>& Prop : Object.Tags) {
                 const std::string& PropName = Prop->Attributes[0]->Value;
-                if (PropName != "Picture" && PropName != "MouseOverPicture" && PropName != "MouseDownPicture") {
+                if (PropName != "Picture" && PropName != "MouseOverPicture" &&
+                    PropName != "MouseDownPicture") {
                     continue;
                 }
                 const std::string& FileName = Prop->Value;
@@ -244,8 +245,8 @@ void TZorGameEngine::LoadAdditionalButtons(const std::string& FileName) {
             }
             const TZorXMLTag* Position = Child.FindTag("Position");
             const TZorXMLTag* Parent = Child.FindTag("Parent");
-            if (Child.Name != "Logo" || !Position || !Position->FindAttribute("x") || !Position->FindAttribute("y") ||
-                !Parent || Windows.GetObjectIndexByName(Parent->Value) < 0) {
+            if (Child.Name != "Logo" || !Position || !Position->FindAttribute("x") ||
+                !Position->FindAttribute("y") || !Parent || Windows.GetObjectIndexByName(Parent->Value) < 0) {
                 continue;
             }
             const std::string Name = "AddLogo" + std::to_string(N);
@@ -287,7 +288,8 @@ void TZorGameEngine::LoadAdditionalButtons(const std::string& FileName) {
             if (const TZorXMLTag* Tag = Child.FindTag("Caption")) {
                 Label->SetFontName("ZorUnicode");
                 if (Picture.empty()) {
-                    if (const auto* Font = dynamic_cast<const TZorFont*>(FontEngine->GetObjectByName("ZorUnicode"))) {
+                    if (const auto* Font =
+                            dynamic_cast<const TZorFont*>(FontEngine->GetObjectByName("ZorUnicode"))) {
                         Label->SetWidth(Font->TextWidth(Utf8ToWide(Tag->Value)));
                         Label->SetHeight(Font->Height);
                     }
@@ -352,7 +354,8 @@ bool TZorGameEngine::OpenUrl(const std::string& Url) {
 
 void TZorGameEngine::ReadRegistryString(const std::string& KeyPath, const std::string& ValueName,
                                         std::string& Value) {
-    const std::optional<TRegistryValue> Read = RegistryReadValue(TRegistryRoot::CurrentUser, KeyPath, ValueName);
+    const std::optional<TRegistryValue> Read =
+        RegistryReadValue(TRegistryRoot::CurrentUser, KeyPath, ValueName);
     if (!Read || (Read->Type != RegSz && Read->Type != RegExpandSz)) {
         return;
     }

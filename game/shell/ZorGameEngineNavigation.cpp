@@ -24,12 +24,23 @@ constexpr int64_t kDebugTimeJumpMs = 10000;
 constexpr long double kRetryTimeFactor = 1.6L;
 
 // The pictures of the opening story.
-const char* const kStoryPictures[] = {
-    "Dadiz-1.png",        "Dadiz-2.png",     "Dadiz-3.png",       "DadizThought.png",
-    "Pre1TopCut.jpg",     "Boxes2.png",      "PreBack1Glass.png", "PreRazmetka.png",
-    "PreCar.png",         "prehistory_cloud1.png", "AlisiaThoughtOnCar.png", "PreCloud1.png",
-    "PreCloud2.png",      "PreCloud3.png",   "PreCloud4.png",     "Pre2City.png",
-    "Pre2Trava.png"};
+const char* const kStoryPictures[] = {"Dadiz-1.png",
+                                      "Dadiz-2.png",
+                                      "Dadiz-3.png",
+                                      "DadizThought.png",
+                                      "Pre1TopCut.jpg",
+                                      "Boxes2.png",
+                                      "PreBack1Glass.png",
+                                      "PreRazmetka.png",
+                                      "PreCar.png",
+                                      "prehistory_cloud1.png",
+                                      "AlisiaThoughtOnCar.png",
+                                      "PreCloud1.png",
+                                      "PreCloud2.png",
+                                      "PreCloud3.png",
+                                      "PreCloud4.png",
+                                      "Pre2City.png",
+                                      "Pre2Trava.png"};
 
 // The saved place of the campaign as the continue window shows it.
 std::string LevelCountText(const TPlayer& Player) {
@@ -95,7 +106,8 @@ void TZorGameEngine::WTitle_BPlay_MouseUp() {
             return;
         }
         InterfaceEngine->SetObjectProperty("WContinue_LLevelCount", "Caption", LevelCountText(Player));
-        InterfaceEngine->SetObjectProperty("WContinue_LMoneyCount", "Caption", std::to_string(Player.CurrentCoins));
+        InterfaceEngine->SetObjectProperty("WContinue_LMoneyCount", "Caption",
+                                           std::to_string(Player.CurrentCoins));
         InterfaceEngine->ShowModal("WContinue");
     } catch (const std::exception&) {
         LogError("TZorGameEngine.WTitle_BPlay_MouseUp");
@@ -310,7 +322,8 @@ void TZorGameEngine::WAbortLevel_BOk_MouseUp() {
 
 void TZorGameEngine::WMap_BQuit_MouseUp() {
     try {
-        const auto* Panel = dynamic_cast<const TZorInterfaceObject*>(InterfaceEngine->GetObjectByName("WMap_TFUltimate"));
+        const auto* Panel =
+            dynamic_cast<const TZorInterfaceObject*>(InterfaceEngine->GetObjectByName("WMap_TFUltimate"));
         if (Panel && Panel->Visible) {
             WAbortLevel_BOk_MouseUp();
         } else {

@@ -65,9 +65,11 @@ void TZorGameEngine::WTitle_BOptions_MouseUp() {
         // The depth can be chosen only in full screen.
         Windows.SetObjectProperty("WOptions_CB32bitColor", "Enabled", BoolText(FullScreenMode));
         Windows.SetObjectProperty("WOptions_CBFullScreen", "Checked", BoolText(Game->OptionsFullScreen != 0));
-        Windows.SetObjectProperty("WOptions_CB32bitColor", "Checked", BoolText(Game->OptionsBitsPerPixel == 32));
+        Windows.SetObjectProperty("WOptions_CB32bitColor", "Checked",
+                                  BoolText(Game->OptionsBitsPerPixel == 32));
         Windows.SetObjectProperty("WOptions_CBHintsOff", "Checked", BoolText(!HintsOn));
-        Windows.SetObjectProperty("WOptions_BLanguage", "Enabled", BoolText(VisibleLanguageButtons(Windows) > 1));
+        Windows.SetObjectProperty("WOptions_BLanguage", "Enabled",
+                                  BoolText(VisibleLanguageButtons(Windows) > 1));
         Windows.ShowModal("WOptions");
     } catch (const std::exception&) {
         LogError("TZorGameEngine.WTitle_BOptions_MouseUp");

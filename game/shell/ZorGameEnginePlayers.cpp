@@ -1,6 +1,6 @@
+#include "engine/core/SFunctions.h"
 #include "engine/core/ZorLogEngine.h"
 #include "engine/core/ZorParser.h"
-#include "engine/core/SFunctions.h"
 #include "engine/core/ZorPropertyHolder.h"
 #include "engine/interface/ZorInterfaceClassesInput.h"
 #include "engine/interface/ZorInterfaceEngine.h"
@@ -148,8 +148,9 @@ TZorGrid* TZorGameEngine::PlayersGridControl() const {
     if (Game && Game->PlayersGrid) {
         return Game->PlayersGrid;
     }
-    return InterfaceEngine ? dynamic_cast<TZorGrid*>(InterfaceEngine->GetObjectByName("WChangePlayer_GPlayers"))
-                           : nullptr;
+    return InterfaceEngine
+               ? dynamic_cast<TZorGrid*>(InterfaceEngine->GetObjectByName("WChangePlayer_GPlayers"))
+               : nullptr;
 }
 
 std::string TZorGameEngine::EditText(const std::string& Name) const {

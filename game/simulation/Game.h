@@ -110,9 +110,9 @@ public:
     TZorGrid* PlayersGrid = nullptr;        // not owned
     TZorGridPlus* HighScoresGrid = nullptr; // not owned
     TStringList LogoPictures;
-    TStringList LogoURLs;                 // one address per child of AddLogo.xml
-    std::vector<TPlayerRow> PlayerRows;   // the rows of the players window
-    uint8_t OptionsFullScreen = 0;        // choices of the open options window
+    TStringList LogoURLs;               // one address per child of AddLogo.xml
+    std::vector<TPlayerRow> PlayerRows; // the rows of the players window
+    uint8_t OptionsFullScreen = 0;      // choices of the open options window
     uint8_t OptionsBitsPerPixel = 32;
     TLevel Level;
     uint8_t LevelComplete = 0;

@@ -18,7 +18,8 @@ std::string LanguageFile(const std::string& Caption, const std::string& Picture 
     if (!Picture.empty()) {
         Text += "<o><p n=\"Name\">WTitle_LBanner</p><p n=\"Picture\">" + Picture + "</p></o>\r\n";
     }
-    Text += "<o><p n=\"Name\">WTitle_BPlay</p><p n=\"Caption\">" + Caption + "</p></o>\r\n</ZorModificator>\r\n";
+    Text +=
+        "<o><p n=\"Name\">WTitle_BPlay</p><p n=\"Caption\">" + Caption + "</p></o>\r\n</ZorModificator>\r\n";
     return Text;
 }
 
@@ -94,16 +95,18 @@ TEST(LinkButtons, EveryChildHasANumberAndOnlyLogosMakeButtons) {
     RegistryWriteValue(TRegistryRoot::CurrentUser, "Software\\Shop", "Site",
                        {RegSz, std::string("https://shop.example/?a=1", 25) + '\0'});
     WritePicture(*Rig.Form().SurfaceEngine, Rig.Folder.Path + "Link.PNG");
-    WriteWholeFile(Rig.Folder.Path + "AddLogo.xml",
-                   "<AddLogo>\r\n"
-                   "<Logo><Position x=\"10\" y=\"20\"/><Parent>WTitle</Parent><Picture>Link.PNG</Picture>"
-                   "<URL>https://example.com/a</URL></Logo>\r\n"
-                   "<Other><Position x=\"1\" y=\"1\"/><Parent>WTitle</Parent><URL>https://example.com/b</URL></Other>\r\n"
-                   "<Logo><Position x=\"abc\" y=\"30\"/><Parent>WTitle</Parent><Caption>Shop</Caption>"
-                   "<URL Source=\"registry\">HKEY_CURRENT_USER\\Software\\Shop.Site</URL></Logo>\r\n"
-                   "<Logo><Position x=\"5\" y=\"5\"/><Parent>WNoSuchWindow</Parent><URL>https://x</URL></Logo>\r\n"
-                   "<Logo><Position x=\"5\" y=\"5\"/><Parent>WTitle</Parent><Picture>../secret.png</Picture></Logo>\r\n"
-                   "</AddLogo>\r\n");
+    WriteWholeFile(
+        Rig.Folder.Path + "AddLogo.xml",
+        "<AddLogo>\r\n"
+        "<Logo><Position x=\"10\" y=\"20\"/><Parent>WTitle</Parent><Picture>Link.PNG</Picture>"
+        "<URL>https://example.com/a</URL></Logo>\r\n"
+        "<Other><Position x=\"1\" "
+        "y=\"1\"/><Parent>WTitle</Parent><URL>https://example.com/b</URL></Other>\r\n"
+        "<Logo><Position x=\"abc\" y=\"30\"/><Parent>WTitle</Parent><Caption>Shop</Caption>"
+        "<URL Source=\"registry\">HKEY_CURRENT_USER\\Software\\Shop.Site</URL></Logo>\r\n"
+        "<Logo><Position x=\"5\" y=\"5\"/><Parent>WNoSuchWindow</Parent><URL>https://x</URL></Logo>\r\n"
+        "<Logo><Position x=\"5\" y=\"5\"/><Parent>WTitle</Parent><Picture>../secret.png</Picture></Logo>\r\n"
+        "</AddLogo>\r\n");
     Rig.Form().LoadAdditionalButtons(Rig.Folder.Path + "AddLogo.xml");
     TZorInterfaceEngine& Windows = *Rig.Form().InterfaceEngine;
     EXPECT_GE(Windows.GetObjectIndexByName("AddLogo0"), 0);

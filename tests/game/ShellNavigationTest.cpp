@@ -87,7 +87,8 @@ TEST(Navigation, PlayingAgainStartsTheCampaignOverKeepingTheWin) {
     EXPECT_EQ(PlayersHolder->GetInteger("WinGame", -1), 1);
     // The fresh start is saved.
     TZorPropertyHolder Saved;
-    Saved.SetByTemplateFromFile(TGameHarness::ProgramFolder() + "../GameFolder/Data/Scripts/PlayersTemplate.xml");
+    Saved.SetByTemplateFromFile(TGameHarness::ProgramFolder() +
+                                "../GameFolder/Data/Scripts/PlayersTemplate.xml");
     Saved.LoadFromFile(Rig.Folder.Path + "Players.dat");
     EXPECT_EQ(Saved.GetInteger("CurrentEpisod", -1), 1);
 }

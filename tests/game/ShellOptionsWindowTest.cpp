@@ -33,7 +33,8 @@ public:
 // The options as the file holds them now.
 int32_t Stored(const TShellWindowsRig& Rig, const std::string& Key) {
     TZorPropertyHolder Saved;
-    Saved.SetByTemplateFromFile(TGameHarness::ProgramFolder() + "../GameFolder/Data/Scripts/OptionsTemplate.xml");
+    Saved.SetByTemplateFromFile(TGameHarness::ProgramFolder() +
+                                "../GameFolder/Data/Scripts/OptionsTemplate.xml");
     Saved.LoadFromFile(Rig.Folder.Path + "options.cfg");
     return Saved.GetInteger(Key, -1);
 }

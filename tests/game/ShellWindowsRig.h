@@ -60,7 +60,8 @@ public:
     // The state names of the players' file as written.
     std::vector<std::string> SavedPlayers() const {
         TZorPropertyHolder Saved;
-        Saved.SetByTemplateFromFile(TGameHarness::ProgramFolder() + "../GameFolder/Data/Scripts/PlayersTemplate.xml");
+        Saved.SetByTemplateFromFile(TGameHarness::ProgramFolder() +
+                                    "../GameFolder/Data/Scripts/PlayersTemplate.xml");
         Saved.LoadFromFile(Folder.Path + "Players.dat");
         std::vector<std::string> Names;
         for (int32_t I = 0; I < Saved.StatesCount; ++I) {
