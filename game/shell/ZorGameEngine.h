@@ -292,6 +292,8 @@ private:
     // Profiles: makes a profile named Name (UTF-8) when none has that name, with the next
     // player id; false when the name is taken.
     bool AddPlayerProfile(const std::string& Name);
+    // The grid's selected profile becomes the current player.
+    void ChooseSelectedPlayer();
     // The option that numbers the players, counted up and saved.
     void CountPlayerId();
     // The grid of the players window, or null.

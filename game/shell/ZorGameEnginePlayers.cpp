@@ -265,11 +265,7 @@ void TZorGameEngine::WNewPlayer_BOk_MouseUp() {
 
 void TZorGameEngine::WChangePlayer_BDone_MouseUp() {
     try {
-        if (const TZorGrid* Grid = PlayersGridControl()) {
-            PlayersHolder->SelectStateByName(Grid->GetSelectedText());
-        }
-        LoadPlayers();
-        UpdateTitleWindow();
+        ChooseSelectedPlayer();
     } catch (const std::exception&) {
         LogError("TZorGameEngine.WChangePlayer_BDone_MouseUp");
     }
@@ -277,14 +273,18 @@ void TZorGameEngine::WChangePlayer_BDone_MouseUp() {
 
 void TZorGameEngine::WChangePlayer_GPlayers_DblClick() {
     try {
-        if (const TZorGrid* Grid = PlayersGridControl()) {
-            PlayersHolder->SelectStateByName(Grid->GetSelectedText());
-        }
-        LoadPlayers();
-        UpdateTitleWindow();
+        ChooseSelectedPlayer();
     } catch (const std::exception&) {
         LogError("TZorGameEngine.WChangePlayer_GPlayers_DblClick");
     }
+}
+
+void TZorGameEngine::ChooseSelectedPlayer() {
+    if (const TZorGrid* Grid = PlayersGridControl()) {
+        PlayersHolder->SelectStateByName(Grid->GetSelectedText());
+    }
+    LoadPlayers();
+    UpdateTitleWindow();
 }
 
 void TZorGameEngine::WChangePlayer_BCancel_MouseUp() {
