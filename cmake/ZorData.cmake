@@ -77,7 +77,7 @@ endforeach()
 
 # ---- Pictures, sounds and music: every recipe of a kind in one run --------------------
 file(GLOB _picture_recipes CONFIGURE_DEPENDS ${ZOR_DATA_SOURCE}/art/*.xml)
-list(FILTER _picture_recipes EXCLUDE REGEX "/(Sounds|Music)\\.xml$")
+list(FILTER _picture_recipes EXCLUDE REGEX "/(Sound|Music)\\.xml$")
 add_custom_command(OUTPUT ${ZOR_DATA_GEN}/pictures.stamp
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZOR_DATA_GEN}/pictures
     COMMAND ZorPictureMaker --out ${ZOR_DATA_GEN}/pictures --fonts ${ZOR_DATA_GEN}/fonts-game
