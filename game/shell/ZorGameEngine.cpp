@@ -80,6 +80,7 @@ void TZorGameEngine::RegisterRoutines() {
     RegisterStateRoutines(HandlerTable);
     RegisterSplashRoutines(HandlerTable);
     RegisterLaterRoutines(HandlerTable);
+    RegisterDialogRoutines(HandlerTable);
 }
 
 std::string TZorGameEngine::DataFolder() const {

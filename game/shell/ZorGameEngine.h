@@ -148,6 +148,19 @@ public:
     void PostChangeWindowMode();
     void PauseGamePlay();
 
+    // ---- Story and tutorial dialogs ----------------------------------------------------------
+    void _TickTimer_Dialog();
+    void _MouseDown_Dialog();
+    void _DrawMemorySurface_Dialog();
+    void _DrawMemorySurface_AfterDialog();
+    void _TickTimer_AfterDialog();
+    void WGame_BSkipDialog_MouseDown();
+    void WGame_BSkipDialog_MouseUp();
+    void WMap_TFDialog_BSkip_MouseUp();
+    // Starts a dialog: the script FileName into the level's dialog, played from now under
+    // DialogName; Kind 2 a story drawn alone, 1 the tutorial over the running shop.
+    void StartDialog(const std::string& FileName, const std::string& DialogName, uint8_t Kind);
+
     // ---- Routines that later mechanics fill ------------------------------------------------
     void LoadPlayers();
     void UpdateTitleWindow();
@@ -213,6 +226,7 @@ private:
     void RegisterStateRoutines(TZorHandlerTable& Table);
     void RegisterSplashRoutines(TZorHandlerTable& Table);
     void RegisterLaterRoutines(TZorHandlerTable& Table);
+    void RegisterDialogRoutines(TZorHandlerTable& Table);
 
     // The data folder: the program folder + "..\GameFolder\".
     std::string DataFolder() const;

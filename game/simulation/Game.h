@@ -1,10 +1,12 @@
 #pragma once
 #include "engine/core/ZorTypes.h"
+#include "game/campaign/DialogEngine.h"
 #include "game/shell/ZorGameStates.h"
 #include "platform/vcl/StringList.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,12 +17,17 @@ class TZorGrid;
 class TZorGridPlus;
 
 // One person of a level; its fields come with the mechanics that move and draw it.
-struct tPerson {};
+struct tPerson {
+    int32_t Graph = 0;    // 0 street, 1 shop floor
+    int32_t Patience = 0; // ms of patience used
+    int32_t AllTime = 0;  // ms of patience it has
+};
 using tPersonArr = std::vector<tPerson>;
 
 // The current player's profile and the counters of the level in play.
 struct TPlayer {
     int32_t CurrentEpisod = 0; // shop 1..7
+    int32_t TotalCoins = 0;
     // Choices of the level per goods row (1..3) and rating column (1..4); index 0 unused.
     std::array<std::array<int32_t, 5>, 4> SelectStat{};
 };
@@ -35,6 +42,12 @@ struct TLoadingPaket {
     int32_t Y = 0;
 };
 
+// The level in play.
+struct TLevel {
+    bool DialogActive = false;
+    std::unique_ptr<TDialog> Dialog; // the dialog being played, kept after it ends
+};
+
 class TGame {
 public:
     // ---- Level clock ----
@@ -42,8 +55,18 @@ public:
     void ReInitTimers();
     // ---- Persons ----
     void DeletePers(int32_t Index);
+    // ---- Starting a level and the map ----
+    void StartLevel();
+    void ShowMap(bool ShowFinalAdvice, bool CenterOnCurrent);
+    void ShowBeforeMap();
+    // ---- Presses in play ----
+    void LeftMouseDownInGame();
+    void RightMouseDownInGame();
+    // ---- The level tick's ceiling lights: each light whose switch-on time has come ----
+    void SwitchOnDueCeilingLights(int64_t Now);
     // ---- Scene drawing ----
     void DrawLift();
+    void DrawJen();
     void DrawPersons(int32_t Graph, bool All);
     void DrawDoor();
     void DrawPictures();
@@ -52,6 +75,7 @@ public:
     void DrawShadow();
     void DrawMoneyEffect();
     void DrawProgress();
+    void DrawPersonUnderMouse();
     void DrawAllPath();
     // ---- Catalogues read at start-up ----
     void LoadPersons(const std::string& FileName);
@@ -83,6 +107,15 @@ public:
     int64_t FadeOutEnd = 0;
     uint8_t FadeActive = 0;
     tPersonArr Persons;
+    tPerson Jen;
+    TLevel Level;
+    int64_t DialogPrintEnd = 0; // tick when the typing caption ends; 0 none
+    bool DialogPrinting = false;
+    bool ShopClosed = false;
+    bool SendJenToKassa = false;
+    int32_t HintStep = 0;
+    bool ShowJenInMap = false;
+    bool InstructionsShown = false;
     TPoint PersShadowSize;
     std::string ShadowsFull;
     std::array<TLoadingPaket, 21> LoadingPakets{}; // 1..20; index 0 unused

@@ -7,6 +7,12 @@ TGame* Game = nullptr;
 void TGame::StopTimers() {}                                 // filled by the level clock's work
 void TGame::ReInitTimers() {}                               // filled by the level clock's work
 void TGame::DeletePers(int32_t Index) {}                    // filled by the persons' work
+void TGame::StartLevel() {}                                 // filled by the level start's work
+void TGame::ShowMap(bool ShowFinalAdvice, bool CenterOnCurrent) {} // filled by the episode map's work
+void TGame::LeftMouseDownInGame() {}                        // filled by the presses in play's work
+void TGame::RightMouseDownInGame() {}                       // filled by the presses in play's work
+void TGame::SwitchOnDueCeilingLights(int64_t Now) {}        // filled by the level tick's work
+void TGame::DrawJen() {}                                    // filled by the persons' drawing work
 void TGame::DrawLift() {}                                   // filled by the scene drawing's work
 void TGame::DrawPersons(int32_t Graph, bool All) {}         // filled by the persons' drawing work
 void TGame::DrawDoor() {}                                   // filled by the scene drawing's work
@@ -15,6 +21,7 @@ void TGame::DrawPersonsAndZones() {}                        // filled by the per
 void TGame::DrawDiscount() {}                               // filled by the scene drawing's work
 void TGame::DrawShadow() {}                                 // filled by the scene drawing's work
 void TGame::DrawMoneyEffect() {}                            // filled by the money effects' work
+void TGame::DrawPersonUnderMouse() {}                       // filled by the persons' drawing work
 void TGame::DrawProgress() {}                               // filled by the goals' work
 void TGame::DrawAllPath() {}                                // filled by the path finding's work
 void TGame::LoadPersons(const std::string& FileName) {}     // filled by the catalogues' work
