@@ -181,6 +181,11 @@ public:
     // ---- The form ----
     virtual void ShowMrak() = 0;
     virtual void CalcFrameFactor() = 0;
+    virtual void HideAllWindows() = 0;
+    virtual void ShowWindow(const std::string& Name) = 0;
+    virtual void FillSurface(const std::string& Name, uint8_t Value) = 0;
+    // The loading screen with Percent of its bags around (X, Y), shown at once.
+    virtual void LoadingScreen(int32_t Percent, int32_t X, int32_t Y) = 0;
 };
 
 // The services the player uses: the game's own unless tests put others in place.

@@ -131,6 +131,10 @@ public:
             Timing->CalcFrameFactor();
         }
     }
+    void HideAllWindows() override { Windows().HideModalList(); }
+    void ShowWindow(const std::string& Name) override { Windows().ShowModal(Name); }
+    void FillSurface(const std::string& Name, uint8_t Value) override { Surfaces().FillSurfaceByValue(Name, Value); }
+    void LoadingScreen(int32_t Percent, int32_t X, int32_t Y) override { LoadSceneTimerProc(Percent, X, Y); }
 
 private:
     static TZorGameEngine& Form() {
@@ -184,12 +188,13 @@ void TZorGameEngine::StartDialog(const std::string& FileName, const std::string&
         Game->Level.DialogActive = true;
         Game->PrevState = Game->State;
         Game->State = TGameState::Dialog;
+        IDialogServices& S = DialogServices();
         if (Kind == 2) {
-            InterfaceEngine->HideModalList();
-            InterfaceEngine->ShowModal("WGame");
-            SurfaceEngine->FillSurfaceByValue("BackGround", 0);
+            S.HideAllWindows();
+            S.ShowWindow("WGame");
+            S.FillSurface("BackGround", 0);
         } else {
-            InterfaceEngine->SetObjectProperty("WGame_BMenu", "Enabled", "False");
+            S.SetProperty("WGame_BMenu", "Enabled", "False");
         }
     } catch (const std::exception&) {
         LogError("TZorGameEngine.StartDialog (" + FileName + ")");
@@ -213,9 +218,13 @@ void TZorGameEngine::_TickTimer_Dialog() {
             Game->DialogPrinting = false;
         }
         const TDialog* Dialog = CurrentDialog();
+        IDialogServices& S = DialogServices();
         if (Dialog && (Dialog->Kind == 1 || Dialog->Kind == 2)) {
-            UpdateList("Basic", CurrentTime);
-            UpdateList("Coins", CurrentTime);
+            for (const char* List : {"Basic", "Coins"}) {
+                if (S.EffectListExists(List)) {
+                    S.UpdateEffectList(List, CurrentTime);
+                }
+            }
         }
         Game->SwitchOnDueCeilingLights(CurrentTime);
     } catch (const std::exception&) {
@@ -233,7 +242,7 @@ void TZorGameEngine::_MouseDown_Dialog() {
         if (Game->DialogPrinting) {
             // The press completes the typing caption; the dialog does not see it.
             if (Dialog && Dialog->MouseToInterface) {
-                InterfaceEngine->MouseDown(MouseDownSender, Button, ShiftState, MousePos.X, MousePos.Y);
+                DialogServices().InterfaceMouseDown(Button, ShiftState, MousePos.X, MousePos.Y);
             }
             Game->DialogPrinting = false;
             Game->DialogPrintEnd = CurrentTime;
@@ -297,14 +306,15 @@ void TZorGameEngine::_TickTimer_AfterDialog() {
         const TDialog* Dialog = CurrentDialog();
         const std::string Name = Dialog ? Dialog->DialogName : std::string();
         const uint8_t Kind = Dialog ? Dialog->Kind : 0;
+        IDialogServices& S = DialogServices();
         if (Name == "Dialog_Story_1") {
-            LoadSceneTimerProc(0, 400, 300);
+            S.LoadingScreen(0, 400, 300);
             Game->State = TGameState::Menu;
             Game->StartLevel();
-            InterfaceEngine->SetObjectProperty("WGame_BSkipDialog", "Visible", "False");
-            InterfaceEngine->SetObjectProperty("WGame_BNext", "Visible", "False");
+            S.SetProperty("WGame_BSkipDialog", "Visible", "False");
+            S.SetProperty("WGame_BNext", "Visible", "False");
         } else if (Name == "Dialog_Story_N") {
-            InterfaceEngine->SetObjectProperty("WMap_TFStory", "Visible", "True");
+            S.SetProperty("WMap_TFStory", "Visible", "True");
             Game->ShowJenInMap = true;
             Game->ShowMap(false, true);
         } else {
@@ -316,9 +326,9 @@ void TZorGameEngine::_TickTimer_AfterDialog() {
                 Game->InstructionsShown = false;
             }
             Game->State = Game->PrevState;
-            InterfaceEngine->SetObjectProperty("WGame_BMenu", "Enabled", "True");
-            InterfaceEngine->SetObjectProperty("WGame_BSkipDialog", "Visible", "False");
-            InterfaceEngine->SetObjectProperty("WGame_BNext", "Visible", "False");
+            S.SetProperty("WGame_BMenu", "Enabled", "True");
+            S.SetProperty("WGame_BSkipDialog", "Visible", "False");
+            S.SetProperty("WGame_BNext", "Visible", "False");
         }
     } catch (const std::exception&) {
         LogError("TZorGameEngine._TickTimer_AfterDialog");
@@ -333,9 +343,9 @@ void TZorGameEngine::WGame_BSkipDialog_MouseUp() {
     try {
         if (Game->HintStep > 0 && Game->HintStep < 12) {
             // The first tutorial hints end with the skip.
-            InterfaceEngine->SetObjectProperty("WGame_BSkipDialog", "Visible", "False");
-            InterfaceEngine->SetObjectProperty("WGame_BNext", "Visible", "False");
-            InterfaceEngine->SetObjectProperty("WGame_LDialog1", "Visible", "False");
+            DialogServices().SetProperty("WGame_BSkipDialog", "Visible", "False");
+            DialogServices().SetProperty("WGame_BNext", "Visible", "False");
+            DialogServices().SetProperty("WGame_LDialog1", "Visible", "False");
             Game->HintStep = 12;
         }
         if (TDialog* Dialog = CurrentDialog()) {
