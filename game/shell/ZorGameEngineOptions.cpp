@@ -9,6 +9,7 @@
 #include "platform/os/Files.h"
 
 #include <cstdio>
+#include <stdexcept>
 
 // The options file options.cfg in the save folder, and the switch between full screen
 // and a window.
@@ -26,6 +27,9 @@ void WriteDefaultOptions(const std::string& Path) {
 
 void TZorGameEngine::LoadOptions(const std::string& Folder) {
     try {
+        if (!OptionsHolder) {
+            throw std::runtime_error("no options holder");
+        }
         const std::string Path = (Folder.empty() ? SaveFolder : Folder) + "options.cfg";
         if (!FileExists(Path)) {
             WriteDefaultOptions(Path);
@@ -59,6 +63,9 @@ void TZorGameEngine::LoadOptions(const std::string& Folder) {
 
 void TZorGameEngine::SaveOptions() {
     try {
+        if (!OptionsHolder) {
+            throw std::runtime_error("no options holder");
+        }
         const std::string Path = SaveFolder + "options.cfg";
         // A file that went away is written again from the values held; only a holder
         // that never had the state starts from the defaults, so counters kept in it

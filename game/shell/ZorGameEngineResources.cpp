@@ -57,6 +57,15 @@ std::vector<TFolderEntry> SortedEntries(const std::string& Folder) {
     return Entries;
 }
 
+// A folder as this system writes it, with one trailing "/".
+std::string NativeFolder(const std::string& Folder) {
+    std::string Native = NativePath(Folder);
+    if (Native.empty() || Native.back() != '/') {
+        Native += '/';
+    }
+    return Native;
+}
+
 std::string RightAligned(const std::string& Text, size_t Width) {
     return Text.size() >= Width ? Text : std::string(Width - Text.size(), ' ') + Text;
 }
@@ -94,10 +103,7 @@ void TZorGameEngine::CreateResources() {
         FontEngine = std::make_unique<TZorFontEngine>();
         InterfaceEngine = std::make_unique<TZorInterfaceEngine>();
         FontEngine->Graphic = SurfaceEngine->InterfaceMethods;
-        FontEngine->DataFolder = NativePath(DataFolder());
-        if (!FontEngine->DataFolder.empty() && FontEngine->DataFolder.back() != '/') {
-            FontEngine->DataFolder += '/';
-        }
+        FontEngine->DataFolder = NativeFolder(DataFolder());
         InterfaceEngine->Graphic = SurfaceEngine->InterfaceMethods;
         LogHint("Create Main Engine - Done");
 
@@ -151,13 +157,13 @@ void TZorGameEngine::CreateResources() {
         if (FileExists(ProgramFolder + "\\Sounds\\Sounds.xml")) {
             Sounds->LoadSoundsEventsFromFile("Sounds.xml", ProgramSounds, true);
             Sounds->LoadAllSoundsAndMusicFromDir(ProgramSounds, true, true);
-            Sounds->SoundsDir = NativePath(ProgramSounds) + "/";
+            Sounds->SoundsDir = NativeFolder(ProgramSounds);
         } else if (FromFileFolder == 1) {
             Sounds->LoadSoundsEventsFromFileFolder("Sounds.xml", FileFolder.get(), true);
             Sounds->LoadAllSoundsAndMusicFromFileFilder(FileFolder.get(), false, true);
         } else if (FileExists(DataSounds + "Sounds.xml")) {
             Sounds->LoadSoundsEventsFromFile("Sounds.xml", DataSounds, true);
-            Sounds->SoundsDir = NativePath(DataSounds) + "/";
+            Sounds->SoundsDir = NativeFolder(DataSounds);
         }
         Sounds->SetVolume(MusicVolume, SoundVolume, 0);
         InterfaceEngine->Music = Sounds->InterfaceMethods;
@@ -198,10 +204,7 @@ void TZorGameEngine::CreateFullPathStringList(TStringList& List, const std::stri
         if (!DirectoryExists(Folder)) {
             return;
         }
-        std::string Native = NativePath(Folder);
-        if (Native.empty() || Native.back() != '/') {
-            Native += '/';
-        }
+        const std::string Native = NativeFolder(Folder);
         for (const TFolderEntry& Entry : SortedEntries(Native)) {
             if (Entry.IsFolder) {
                 CreateFullPathStringList(List, Native + Entry.Name + "/");
@@ -235,10 +238,7 @@ bool TZorGameEngine::FindFileInFolder(const std::string& Folder, const std::stri
         if (!IsBareFileName(FileName) || !DirectoryExists(Folder)) {
             return false;
         }
-        std::string Native = NativePath(Folder);
-        if (Native.empty() || Native.back() != '/') {
-            Native += '/';
-        }
+        const std::string Native = NativeFolder(Folder);
         if (FileExists(Native + FileName)) {
             Path = NativePath(Native + FileName);
             return true;

@@ -1,0 +1,37 @@
+#pragma once
+// A main form without its start-up for the shell's readers: a program folder of its own
+// in the temporary folder with the data folder beside it, and a surface engine.
+#include "engine/graphics/ZorSurfaceEngine.h"
+#include "game/shell/ZorGameEngine.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+struct TShellFuzzRig {
+    TShellFuzzRig() {
+        Root = (std::filesystem::temp_directory_path() / ("zor_fuzz_shell_" + std::to_string(::getpid())))
+                   .string();
+        std::filesystem::create_directories(Root + "/bin");
+        std::filesystem::create_directories(Root + "/GameFolder/Data/Music");
+        Form.GameName = "Zelmora";
+        Form.ProgramFolder = Root + "/bin/";
+        Form.SaveFolder = Form.ProgramFolder;
+        Form.SurfaceEngine = std::make_unique<TZorSurfaceEngine>();
+    }
+    ~TShellFuzzRig() {
+        Form.SurfaceEngine.reset();
+        std::error_code Ignored;
+        std::filesystem::remove_all(Root, Ignored);
+    }
+    // Writes the bytes to the file; false when it cannot be written.
+    static bool Write(const std::string& Path, const uint8_t* Data, size_t Size) {
+        std::ofstream File(Path, std::ios::binary | std::ios::trunc);
+        File.write(reinterpret_cast<const char*>(Data), static_cast<std::streamsize>(Size));
+        return static_cast<bool>(File);
+    }
+    std::string Root;
+    TZorGameEngine Form;
+};
