@@ -7,8 +7,10 @@
 
 #include <charconv>
 #include <cstdint>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -184,6 +186,72 @@ inline std::string OutputPath(const std::string& Root, const std::string& Folder
     if (!IsSafeSubFolder(Folder))
         throw ERecipe(Where + ": Folder=\"" + Folder + "\" must be a relative folder without \"..\"");
     return Root + (Root.empty() || Root.back() == '/' ? "" : "/") + Folder + "/" + Name;
+}
+
+// Recipe files whose every item makes one file: read them all and check every name before
+// anything is made.
+struct TRecipeFiles {
+    std::vector<std::unique_ptr<TZorParser>> Parsers;
+    std::vector<std::pair<std::string, const TZorXMLTag*>> Roots; // file name, document element
+};
+
+inline TRecipeFiles LoadRecipes(const std::vector<std::string>& FileNames, const std::string& Root,
+                                const std::string& Item, const std::vector<std::string>& Extensions) {
+    TRecipeFiles Files;
+    TNameRegistry Names;
+    for (const std::string& FileName : FileNames) {
+        Files.Parsers.push_back(std::make_unique<TZorParser>());
+        const TZorXMLTag& Document = LoadRecipe(*Files.Parsers.back(), FileName, Root);
+        for (const auto& Tag : Document.Tags) {
+            if (Tag->Name != Item)
+                throw ERecipe(FileName + ": unknown element <" + Tag->Name + "> (" + Item + ")");
+            const std::string Name = Text(*Tag, "Name");
+            Names.Add(Name, FileName);
+            bool Known = false;
+            for (const std::string& E : Extensions)
+                Known = Known || EndsWithNoCase(Name, E);
+            if (!Known)
+                throw ERecipe(FileName + ": \"" + Name + "\" must end in " + Extensions.front() + " or " +
+                              Extensions.back());
+        }
+        Files.Roots.emplace_back(FileName, &Document);
+    }
+    return Files;
+}
+
+// Makes every item of the recipe files with Make and writes what it gives below the
+// output root; returns how many were made.
+inline int MakeAll(const TRecipeFiles& Files, const std::string& Out,
+                   const std::function<std::string(const TZorXMLTag&, const std::string&)>& Make) {
+    int Made = 0;
+    for (const auto& [FileName, Root] : Files.Roots) {
+        for (const auto& Item : Root->Tags) {
+            const std::string Name = Text(*Item, "Name");
+            try {
+                WriteOutput(OutputPath(Out, Text(*Root, "Folder"), Name, FileName), Make(*Item, Name));
+                ++Made;
+            } catch (const ERecipe& E) {
+                throw ERecipe(FileName + ": " + Name + ": " + E.what());
+            }
+        }
+    }
+    return Made;
+}
+
+// The body of a generator's main: reads the arguments, runs the tool and reports a
+// failure on standard error with exit code 1 (2 for wrong arguments).
+inline int ToolMain(int argc, char** argv, const std::string& Tool, const std::string& Usage,
+                    const std::vector<std::string>& Known, const std::function<int(const TArguments&)>& Run) {
+    TArguments Args;
+    if (!ParseArguments(argc, argv, Known, Args)) {
+        std::cerr << "Usage: " << Tool << " " << Usage << "\n";
+        return 2;
+    }
+    try {
+        return Run(Args);
+    } catch (const std::exception& E) {
+        return Fail(Tool, E.what());
+    }
 }
 
 } // namespace ZorTools

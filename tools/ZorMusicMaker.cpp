@@ -257,53 +257,17 @@ std::vector<float> Render(const std::string& Module) {
     return Samples;
 }
 
-int Run(const TArguments& Args) {
-    std::vector<std::unique_ptr<TZorParser>> Parsers;
-    std::vector<std::pair<std::string, const TZorXMLTag*>> Files;
-    TNameRegistry Names;
-    for (const std::string& FileName : Args.Recipes) {
-        Parsers.push_back(std::make_unique<TZorParser>());
-        const TZorXMLTag& Root = LoadRecipe(*Parsers.back(), FileName, "Music");
-        for (const auto& Item : Root.Tags) {
-            if (Item->Name != "Song")
-                throw ERecipe(FileName + ": unknown element <" + Item->Name + "> (Song)");
-            const std::string Name = Text(*Item, "Name");
-            Names.Add(Name, FileName);
-            if (!EndsWithNoCase(Name, ".mo3") && !EndsWithNoCase(Name, ".ogg"))
-                throw ERecipe(FileName + ": \"" + Name + "\" must end in .mo3 or .ogg");
-        }
-        Files.emplace_back(FileName, &Root);
-    }
-    int Made = 0;
-    for (const auto& [FileName, Root] : Files) {
-        for (const auto& Song : Root->Tags) {
-            const std::string Name = Text(*Song, "Name");
-            try {
-                const std::string Module = MakeModule(*Song);
-                const std::string Bytes =
-                    EndsWithNoCase(Name, ".ogg") ? EncodeOgg(Render(Module), 2) : Module;
-                WriteOutput(OutputPath(Args.Out, Text(*Root, "Folder"), Name, FileName), Bytes);
-                ++Made;
-            } catch (const ERecipe& E) {
-                throw ERecipe(FileName + ": " + Name + ": " + E.what());
-            }
-        }
-    }
-    std::cout << kTool << ": " << Made << " songs\n";
-    return 0;
+std::string MakeSong(const TZorXMLTag& Song, const std::string& Name) {
+    const std::string Module = MakeModule(Song);
+    return EndsWithNoCase(Name, ".ogg") ? EncodeOgg(Render(Module), 2) : Module;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    TArguments Args;
-    if (!ParseArguments(argc, argv, {}, Args)) {
-        std::cerr << "Usage: ZorMusicMaker --out <folder> <recipe.xml>...\n";
-        return 2;
-    }
-    try {
-        return Run(Args);
-    } catch (const std::exception& E) {
-        return Fail(kTool, E.what());
-    }
+    return ToolMain(argc, argv, kTool, "--out <folder> <recipe.xml>...", {}, [](const TArguments& Args) {
+        const TRecipeFiles Files = LoadRecipes(Args.Recipes, "Music", "Song", {".mo3", ".ogg"});
+        std::cout << kTool << ": " << MakeAll(Files, Args.Out, MakeSong) << " songs\n";
+        return 0;
+    });
 }

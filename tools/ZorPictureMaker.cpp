@@ -15,11 +15,13 @@
 //     inside their edge with Outline and LineWidth, all under Opacity (0..1)
 //   <Line Points="x,y x,y ..." Width Color/>                   round-ended strokes
 //   <Text X Y Font Caption [W Align="Left|Center|Right"] Color [Outline OutlineWidth]
-//         [Shadow ShadowX ShadowY]/>                          in a generated bitmap font
+//         [Shadow ShadowX ShadowY]/>      in a generated bitmap font, placed by the groups'
+//                                          offsets and mirroring; a Scale does not resize it
 //   <Group X Y [Scale] [FlipX="axis"] [Opacity]> ... </Group>   moved, scaled, mirrored
 //   <Repeat Count DX DY> ... </Repeat>                          drawn Count times, shifted
 //   <Use Shape X Y [Scale] [FlipX] [Opacity]/>                  a Shape drawn as a Group
-// Colours are "#RRGGBB" or "#RRGGBBAA". Every picture and shape name is made once.
+// Colours are "#RRGGBB" or "#RRGGBBAA". Every picture and shape name is made once. Write one
+// element a line: the XML reader takes the elements of a file line by line.
 #include "ToolSupport.h"
 
 #include "engine/core/ZorBaseClasses.h"
@@ -504,19 +506,10 @@ int Run(const TArguments& Args) {
 } // namespace
 
 int main(int argc, char** argv) {
-    TArguments Args;
-    if (!ParseArguments(argc, argv, {"--fonts"}, Args)) {
-        std::cerr << "Usage: ZorPictureMaker --out <folder> [--fonts <folder>]... <recipe.xml>...\n";
-        return 2;
-    }
     InitializeZorBaseClasses();
     RegisterZorFontClasses();
-    int Code = 0;
-    try {
-        Code = Run(Args);
-    } catch (const std::exception& E) {
-        Code = Fail(kTool, E.what());
-    }
+    const int Code =
+        ToolMain(argc, argv, kTool, "--out <folder> [--fonts <folder>]... <recipe.xml>...", {"--fonts"}, Run);
     FinalizeZorBaseClasses();
     return Code;
 }

@@ -18,61 +18,25 @@ namespace {
 
 constexpr const char* kTool = "ZorSoundMaker";
 
-int Run(const TArguments& Args) {
-    std::vector<std::unique_ptr<TZorParser>> Parsers;
-    std::vector<std::pair<std::string, const TZorXMLTag*>> Files;
-    TNameRegistry Names;
-    for (const std::string& FileName : Args.Recipes) {
-        Parsers.push_back(std::make_unique<TZorParser>());
-        const TZorXMLTag& Root = LoadRecipe(*Parsers.back(), FileName, "Sounds");
-        for (const auto& Item : Root.Tags) {
-            if (Item->Name != "Sound")
-                throw ERecipe(FileName + ": unknown element <" + Item->Name + "> (Sound)");
-            const std::string Name = Text(*Item, "Name");
-            Names.Add(Name, FileName);
-            if (!EndsWithNoCase(Name, ".wav") && !EndsWithNoCase(Name, ".ogg"))
-                throw ERecipe(FileName + ": \"" + Name + "\" must end in .wav or .ogg");
-        }
-        Files.emplace_back(FileName, &Root);
+std::string MakeSound(const TZorXMLTag& Sound, const std::string& Name) {
+    std::vector<float> Samples;
+    TNoise Noise;
+    for (const auto& Tone : Sound.Tags) {
+        if (Tone->Name != "Tone")
+            throw ERecipe("unknown element <" + Tone->Name + "> (Tone)");
+        AddTone(Samples, ReadTone(*Tone), Noise);
     }
-    int Made = 0;
-    for (const auto& [FileName, Root] : Files) {
-        for (const auto& Item : Root->Tags) {
-            const std::string Name = Text(*Item, "Name");
-            try {
-                std::vector<float> Samples;
-                TNoise Noise;
-                for (const auto& Tone : Item->Tags) {
-                    if (Tone->Name != "Tone")
-                        throw ERecipe("unknown element <" + Tone->Name + "> (Tone)");
-                    AddTone(Samples, ReadTone(*Tone), Noise);
-                }
-                if (Samples.empty())
-                    throw ERecipe("a sound needs at least one <Tone>");
-                const std::string Bytes =
-                    EndsWithNoCase(Name, ".wav") ? EncodeWav(Samples, 1) : EncodeOgg(Samples, 1);
-                WriteOutput(OutputPath(Args.Out, Text(*Root, "Folder"), Name, FileName), Bytes);
-                ++Made;
-            } catch (const ERecipe& E) {
-                throw ERecipe(FileName + ": " + Name + ": " + E.what());
-            }
-        }
-    }
-    std::cout << kTool << ": " << Made << " sounds\n";
-    return 0;
+    if (Samples.empty())
+        throw ERecipe("a sound needs at least one <Tone>");
+    return EndsWithNoCase(Name, ".wav") ? EncodeWav(Samples, 1) : EncodeOgg(Samples, 1);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    TArguments Args;
-    if (!ParseArguments(argc, argv, {}, Args)) {
-        std::cerr << "Usage: ZorSoundMaker --out <folder> <recipe.xml>...\n";
-        return 2;
-    }
-    try {
-        return Run(Args);
-    } catch (const std::exception& E) {
-        return Fail(kTool, E.what());
-    }
+    return ToolMain(argc, argv, kTool, "--out <folder> <recipe.xml>...", {}, [](const TArguments& Args) {
+        const TRecipeFiles Files = LoadRecipes(Args.Recipes, "Sounds", "Sound", {".wav", ".ogg"});
+        std::cout << kTool << ": " << MakeAll(Files, Args.Out, MakeSound) << " sounds\n";
+        return 0;
+    });
 }

@@ -57,12 +57,7 @@ void Check(const TZorXMLTag& Root, const std::string& FileName, bool First, TNam
 } // namespace
 
 int main(int argc, char** argv) {
-    TArguments Args;
-    if (!ParseArguments(argc, argv, {}, Args)) {
-        std::cerr << "Usage: ZorWindowJoiner --out <Game.zw> <fragment.zw>...\n";
-        return 2;
-    }
-    try {
+    return ToolMain(argc, argv, kTool, "--out <Game.zw> <fragment.zw>...", {}, [](const TArguments& Args) {
         std::vector<std::string> Fragments = Args.Recipes;
         std::sort(Fragments.begin(), Fragments.end(), [](const std::string& A, const std::string& B) {
             return ExtractFileName(A) < ExtractFileName(B);
@@ -80,8 +75,6 @@ int main(int argc, char** argv) {
         }
         Joined += "</ZorInterface>\r\n";
         WriteOutput(Args.Out, Joined);
-    } catch (const std::exception& E) {
-        return Fail(kTool, E.what());
-    }
-    return 0;
+        return 0;
+    });
 }

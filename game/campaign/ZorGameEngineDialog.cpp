@@ -175,19 +175,23 @@ void TZorGameEngine::RegisterDialogRoutines(TZorHandlerTable& Table) {
     Table.Add("WMap_TFDialog_BSkip_MouseUp", this, &TZorGameEngine::WMap_TFDialog_BSkip_MouseUp);
 }
 
-void TZorGameEngine::StartDialog(const std::string& FileName, const std::string& DialogName, uint8_t Kind) {
+void TGame::StartDialog(const std::string& FileName, const std::string& DialogName, int32_t Kind) {
     try {
+        if (!ZorGameEngine) {
+            throw std::logic_error("no main form");
+        }
+        TZorGameEngine& Form = *ZorGameEngine;
         auto Dialog = std::make_unique<TDialog>();
         TDialog* Playing = Dialog.get();
-        Game->Level.Dialog = std::move(Dialog);
-        Playing->LoadDialog(FileName, FromFileFolder == 1, FileFolder.get(), ProgramFolder,
+        Level.Dialog = std::move(Dialog);
+        Playing->LoadDialog(FileName, Form.FromFileFolder == 1, Form.FileFolder.get(), Form.ProgramFolder,
                             "..\\GameFolder\\\\Data\\Dialogs\\");
-        Playing->Start(CurrentTime);
+        Playing->Start(Form.CurrentTime);
         Playing->DialogName = DialogName;
-        Playing->Kind = Kind;
-        Game->Level.DialogActive = true;
-        Game->PrevState = Game->State;
-        Game->State = TGameState::Dialog;
+        Playing->Kind = static_cast<uint8_t>(Kind);
+        Level.DialogActive = 1;
+        PrevState = State;
+        State = TGameState::Dialog;
         IDialogServices& S = DialogServices();
         if (Kind == 2) {
             S.HideAllWindows();
@@ -197,15 +201,12 @@ void TZorGameEngine::StartDialog(const std::string& FileName, const std::string&
             S.SetProperty("WGame_BMenu", "Enabled", "False");
         }
     } catch (const std::exception&) {
-        LogError("TZorGameEngine.StartDialog (" + FileName + ")");
+        LogError("TGame.StartDialog (" + FileName + ")");
     }
 }
 
 void TGame::ShowBeforeMap() {
-    if (ZorGameEngine) {
-        ZorGameEngine->StartDialog("Dialog_Story_" + std::to_string(Player.CurrentEpisod) + ".xml",
-                                   "Dialog_Story_N", 2);
-    }
+    StartDialog("Dialog_Story_" + std::to_string(Player.CurrentEpisod) + ".xml", "Dialog_Story_N", 2);
 }
 
 void TZorGameEngine::_TickTimer_Dialog() {
@@ -315,7 +316,7 @@ void TZorGameEngine::_TickTimer_AfterDialog() {
             S.SetProperty("WGame_BNext", "Visible", "False");
         } else if (Name == "Dialog_Story_N") {
             S.SetProperty("WMap_TFStory", "Visible", "True");
-            Game->ShowJenInMap = true;
+            Game->ShowJenInMap = 1;
             Game->ShowMap(false, true);
         } else {
             if (Kind == 1) {

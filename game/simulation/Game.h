@@ -18,18 +18,41 @@ class TZorGridPlus;
 
 // One person of a level; its fields come with the mechanics that move and draw it.
 struct tPerson {
-    int32_t Graph = 0;    // 0 street, 1 shop floor
-    int32_t Patience = 0; // ms of patience used
-    int32_t AllTime = 0;  // ms of patience it has
+    int64_t TimeStart = 0; // tick of the arrival; the patience counts from it
+    int32_t Graph = 0;     // 0 street, 1 shop floor
+    int32_t Patience = 0;  // ms of patience used
+    int32_t AllTime = 0;   // ms of patience it has
 };
 using tPersonArr = std::vector<tPerson>;
 
 // The current player's profile and the counters of the level in play.
 struct TPlayer {
-    int32_t CurrentEpisod = 0; // shop 1..7
-    int32_t TotalCoins = 0;
+    std::u16string Name; // the profile's name, decoded from its UTF-8 bytes
+    int32_t Player_id = 0;
+    int32_t CurrentEpisod = 0; // shop 1..7; 8 once the campaign is finished
+    int32_t CurrentLevel = 0;  // level 0..6 of the shop
+    int32_t TotalCoins = 0;    // total revenue, the score
+    int32_t CurrentCoins = 0;  // money to spend in the upgrade shop
+    TIntegers Upgrades;        // owned upgrade identifiers
+    int32_t Discount = 0;      // discount tokens held
+    TIntegers Caps;            // award counters
     // Choices of the level per goods row (1..3) and rating column (1..4); index 0 unused.
     std::array<std::array<int32_t, 5>, 4> SelectStat{};
+};
+
+// The level loaded from the scene file; its other fields come with the level loader.
+struct TLevel {
+    int32_t LevelTime = 0;    // s
+    uint8_t DialogActive = 0; // an in-level dialog is running
+    std::unique_ptr<TDialog> Dialog; // the dialog being played, kept after it ends
+};
+
+// One row of the players window: the name and three texts shown beside it.
+struct TPlayerRow {
+    std::string Name;         // the profile's name, UTF-8
+    std::string EpisodeLevel; // "3-5"; empty when the profile lacks the keys
+    std::string Score;
+    std::string Coins;
 };
 
 // One bag picture of the loading screen's ring: its size and its centre relative to
@@ -42,12 +65,6 @@ struct TLoadingPaket {
     int32_t Y = 0;
 };
 
-// The level in play.
-struct TLevel {
-    bool DialogActive = false;
-    std::unique_ptr<TDialog> Dialog; // the dialog being played, kept after it ends
-};
-
 class TGame {
 public:
     // ---- Level clock ----
@@ -55,9 +72,7 @@ public:
     void ReInitTimers();
     // ---- Persons ----
     void DeletePers(int32_t Index);
-    // ---- Starting a level and the map ----
-    void StartLevel();
-    void ShowMap(bool ShowFinalAdvice, bool CenterOnCurrent);
+    // ---- The story before an episode's map ----
     void ShowBeforeMap();
     // ---- Presses in play ----
     void LeftMouseDownInGame();
@@ -87,6 +102,16 @@ public:
     void LoadMapPoints(const std::string& FileName);
     void LoadUltimatePers();
     void ReLoadSurf();
+    // ---- Levels, the map and the shop ----
+    void LoadEpisod(const std::string& FileName, const std::string& Folder);
+    bool LoadLevel(int32_t Level);
+    void SetStartShopUpgrade();
+    void PreStartLevel();
+    void StartLevel();
+    void ShowShop();
+    void ShowMap(bool ClosingAdvice = false, bool StoryPanel = false);
+    // ---- Dialogs: a new dialog from a script becomes the level's, started now ----
+    void StartDialog(const std::string& FileName, const std::string& DialogName, int32_t Kind);
 
     // ---- Fields ----
     TStringList DemoList;
@@ -100,6 +125,17 @@ public:
     TZorGrid* PlayersGrid = nullptr;        // not owned
     TZorGridPlus* HighScoresGrid = nullptr; // not owned
     TStringList LogoPictures;
+    TStringList LogoURLs;                 // one address per child of AddLogo.xml
+    std::vector<TPlayerRow> PlayerRows;   // the rows of the players window
+    uint8_t OptionsFullScreen = 0;        // choices of the open options window
+    uint8_t OptionsBitsPerPixel = 32;
+    TLevel Level;
+    uint8_t LevelComplete = 0;
+    int64_t LevelStartTime = 0;
+    uint8_t Paused = 0;
+    int32_t HintStep = 0;
+    uint8_t UltimateMode = 0;
+    uint8_t ShowJenInMap = 0;
     int64_t DeletePersTime = 0;
     int64_t FadeInStart = 0;
     int64_t FadeInEnd = 0;
@@ -108,13 +144,10 @@ public:
     uint8_t FadeActive = 0;
     tPersonArr Persons;
     tPerson Jen;
-    TLevel Level;
     int64_t DialogPrintEnd = 0; // tick when the typing caption ends; 0 none
     bool DialogPrinting = false;
     bool ShopClosed = false;
     bool SendJenToKassa = false;
-    int32_t HintStep = 0;
-    bool ShowJenInMap = false;
     bool InstructionsShown = false;
     TPoint PersShadowSize;
     std::string ShadowsFull;

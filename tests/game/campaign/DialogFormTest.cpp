@@ -47,7 +47,7 @@ protected:
 TEST_F(DialogForm, TheStarterLoadsStartsAndHandsTheStateOver) {
     Script("Dialog_Story_1.xml", "<CreatePicture ID=\"a\" FileName=\"a.png\" Time=\"9000\"/><Pause/>");
     Game->State = TGameState::Title;
-    Form.StartDialog("Dialog_Story_1.xml", "Dialog_Story_1", 2);
+    Game->StartDialog("Dialog_Story_1.xml", "Dialog_Story_1", 2);
     ASSERT_TRUE(Game->Level.Dialog);
     EXPECT_EQ(Dialog().DialogName, "Dialog_Story_1");
     EXPECT_EQ(Dialog().Kind, 2);
@@ -62,7 +62,7 @@ TEST_F(DialogForm, TheStarterLoadsStartsAndHandsTheStateOver) {
     // The tutorial leaves the windows as they are; a missing script plays as an empty one.
     S.Calls.clear();
     Game->State = TGameState::GamePlay;
-    Form.StartDialog("Dialog_1.xml", "Dialog_1", 1);
+    Game->StartDialog("Dialog_1.xml", "Dialog_1", 1);
     EXPECT_TRUE(Dialog().Commands.empty());
     EXPECT_EQ(Game->PrevState, TGameState::GamePlay);
     EXPECT_TRUE(S.CallsStartingWith("HideAllWindows").empty());
@@ -125,7 +125,7 @@ TEST_F(DialogForm, AfterTheDialogItsNameDecidesWhatFollows) {
         EXPECT_EQ(Game->ShopClosed, !Tutorial);
         EXPECT_EQ(Game->SendJenToKassa, Tutorial);
         EXPECT_EQ(Game->InstructionsShown, std::string(C.Name) != "Dialog_1");
-        EXPECT_EQ(Game->ShowJenInMap, std::string(C.Name) == "Dialog_Story_N");
+        EXPECT_EQ(Game->ShowJenInMap != 0, std::string(C.Name) == "Dialog_Story_N");
     }
 }
 
@@ -136,7 +136,7 @@ TEST_F(DialogForm, APressWhileTypingCompletesTheTextAndTheDialogDoesNotSeeIt) {
     S.AddControl("R", "WResource", 0, 0, 1, 1);
     S.TypingLabels.insert("L");
     S.TypingEnd = static_cast<uint32_t>(T0 + 3000);
-    Form.StartDialog("T.xml", "Dialog_Story_1", 2);
+    Game->StartDialog("T.xml", "Dialog_Story_1", 2);
     FrameAt(20);
     ASSERT_EQ(Dialog().Current, 1);
     EXPECT_TRUE(Game->DialogPrinting);
@@ -159,7 +159,7 @@ TEST_F(DialogForm, APressWhileTypingCompletesTheTextAndTheDialogDoesNotSeeIt) {
 
 TEST_F(DialogForm, TheSkipButtonsJumpAndEndTheFirstHints) {
     Script("T.xml", "<Pause/><Pause/><EndForSkip/><Pause/>");
-    Form.StartDialog("T.xml", "Dialog_1", 1);
+    Game->StartDialog("T.xml", "Dialog_1", 1);
     Game->HintStep = 5;
     Form.CurrentTime = T0 + 70;
     ASSERT_TRUE(Form.Handlers().Call("WGame_BSkipDialog_MouseDown"));
@@ -184,7 +184,7 @@ TEST_F(DialogForm, TheTutorialHoldsTheFirstCustomersPatienceOnlyWhenThereIsOne) 
     Form.SurfaceEngine = std::make_unique<TZorSurfaceEngine>();
     Form.InterfaceEngine = std::make_unique<TZorInterfaceEngine>();
     Script("T.xml", "<Pause/>");
-    Form.StartDialog("T.xml", "Dialog_1", 1);
+    Game->StartDialog("T.xml", "Dialog_1", 1);
     Form.ExecMethod(static_cast<uint8_t>(TGameAction::DrawMemorySurface)); // no person: nothing to hold
     Game->Persons.resize(2);
     Game->Persons[0].AllTime = 30000;
