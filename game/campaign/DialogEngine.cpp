@@ -141,7 +141,8 @@ void TDialog::CreatePatterns(TZorParser*& Document) {
                 const TZorXMLTag* Template = nullptr;
                 for (const auto& Candidate : E->Tags) {
                     const TZorParserAttribute* CandidateId = Candidate->FindAttribute("ID");
-                    if (Candidate->Name == "CreatePattern" && CandidateId && CandidateId->Value == Id->Value) {
+                    if (Candidate->Name == "CreatePattern" && CandidateId &&
+                        CandidateId->Value == Id->Value) {
                         Template = Candidate.get();
                         break;
                     }
@@ -155,7 +156,8 @@ void TDialog::CreatePatterns(TZorParser*& Document) {
                         if (Attribute->Value.find("%%") == std::string::npos) {
                             continue;
                         }
-                        const std::string Name = Attribute->Value.size() > 2 ? Attribute->Value.substr(2) : "";
+                        const std::string Name =
+                            Attribute->Value.size() > 2 ? Attribute->Value.substr(2) : "";
                         if (const TZorParserAttribute* Given = C.FindAttribute("V" + Name)) {
                             Attribute->Value = Given->Value;
                         }

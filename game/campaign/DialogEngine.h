@@ -151,8 +151,8 @@ public:
     virtual bool EffectListExists(const std::string& List) = 0;
     virtual void AddEffectList(const std::string& List) = 0;
     virtual void DeleteEffectList(const std::string& List) = 0;
-    virtual void AddEffectToList(const std::string& Effect, const std::string& List, const std::string& Template,
-                                 int64_t Time, int32_t X, int32_t Y) = 0;
+    virtual void AddEffectToList(const std::string& Effect, const std::string& List,
+                                 const std::string& Template, int64_t Time, int32_t X, int32_t Y) = 0;
     virtual void UpdateEffectList(const std::string& List, int64_t Time) = 0;
     virtual void DrawEffectList(const std::string& List, const std::string& Dest, int64_t Time) = 0;
     // The particle systems of a playing effect: their count (-1 without the effect), the

@@ -118,7 +118,8 @@ void TDialog::CreateEvent() {
             break;
         }
         case dcPlaySound:
-            S.PlaySoundEvent(Item.FileName, Item.Caption == "Periodic", Item.ID.empty() ? 0 : ZorStrToInt(Item.ID));
+            S.PlaySoundEvent(Item.FileName, Item.Caption == "Periodic",
+                             Item.ID.empty() ? 0 : ZorStrToInt(Item.ID));
             break;
         case dcStopSound:
             S.StopSound(Item.FileName);
@@ -261,7 +262,8 @@ void TDialog::ChangePicture(int32_t ObjectIndex, int32_t CommandIndex) {
                     S.ClearEffectSystem(C.FileName, List, I);
                 } catch (const std::exception&) {
                     LogError("TDialog.ChangePicture (" + std::to_string(ObjectIndex) + ", " +
-                             std::to_string(CommandIndex) + ")  - ParticleSystems[" + std::to_string(I) + "].Clear");
+                             std::to_string(CommandIndex) + ")  - ParticleSystems[" + std::to_string(I) +
+                             "].Clear");
                 }
             }
             if (Count >= 0) {
@@ -291,8 +293,8 @@ void TDialog::ChangePicture(int32_t ObjectIndex, int32_t CommandIndex) {
             StartFade(ObjectIndex, C.AlphaFrom, C.Duration, C.AlphaTo);
         }
     } catch (const std::exception&) {
-        LogError("TDialog.ChangePicture (" + std::to_string(ObjectIndex) + ", " + std::to_string(CommandIndex) +
-                 ")");
+        LogError("TDialog.ChangePicture (" + std::to_string(ObjectIndex) + ", " +
+                 std::to_string(CommandIndex) + ")");
     }
 }
 
@@ -521,8 +523,8 @@ void TDialog::DrawOneObject(const TDialogObject& O, const std::string& Surface, 
         S.Draw(O.Picture, Surface, O.Pos.X, O.Pos.Y, O.Alpha);
         break;
     case okBump:
-        if (S.SurfaceExists(O.Picture + "Basic") && S.SurfaceExists(O.Picture) && S.SurfaceExists(O.LightPicture) &&
-            S.SurfaceExists(O.Picture + "buffer")) {
+        if (S.SurfaceExists(O.Picture + "Basic") && S.SurfaceExists(O.Picture) &&
+            S.SurfaceExists(O.LightPicture) && S.SurfaceExists(O.Picture + "buffer")) {
             // The texture scrolls one pixel every 60 ms under the light.
             S.DrawFlatTile(O.Picture + "Basic", O.Picture, 0, static_cast<int32_t>((ANow / 60) % 600));
             S.DrawBumpFlat(O.Picture, O.LightPicture, O.Picture + "buffer", 400, 300);
@@ -556,8 +558,8 @@ bool TDialog::MouseDown(const void*, TMouseButton Button, TShiftState Shift, int
         int32_t K = 0;
         if (IsPause(Current)) {
             K = 0;
-        } else if (const TDialogList* Next = Command(int64_t{Current} + 1); Next && Next->Code == dcPause &&
-                                                                              Next->Time >= 1) {
+        } else if (const TDialogList* Next = Command(int64_t{Current} + 1);
+                   Next && Next->Code == dcPause && Next->Time >= 1) {
             K = 1;
         } else {
             return Result;

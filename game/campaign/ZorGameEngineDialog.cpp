@@ -32,18 +32,21 @@ public:
         Surfaces().CreateSurfaceAsCopy(Name, Source);
     }
     void ConvertToNormalMap(const std::string& Name) override { Surfaces().ConvertSurfaceToNormalMap(Name); }
-    void Draw(const std::string& Source, const std::string& Dest, int32_t X, int32_t Y, uint8_t Alpha) override {
+    void Draw(const std::string& Source, const std::string& Dest, int32_t X, int32_t Y,
+              uint8_t Alpha) override {
         Surfaces().Draw(Source, Dest, X, Y, Alpha, 0, 0, nullptr, true, 1);
     }
     void DrawFlatTile(const std::string& Source, const std::string& Dest, int32_t DX, int32_t DY) override {
         Surfaces().DrawFlatTile(Source, Dest, DX, DY, true, 1);
     }
-    void DrawBumpFlat(const std::string& Bump, const std::string& Light, const std::string& Dest, int32_t LightX,
-                      int32_t LightY) override {
+    void DrawBumpFlat(const std::string& Bump, const std::string& Light, const std::string& Dest,
+                      int32_t LightX, int32_t LightY) override {
         Surfaces().DrawBumpFlat(Bump, Light, Dest, 0, 0, LightX, LightY, nullptr, true, 1);
     }
 
-    bool EffectListExists(const std::string& List) override { return Surfaces().GetEffectListIndex(List) >= 0; }
+    bool EffectListExists(const std::string& List) override {
+        return Surfaces().GetEffectListIndex(List) >= 0;
+    }
     void AddEffectList(const std::string& List) override { Surfaces().AddEffectList(List); }
     void DeleteEffectList(const std::string& List) override { Surfaces().DeleteEffectList(List); }
     void AddEffectToList(const std::string& Effect, const std::string& List, const std::string& Template,
@@ -72,9 +75,7 @@ public:
         }
     }
 
-    bool ControlExists(const std::string& Name) override {
-        return Windows().GetObjectIndexByName(Name) >= 0;
-    }
+    bool ControlExists(const std::string& Name) override { return Windows().GetObjectIndexByName(Name) >= 0; }
     void SetProperty(const std::string& Name, const std::string& Prop, const std::string& Value) override {
         Windows().SetObjectProperty(Name, Prop, Value);
     }
@@ -118,7 +119,8 @@ public:
             if (Form().FromFileFolder == 1) {
                 Sounds->LoadSoundsOrMusicFromFolder(Name, Form().FileFolder.get());
             } else {
-                Sounds->LoadSoundsOrMusicFromDir(Name, Form().ProgramFolder + "..\\GameFolder\\Data\\Music\\");
+                Sounds->LoadSoundsOrMusicFromDir(Name,
+                                                 Form().ProgramFolder + "..\\GameFolder\\Data\\Music\\");
             }
         }
         Sounds->ChangeMusic(Name, 1000, 1000, 0, 0);
@@ -133,7 +135,9 @@ public:
     }
     void HideAllWindows() override { Windows().HideModalList(); }
     void ShowWindow(const std::string& Name) override { Windows().ShowModal(Name); }
-    void FillSurface(const std::string& Name, uint8_t Value) override { Surfaces().FillSurfaceByValue(Name, Value); }
+    void FillSurface(const std::string& Name, uint8_t Value) override {
+        Surfaces().FillSurfaceByValue(Name, Value);
+    }
     void LoadingScreen(int32_t Percent, int32_t X, int32_t Y) override { LoadSceneTimerProc(Percent, X, Y); }
 
 private:

@@ -42,8 +42,8 @@ struct TPlayer {
 
 // The level loaded from the scene file; its other fields come with the level loader.
 struct TLevel {
-    int32_t LevelTime = 0;    // s
-    uint8_t DialogActive = 0; // an in-level dialog is running
+    int32_t LevelTime = 0;           // s
+    uint8_t DialogActive = 0;        // an in-level dialog is running
     std::unique_ptr<TDialog> Dialog; // the dialog being played, kept after it ends
 };
 
@@ -125,9 +125,9 @@ public:
     TZorGrid* PlayersGrid = nullptr;        // not owned
     TZorGridPlus* HighScoresGrid = nullptr; // not owned
     TStringList LogoPictures;
-    TStringList LogoURLs;                 // one address per child of AddLogo.xml
-    std::vector<TPlayerRow> PlayerRows;   // the rows of the players window
-    uint8_t OptionsFullScreen = 0;        // choices of the open options window
+    TStringList LogoURLs;               // one address per child of AddLogo.xml
+    std::vector<TPlayerRow> PlayerRows; // the rows of the players window
+    uint8_t OptionsFullScreen = 0;      // choices of the open options window
     uint8_t OptionsBitsPerPixel = 32;
     TLevel Level;
     uint8_t LevelComplete = 0;

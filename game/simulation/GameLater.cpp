@@ -31,12 +31,13 @@ void TGame::LoadZonesInShop(const std::string& FileName) {} // filled by the cat
 void TGame::LoadMapPoints(const std::string& FileName) {}   // filled by the episode map's work
 void TGame::LoadUltimatePers() {}                           // filled by the catalogues' work
 void TGame::ReLoadSurf() {}                                 // filled by the level start's work
-void TGame::LoadEpisod(const std::string& FileName, const std::string& Folder) {} // filled by the scene loader's work
-bool TGame::LoadLevel(int32_t Level) {                                            // filled by the scene loader's work
+void TGame::LoadEpisod(const std::string& FileName, const std::string& Folder) {
+} // filled by the scene loader's work
+bool TGame::LoadLevel(int32_t Level) { // filled by the scene loader's work
     return true;
 }
-void TGame::SetStartShopUpgrade() {}           // filled by the episode map's work
-void TGame::PreStartLevel() {}                 // filled by the level start's work
-void TGame::StartLevel() {}                    // filled by the level start's work
-void TGame::ShowShop() {}                      // filled by the upgrade shop's work
+void TGame::SetStartShopUpgrade() {}                        // filled by the episode map's work
+void TGame::PreStartLevel() {}                              // filled by the level start's work
+void TGame::StartLevel() {}                                 // filled by the level start's work
+void TGame::ShowShop() {}                                   // filled by the upgrade shop's work
 void TGame::ShowMap(bool ClosingAdvice, bool StoryPanel) {} // filled by the episode map's work

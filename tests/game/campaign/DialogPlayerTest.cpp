@@ -97,8 +97,8 @@ const TCase kCases[] = {
          EXPECT_EQ(R.Created("C.png"), 1u);
          EXPECT_EQ(R.Created("D.png"), 1u);
      }},
-    {"the element after a timed pause runs on the next frame", Picture("A", 0) + "<Pause Time=\"2000\"/>" +
-                                                                   Picture("B", 0),
+    {"the element after a timed pause runs on the next frame",
+     Picture("A", 0) + "<Pause Time=\"2000\"/>" + Picture("B", 0),
      [](TDialogRun& R) {
          R.Start();
          R.Frame(2000);
@@ -151,7 +151,8 @@ const TCase kCases[] = {
          EXPECT_EQ(R.Created("C.png"), 1u);
      }},
     {"a pause with SelectOnFish 3 takes no press; a skip ends it",
-     Picture("A", 0) + "<Pause Time=\"0\" Mouse=\"Left\" SelectOnFish=\"3\"/>" + "<EndForSkip/>" + Picture("B", 50),
+     Picture("A", 0) + "<Pause Time=\"0\" Mouse=\"Left\" SelectOnFish=\"3\"/>" + "<EndForSkip/>" +
+         Picture("B", 50),
      [](TDialogRun& R) {
          R.Start();
          R.Frame(20);
@@ -176,7 +177,8 @@ const TCase kCases[] = {
          EXPECT_EQ(R.Created("B.png"), 2u);
      }},
     {"a skip button object jumps to the skip point",
-     "<CreateButton InterfaceObject=\"WGame_BSkip\" Visible=\"True\"/><CreateButton InterfaceObject=\"WGame_X\"/>"
+     "<CreateButton InterfaceObject=\"WGame_BSkip\" Visible=\"True\"/><CreateButton "
+     "InterfaceObject=\"WGame_X\"/>"
      "<Pause Time=\"0\" Mouse=\"Left\"/>" +
          Picture("A", 0) + "<EndForSkip/>" + Picture("B", 0),
      [](TDialogRun& R) {
@@ -196,8 +198,10 @@ const TCase kCases[] = {
          EXPECT_EQ(R.Created("B.png"), 1u);
      }},
     {"a balloon at corner RT stands right of its label; hiding removes it",
-     "<ChangeInterfaceObject InterfaceObject=\"WGame_LDialog1\" Pos=\"100,50\" Visible=\"True\" Corner=\"RT\"/>"
-     "<ChangeInterfaceObject InterfaceObject=\"WGame_LDialog1\" Time=\"10\" Visible=\"False\" Corner=\"RT\"/>",
+     "<ChangeInterfaceObject InterfaceObject=\"WGame_LDialog1\" Pos=\"100,50\" Visible=\"True\" "
+     "Corner=\"RT\"/>"
+     "<ChangeInterfaceObject InterfaceObject=\"WGame_LDialog1\" Time=\"10\" Visible=\"False\" "
+     "Corner=\"RT\"/>",
      [](TDialogRun& R) {
          R.S.AddControl("WGame_LDialog1", "WGame", 0, 0, 200, 60);
          R.Start();
@@ -212,7 +216,8 @@ const TCase kCases[] = {
          EXPECT_EQ(R.Object("WGame_LDialog1_"), nullptr);
          EXPECT_EQ(R.Dialog.Objects.size(), 1u);
      }},
-    {"balloons at every corner", [] {
+    {"balloons at every corner",
+     [] {
          std::string S;
          const char* Corners[] = {"LT", "LD", "RD", "RT", "TR", "TL", "DR", "DL"};
          for (int I = 0; I < 8; ++I) {
@@ -228,7 +233,8 @@ const TCase kCases[] = {
          }
          R.Start();
          R.Frame(1000);
-         const TPoint Expected[] = {{60, 68}, {59, 50}, {315, 50}, {315, 50}, {100, 8}, {100, 8}, {100, 125}, {100, 125}};
+         const TPoint Expected[] = {{60, 68}, {59, 50}, {315, 50},  {315, 50},
+                                    {100, 8}, {100, 8}, {100, 125}, {100, 125}};
          for (int I = 0; I < 8; ++I) {
              const TDialogObject* B = R.Object("L" + std::to_string(I) + "_");
              ASSERT_NE(B, nullptr);
@@ -269,8 +275,9 @@ const TCase kCases[] = {
          EXPECT_FALSE(A->Fading);
          EXPECT_EQ(A->Alpha, 255);
      }},
-    {"a fade ends when its time is over", Picture("A", 0) + "<ChangePicture ID=\"A\" AlphaFrom=\"255\" AlphaTo=\"0\" "
-                                                             "Duration=\"1000\"/>",
+    {"a fade ends when its time is over",
+     Picture("A", 0) + "<ChangePicture ID=\"A\" AlphaFrom=\"255\" AlphaTo=\"0\" "
+                       "Duration=\"1000\"/>",
      [](TDialogRun& R) {
          R.Start();
          R.Frame(10);
@@ -336,7 +343,8 @@ const TCase kCases[] = {
          EXPECT_TRUE(R.S.Called("PlaySound Birds repeating 4000"));
          EXPECT_TRUE(R.S.Called("PlaySound Door once 0"));
          EXPECT_TRUE(R.S.Called("AddEffectList efStars.xmlList"));
-         EXPECT_TRUE(R.S.Called("AddEffect efStars.xml to efStars.xmlList from efStars.xml at 1000000010 pos 10,20"));
+         EXPECT_TRUE(
+             R.S.Called("AddEffect efStars.xml to efStars.xmlList from efStars.xml at 1000000010 pos 10,20"));
          EXPECT_TRUE(R.S.Called("ClearSystem efStars.xml 1"));
          EXPECT_TRUE(R.Log.Contains("TDialog.ChangePicture (0, 4)  - ParticleSystems[0].Clear"));
          EXPECT_TRUE(R.S.Called("RestartEffect efStars.xml in efStars.xmlList at 1000000010"));
@@ -377,11 +385,11 @@ const TCase kCases[] = {
          EXPECT_EQ(Game->State, TGameState::AfterDialog);
      }},
     {"a move or a fade without a duration applies its target at once",
-     "<ChangeInterfaceObject InterfaceObject=\"L\" Pos=\"30,40\"/>" +
-         Picture("A", 0, "Pos=\"5,5\"") + "<ChangePicture ID=\"A\" PosFrom=\"5,5\" PosTo=\"70,80\" AlphaFrom=\"255\" "
-                                          "AlphaTo=\"9\"/>"
-                                          "<ChangeInterfaceObject InterfaceObject=\"L\" PosFrom=\"30,40\" "
-                                          "PosTo=\"1,2\" AlphaTo=\"77\" Duration=\"-5\"/>",
+     "<ChangeInterfaceObject InterfaceObject=\"L\" Pos=\"30,40\"/>" + Picture("A", 0, "Pos=\"5,5\"") +
+         "<ChangePicture ID=\"A\" PosFrom=\"5,5\" PosTo=\"70,80\" AlphaFrom=\"255\" "
+         "AlphaTo=\"9\"/>"
+         "<ChangeInterfaceObject InterfaceObject=\"L\" PosFrom=\"30,40\" "
+         "PosTo=\"1,2\" AlphaTo=\"77\" Duration=\"-5\"/>",
      [](TDialogRun& R) {
          R.S.AddControl("L", "WGame", 0, 0, 10, 10);
          R.Start();

@@ -32,8 +32,8 @@ struct TCase {
     std::function<void(const TDialog&)> Check;
 };
 
-const std::string kTemplate =
-    "<CreatePattern ID=\"p\"><ChangeInterfaceObject InterfaceObject=\"L\" Caption=\"%%Text\"/></CreatePattern>";
+const std::string kTemplate = "<CreatePattern ID=\"p\"><ChangeInterfaceObject InterfaceObject=\"L\" "
+                              "Caption=\"%%Text\"/></CreatePattern>";
 
 } // namespace
 
@@ -72,13 +72,13 @@ TEST(DialogScript, ReadsEveryCaseOfTheFileFormatInFolderAndArchive) {
          Script("<Pause Mouse=\"Right Left\"/><Pause Mouse=\"Middle,Right\"/><Pause Mouse=\"left\"/>"),
          [](const TDialog& D) {
              ASSERT_EQ(D.Commands.size(), 3u);
-             EXPECT_EQ(D.Commands[0].Mouse, (std::vector<TMouseButton>{TMouseButton::Left, TMouseButton::Right}));
+             EXPECT_EQ(D.Commands[0].Mouse,
+                       (std::vector<TMouseButton>{TMouseButton::Left, TMouseButton::Right}));
              EXPECT_EQ(D.Commands[1].Mouse,
                        (std::vector<TMouseButton>{TMouseButton::Right, TMouseButton::Middle}));
              EXPECT_TRUE(D.Commands[2].Mouse.empty()); // the words are case-sensitive
          }},
-        {"key lists drop an empty last piece",
-         Script("<Pause KeyDown=\"32,13,\"/><Pause KeyDown=\"5\"/>"),
+        {"key lists drop an empty last piece", Script("<Pause KeyDown=\"32,13,\"/><Pause KeyDown=\"5\"/>"),
          [](const TDialog& D) {
              ASSERT_EQ(D.Commands.size(), 2u);
              EXPECT_EQ(D.Commands[0].KeyDown, (TIntegers{32, 13}));
@@ -98,8 +98,7 @@ TEST(DialogScript, ReadsEveryCaseOfTheFileFormatInFolderAndArchive) {
          Script("<Pause/><EndForSkip/><Pause/><EndForSkip/><Pause/>"),
          [](const TDialog& D) { EXPECT_EQ(D.SkipIndex, 3); }},
         {"no skip point", Script("<Pause/><Pause/>"), [](const TDialog& D) { EXPECT_EQ(D.SkipIndex, 0); }},
-        {"an unknown tag takes one index with code 0",
-         Script("<Pause/><Dance Time=\"3\"/><StopMusic/>"),
+        {"an unknown tag takes one index with code 0", Script("<Pause/><Dance Time=\"3\"/><StopMusic/>"),
          [](const TDialog& D) {
              ASSERT_EQ(D.Commands.size(), 3u);
              EXPECT_EQ(D.Commands[1].Code, dcNone);

@@ -96,13 +96,14 @@ void TRecordingServices::Draw(const std::string& Source, const std::string& Dest
                     " alpha " + std::to_string(Alpha));
 }
 
-void TRecordingServices::DrawFlatTile(const std::string& Source, const std::string& Dest, int32_t DX, int32_t DY) {
+void TRecordingServices::DrawFlatTile(const std::string& Source, const std::string& Dest, int32_t DX,
+                                      int32_t DY) {
     Calls.push_back("DrawFlatTile " + Source + " on " + Dest + " shift " + std::to_string(DX) + "," +
                     std::to_string(DY));
 }
 
-void TRecordingServices::DrawBumpFlat(const std::string& Bump, const std::string& Light, const std::string& Dest,
-                                      int32_t LightX, int32_t LightY) {
+void TRecordingServices::DrawBumpFlat(const std::string& Bump, const std::string& Light,
+                                      const std::string& Dest, int32_t LightX, int32_t LightY) {
     Calls.push_back("DrawBumpFlat " + Bump + " lit by " + Light + " into " + Dest + " light " +
                     std::to_string(LightX) + "," + std::to_string(LightY));
 }
@@ -119,8 +120,8 @@ void TRecordingServices::DeleteEffectList(const std::string& List) {
 
 void TRecordingServices::AddEffectToList(const std::string& Effect, const std::string& List,
                                          const std::string& Template, int64_t Time, int32_t X, int32_t Y) {
-    Calls.push_back("AddEffect " + Effect + " to " + List + " from " + Template + " at " + std::to_string(Time) +
-                    " pos " + std::to_string(X) + "," + std::to_string(Y));
+    Calls.push_back("AddEffect " + Effect + " to " + List + " from " + Template + " at " +
+                    std::to_string(Time) + " pos " + std::to_string(X) + "," + std::to_string(Y));
 }
 
 void TRecordingServices::UpdateEffectList(const std::string& List, int64_t Time) {
@@ -146,7 +147,8 @@ void TRecordingServices::RestartEffect(const std::string& Effect, const std::str
     Calls.push_back("RestartEffect " + Effect + " in " + List + " at " + std::to_string(Time));
 }
 
-void TRecordingServices::SetProperty(const std::string& Name, const std::string& Prop, const std::string& Value) {
+void TRecordingServices::SetProperty(const std::string& Name, const std::string& Prop,
+                                     const std::string& Value) {
     Calls.push_back("Set " + Name + "." + Prop + " = " + Value);
     if (Controls.count(Name)) {
         Controls[Name][Prop] = Value;
@@ -171,17 +173,18 @@ bool TRecordingServices::TypingLabelEnd(const std::string& Name, int64_t, uint32
 }
 
 void TRecordingServices::InterfaceMouseDown(TMouseButton Button, TShiftState, int32_t X, int32_t Y) {
-    Calls.push_back("InterfaceMouseDown " + std::to_string(static_cast<int>(Button)) + " " + std::to_string(X) +
-                    "," + std::to_string(Y));
+    Calls.push_back("InterfaceMouseDown " + std::to_string(static_cast<int>(Button)) + " " +
+                    std::to_string(X) + "," + std::to_string(Y));
 }
 
 void TRecordingServices::InterfaceMouseUp(TMouseButton Button, TShiftState, int32_t X, int32_t Y) {
-    Calls.push_back("InterfaceMouseUp " + std::to_string(static_cast<int>(Button)) + " " + std::to_string(X) + "," +
-                    std::to_string(Y));
+    Calls.push_back("InterfaceMouseUp " + std::to_string(static_cast<int>(Button)) + " " + std::to_string(X) +
+                    "," + std::to_string(Y));
 }
 
 void TRecordingServices::PlaySoundEvent(const std::string& Name, bool Repeating, int32_t RepeatInterval) {
-    Calls.push_back("PlaySound " + Name + (Repeating ? " repeating " : " once ") + std::to_string(RepeatInterval));
+    Calls.push_back("PlaySound " + Name + (Repeating ? " repeating " : " once ") +
+                    std::to_string(RepeatInterval));
 }
 
 void TRecordingServices::StopSound(const std::string& Name) {

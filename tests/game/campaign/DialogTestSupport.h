@@ -44,7 +44,8 @@ public:
     TRecordingServices& operator=(const TRecordingServices&) = delete;
 
     // A control with its "ParentName", "Left", "Top", "Width" and "Height".
-    void AddControl(const std::string& Name, const std::string& Parent, int Left, int Top, int Width, int Height);
+    void AddControl(const std::string& Name, const std::string& Parent, int Left, int Top, int Width,
+                    int Height);
     // Calls whose text starts with Prefix, in order.
     std::vector<std::string> CallsStartingWith(const std::string& Prefix) const;
     bool Called(const std::string& Text) const;
@@ -54,10 +55,11 @@ public:
     void DeleteSurface(const std::string& Name) override;
     void CopySurface(const std::string& Name, const std::string& Source) override;
     void ConvertToNormalMap(const std::string& Name) override;
-    void Draw(const std::string& Source, const std::string& Dest, int32_t X, int32_t Y, uint8_t Alpha) override;
+    void Draw(const std::string& Source, const std::string& Dest, int32_t X, int32_t Y,
+              uint8_t Alpha) override;
     void DrawFlatTile(const std::string& Source, const std::string& Dest, int32_t DX, int32_t DY) override;
-    void DrawBumpFlat(const std::string& Bump, const std::string& Light, const std::string& Dest, int32_t LightX,
-                      int32_t LightY) override;
+    void DrawBumpFlat(const std::string& Bump, const std::string& Light, const std::string& Dest,
+                      int32_t LightX, int32_t LightY) override;
     bool EffectListExists(const std::string& List) override { return Lists.count(List) > 0; }
     void AddEffectList(const std::string& List) override;
     void DeleteEffectList(const std::string& List) override;
