@@ -31,6 +31,28 @@ const char* BoolText(bool Value) {
     return Value ? "true" : "false";
 }
 
+// A move ends: the object stands at P, and a control goes there with it.
+void SettleAt(TDialogObject& O, TPoint P) {
+    O.Moving = false;
+    O.Pos = P;
+    O.PosX = P.X;
+    O.PosY = P.Y;
+    if (O.Kind == okInterface) {
+        DialogServices().SetProperty(O.ID, "Left", std::to_string(P.X));
+        DialogServices().SetProperty(O.ID, "Top", std::to_string(P.Y));
+    }
+}
+
+// A fade ends at Alpha, for a control too.
+void SettleAlpha(TDialogObject& O, uint8_t Alpha) {
+    O.Fading = false;
+    O.Alpha = Alpha;
+    O.AlphaValue = Alpha;
+    if (O.Kind == okInterface) {
+        DialogServices().SetProperty(O.ID, "Alpha", std::to_string(Alpha));
+    }
+}
+
 } // namespace
 
 int64_t LabelTimeToTick(uint32_t LabelTime, int64_t Now) {
@@ -391,14 +413,7 @@ void TDialog::StartMove(int32_t ObjectIndex, TPoint PosFrom, int32_t ADuration, 
     O.Duration = ADuration;
     if (ADuration <= 0) {
         // Without a duration the object stands at the target at once.
-        O.Moving = false;
-        O.Pos = PosTo;
-        O.PosX = PosTo.X;
-        O.PosY = PosTo.Y;
-        if (O.Kind == okInterface) {
-            DialogServices().SetProperty(O.ID, "Left", std::to_string(O.Pos.X));
-            DialogServices().SetProperty(O.ID, "Top", std::to_string(O.Pos.Y));
-        }
+        SettleAt(O, PosTo);
         return;
     }
     O.Moving = true;
@@ -419,12 +434,7 @@ void TDialog::StartFade(int32_t ObjectIndex, uint8_t AlphaFrom, int32_t ADuratio
     O.FadeTo = AlphaTo;
     O.Duration = ADuration;
     if (ADuration <= 0) {
-        O.Fading = false;
-        O.Alpha = AlphaTo;
-        O.AlphaValue = AlphaTo;
-        if (O.Kind == okInterface) {
-            DialogServices().SetProperty(O.ID, "Alpha", std::to_string(O.Alpha));
-        }
+        SettleAlpha(O, AlphaTo);
         return;
     }
     O.Alpha = AlphaFrom;
@@ -476,14 +486,7 @@ void TDialog::TickOneObject(TDialogObject& O, int64_t ANow, int64_t Step) {
             }
         }
         if ((O.MoveEnd > 0 && O.MoveEnd < ANow) || PointsDistance(O.Pos, O.MoveTo) < 10) {
-            O.Moving = false;
-            O.Pos = O.MoveTo;
-            O.PosX = O.MoveTo.X;
-            O.PosY = O.MoveTo.Y;
-            if (O.Kind == okInterface) {
-                S.SetProperty(O.ID, "Left", std::to_string(O.Pos.X));
-                S.SetProperty(O.ID, "Top", std::to_string(O.Pos.Y));
-            }
+            SettleAt(O, O.MoveTo);
         }
     }
     if (O.Fading) {
@@ -494,12 +497,7 @@ void TDialog::TickOneObject(TDialogObject& O, int64_t ANow, int64_t Step) {
             S.SetProperty(O.ID, "Alpha", std::to_string(O.Alpha));
         }
         if ((O.FadeEnd > 0 && O.FadeEnd < ANow) || std::abs(int32_t{O.Alpha} - int32_t{O.FadeTo}) < 20) {
-            O.Fading = false;
-            O.Alpha = O.FadeTo;
-            O.AlphaValue = O.FadeTo;
-            if (O.Kind == okInterface) {
-                S.SetProperty(O.ID, "Alpha", std::to_string(O.Alpha));
-            }
+            SettleAlpha(O, O.FadeTo);
         }
     }
 }
