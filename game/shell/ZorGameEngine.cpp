@@ -84,6 +84,7 @@ void TZorGameEngine::RegisterRoutines() {
     RegisterPlayersRoutines(HandlerTable);
     RegisterNavigationRoutines(HandlerTable);
     RegisterLanguageRoutines(HandlerTable);
+    RegisterDialogRoutines(HandlerTable);
 }
 
 std::string TZorGameEngine::DataFolder() const {
