@@ -206,8 +206,8 @@ void ShowRow(TGame& G, TAdviceScreen& Screen, const TAdviceRow& Row, int32_t Zon
 }
 
 int32_t ClampToInt32(int64_t Value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(Value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(Value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 } // namespace

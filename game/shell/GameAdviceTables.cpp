@@ -6,7 +6,7 @@ namespace {
 
 using P = TAdvicePlace;
 using R = TArrowRule;
-using X = TStepExtra;
+using E = TStepExtra;
 
 // Arrows by the zone the advice is about.
 constexpr std::array<TZoneArrow, 1> kCleaningArrow{{{.ID1 = 6, .ID2 = 6, .Left = -58}}};
@@ -129,7 +129,11 @@ const TAdviceRow kAdvice[] = {
     {.N = 30, .Text = "WResource_LHint18", .Place = P::OutOfScreen, .X = 110, .Y = 275, .Highlight = true},
     {.N = 31, .Text = "WResource_LHint19", .Place = P::OutOfScreen, .X = 200, .Y = 160, .Highlight = true},
     {.N = 32, .Text = "WResource_LHint21", .Place = P::OutOfScreen, .X = 240, .Y = 110},
-    {.N = 33, .Text = "WResource_LHint22", .Place = P::AdviserText, .HideLabel = true, .ClickOnContinue = true},
+    {.N = 33,
+     .Text = "WResource_LHint22",
+     .Place = P::AdviserText,
+     .HideLabel = true,
+     .ClickOnContinue = true},
     // The first ultimate game.
     {.N = 34,
      .Text = "WResource_TFAdvices_LUltimateGoal",
@@ -198,7 +202,7 @@ const TAdviceRow kAdvice[] = {
 // Next -1: the step saved by side advice.
 const TStepRow kSteps[] = {
     {.Step = 13, .Next = 14, .Hide = true, .Advice = 8},
-    {.Step = 14, .Next = 15, .Hide = true, .Extra = X::ShortenLevel},
+    {.Step = 14, .Next = 15, .Hide = true, .Extra = E::ShortenLevel},
     {.Step = 103, .Next = 104, .Hide = true, .Credit = true},
     {.Step = 110, .Next = 111, .Advice = 18, .KeepTime = true, .InputOff = true},
     {.Step = 111, .Next = 112, .Hide = true, .Credit = true, .InputOff = true},
@@ -209,20 +213,20 @@ const TStepRow kSteps[] = {
     {.Step = 133, .Next = 134, .Hide = true, .InputOff = true},
     {.Step = 150, .Next = 151, .Hide = true},
     {.Step = 201, .Next = 202, .Advice = 15, .KeepTime = true},
-    {.Step = 202, .Next = 203, .Hide = true, .Credit = true, .Extra = X::AdviserTop},
+    {.Step = 202, .Next = 203, .Hide = true, .Credit = true, .Extra = E::AdviserTop},
     {.Step = 301, .Next = 302, .Hide = true, .Credit = true},
     {.Step = 401, .Next = 402, .Hide = true, .Credit = true},
     {.Step = 501, .Next = 502, .Hide = true, .Credit = true},
     {.Step = 601, .Next = 602, .Hide = true, .Credit = true},
     {.Step = 504, .Next = 505, .Hide = true, .Credit = true},
     {.Step = 703, .Next = 704},
-    {.Step = 708, .Next = 720, .HideLabel = true, .Hide = true, .Extra = X::RestartClock},
+    {.Step = 708, .Next = 720, .HideLabel = true, .Hide = true, .Extra = E::RestartClock},
     {.Step = 801, .Next = 802, .Result = false, .HideLabel = true, .Hide = true},
     {.Step = 803, .Next = 804, .Result = false, .HideLabel = true, .Hide = true, .Credit = true},
     {.Step = 805, .Next = 806, .Result = false, .HideLabel = true, .Hide = true, .Credit = true},
     {.Step = 950, .Next = 951, .Hide = true},
-    {.Step = 1200, .Next = -1, .Hide = true, .Extra = X::BackToSaved},
-    {.Step = 1300, .Next = -1, .Hide = true, .Extra = X::BackToSaved},
+    {.Step = 1200, .Next = -1, .Hide = true, .Extra = E::BackToSaved},
+    {.Step = 1300, .Next = -1, .Hide = true, .Extra = E::BackToSaved},
 };
 
 } // namespace

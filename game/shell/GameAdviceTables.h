@@ -40,33 +40,33 @@ struct TZoneArrow {
 
 struct TAdviceRow {
     int32_t N = 0;
-    const char* Text = "";                           // the "WResource" label whose caption is shown
+    const char* Text = ""; // the "WResource" label whose caption is shown
     TAdvicePlace Place = TAdvicePlace::Adviser;
-    int32_t X = 0;                                   // the label's place
+    int32_t X = 0; // the label's place
     int32_t Y = 0;
-    int32_t WindowTop = kAdviserTop;                 // the adviser's window
-    bool HideLabel = false;                          // "WGame_LDialog1" hidden
-    bool ShowSkip = false;                           // the dialog's skip button shown
-    bool HideDialogControls = false;                 // skip, next and the label hidden
-    int32_t Arrow = 0;                               // 1..8; 0 none
+    int32_t WindowTop = kAdviserTop; // the adviser's window
+    bool HideLabel = false;          // "WGame_LDialog1" hidden
+    bool ShowSkip = false;           // the dialog's skip button shown
+    bool HideDialogControls = false; // skip, next and the label hidden
+    int32_t Arrow = 0;               // 1..8; 0 none
     int32_t ArrowLeft = kAdviceKeep;
     int32_t ArrowTop = kAdviceKeep;
     TArrowRule Rule = TArrowRule::Fixed;
-    std::span<const TZoneArrow> ZoneArrows;
-    bool Paused = false;                             // the level clock stops
-    bool ClickOnContinue = false;                    // only the continue button counts; else the screen
-    bool Highlight = false;                          // the Person argument glows
-    bool DropCarried = false;                        // carried customers are put back first
-    bool SaveStep = false;                           // side advice: the lesson step is kept
+    std::span<const TZoneArrow> ZoneArrows{};
+    bool Paused = false;          // the level clock stops
+    bool ClickOnContinue = false; // only the continue button counts; else the screen
+    bool Highlight = false;       // the Person argument glows
+    bool DropCarried = false;     // carried customers are put back first
+    bool SaveStep = false;        // side advice: the lesson step is kept
 };
 
 // Extra work of a step row besides hiding, crediting and showing.
 enum class TStepExtra : uint8_t {
     None,
-    ShortenLevel,  // the level ends about ten seconds from now; a customer comes at once
-    AdviserTop,    // the adviser's window back to its resting place first
-    RestartClock,  // the level clock restarts as if twelve seconds had passed
-    BackToSaved,   // the lesson step returns to the one saved by side advice
+    ShortenLevel, // the level ends about ten seconds from now; a customer comes at once
+    AdviserTop,   // the adviser's window back to its resting place first
+    RestartClock, // the level clock restarts as if twelve seconds had passed
+    BackToSaved,  // the lesson step returns to the one saved by side advice
 };
 
 struct TStepRow {
@@ -74,11 +74,11 @@ struct TStepRow {
     int32_t Next = 0;
     bool Result = true;
     bool HideLabel = false;
-    bool Hide = false;      // the top window closes
-    bool Credit = false;    // the level clock is given back the time the advice was up
-    int32_t Advice = 0;     // the next advice; 0 none
-    bool KeepTime = false;  // the next advice keeps the show time of this one
-    bool InputOff = false;  // the interface ignores presses until the next release
+    bool Hide = false;     // the top window closes
+    bool Credit = false;   // the level clock is given back the time the advice was up
+    int32_t Advice = 0;    // the next advice; 0 none
+    bool KeepTime = false; // the next advice keeps the show time of this one
+    bool InputOff = false; // the interface ignores presses until the next release
     TStepExtra Extra = TStepExtra::None;
 };
 

@@ -60,7 +60,8 @@ public:
                 for (const std::string& L : Lines) {
                     All += "\n  " + L;
                 }
-                return ::testing::AssertionFailure() << "missing or out of order: " << Line << "\nrecorded:" << All;
+                return ::testing::AssertionFailure()
+                       << "missing or out of order: " << Line << "\nrecorded:" << All;
             }
             ++At;
         }
