@@ -7,33 +7,54 @@
 
 namespace zor_output {
 
-void ConvertPlain(const TConversion& Conversion, const TRows& Rows) {
+namespace {
+
+// The 4-byte loop; the usual layout (shifts 16, 8 and 0) is compiled with its shifts known.
+template <bool Usual> void Plain32(const TConversion& Conversion, const TRows& Rows) {
+    const int32_t RShift = Usual ? 16 : Conversion.Shift[0];
+    const int32_t GShift = Usual ? 8 : Conversion.Shift[1];
+    const int32_t BShift = Usual ? 0 : Conversion.Shift[2];
+    for (int32_t Row = 0; Row < Rows.Height; ++Row) {
+        const uint8_t* From = Rows.Src + Row * Rows.SrcStride;
+        uint8_t* To = Rows.Dest + Row * Rows.DestStride;
+        for (int32_t Column = 0; Column < Rows.Width; ++Column, From += 3, To += 4) {
+            const uint32_t Pixel =
+                (uint32_t(From[0]) << RShift) + (uint32_t(From[1]) << GShift) + (uint32_t(From[2]) << BShift);
+            std::memcpy(To, &Pixel, 4);
+        }
+    }
+}
+
+void Plain16(const TConversion& Conversion, const TRows& Rows) {
     const int32_t RShift = Conversion.Shift[0];
     const int32_t GShift = Conversion.Shift[1];
     const int32_t BShift = Conversion.Shift[2];
-    if (Conversion.BytesPerPixel == 2) {
-        const int32_t RDrop = Conversion.Drop[0];
-        const int32_t GDrop = Conversion.Drop[1];
-        const int32_t BDrop = Conversion.Drop[2];
-        for (int32_t Row = 0; Row < Rows.Height; ++Row) {
-            const uint8_t* From = Rows.Src + Row * Rows.SrcStride;
-            uint8_t* To = Rows.Dest + Row * Rows.DestStride;
-            for (int32_t Column = 0; Column < Rows.Width; ++Column, From += 3, To += 2) {
-                const uint16_t Pixel =
-                    static_cast<uint16_t>(((From[0] >> RDrop) << RShift) + ((From[1] >> GDrop) << GShift) +
-                                          ((From[2] >> BDrop) << BShift));
-                std::memcpy(To, &Pixel, 2);
-            }
+    const int32_t RDrop = Conversion.Drop[0];
+    const int32_t GDrop = Conversion.Drop[1];
+    const int32_t BDrop = Conversion.Drop[2];
+    for (int32_t Row = 0; Row < Rows.Height; ++Row) {
+        const uint8_t* From = Rows.Src + Row * Rows.SrcStride;
+        uint8_t* To = Rows.Dest + Row * Rows.DestStride;
+        for (int32_t Column = 0; Column < Rows.Width; ++Column, From += 3, To += 2) {
+            const uint16_t Pixel =
+                static_cast<uint16_t>(((From[0] >> RDrop) << RShift) + ((From[1] >> GDrop) << GShift) +
+                                      ((From[2] >> BDrop) << BShift));
+            std::memcpy(To, &Pixel, 2);
         }
+    }
+}
+
+} // namespace
+
+void ConvertPlain(const TConversion& Conversion, const TRows& Rows) {
+    if (Conversion.BytesPerPixel == 2) {
+        Plain16(Conversion, Rows);
     } else if (Conversion.BytesPerPixel == 4) {
-        for (int32_t Row = 0; Row < Rows.Height; ++Row) {
-            const uint8_t* From = Rows.Src + Row * Rows.SrcStride;
-            uint8_t* To = Rows.Dest + Row * Rows.DestStride;
-            for (int32_t Column = 0; Column < Rows.Width; ++Column, From += 3, To += 4) {
-                const uint32_t Pixel = (uint32_t(From[0]) << RShift) + (uint32_t(From[1]) << GShift) +
-                                       (uint32_t(From[2]) << BShift);
-                std::memcpy(To, &Pixel, 4);
-            }
+        const int32_t* S = Conversion.Shift;
+        if (S[0] == 16 && S[1] == 8 && S[2] == 0) {
+            Plain32<true>(Conversion, Rows);
+        } else {
+            Plain32<false>(Conversion, Rows);
         }
     }
 }
