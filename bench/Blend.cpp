@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -213,6 +214,26 @@ void ZorConvert800x600To16Plain(benchmark::State& State) {
     ZorConvert(State, kPixelFormat565, true);
 }
 
+// The present of a converted frame through the real display under SDL's dummy video
+// driver (no screen, SDL's software renderer): the copy of the back buffer into the SDL
+// texture, the clear, the copy of the texture to the window's surface and the present.
+void SdlPresent800x600(benchmark::State& State) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::unique_ptr<IDisplay> Display = CreateSdlDisplay();
+    TDisplayMode Mode;
+    Mode.Title = "bench";
+    std::string ErrorText;
+    if (!Display->Open(Mode, ErrorText)) {
+        State.SkipWithError(("no SDL display: " + ErrorText).c_str());
+        return;
+    }
+    for (auto _ : State) {
+        Display->Present();
+        benchmark::ClobberMemory();
+    }
+    Display->Release();
+}
+
 // One frame as the game composes it: the background copied into the frame, a fade over
 // the whole frame, 50 sprites of 64 x 64, 200 particles of 16 x 16 at fractional
 // positions (alpha-blended and added), and the conversion into a 32-bit back buffer.
@@ -312,6 +333,7 @@ BENCHMARK(ZorConvert800x600To16Bits555)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ZorConvert800x600To32Plain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ZorConvert800x600To16Plain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Memcpy800x600x4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SdlPresent800x600)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ZorComposedFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ZorComposedFrameDrawingOnly)->Unit(benchmark::kMicrosecond);
 
@@ -349,6 +371,7 @@ int main(int argc, char** argv) {
     Line("DrawAdd 800x600 (packed form) / memcpy 1.44 MB", "ZorDrawAdd800x600", "Memcpy800x600x3", "");
     Line("Draw 800x600 (per-pixel form) / pixman OVER", "ZorDrawAlpha800x600PerPixel", "PixmanOver800x600",
          "");
+    Line("Present through SDL (dummy driver) / memcpy 1.92 MB", "SdlPresent800x600", "Memcpy800x600x4", "");
     for (const char* Name : {"ZorComposedFrame", "ZorComposedFrameDrawingOnly"}) {
         const auto Frame = T.find(Name);
         if (Frame != T.end() && Frame->second > 0) {
