@@ -41,8 +41,19 @@ void ConvertPlain(const TConversion& Conversion, const TRows& Rows);
 // With the best unit.
 void Convert(const TConversion& Conversion, const TRows& Rows);
 
-// Whether a 4-byte conversion only moves bytes: each shift a multiple of 8, no two alike.
-bool IsByteShuffle(const TConversion& Conversion);
+// The loops of one vector unit, each over Steps whole steps of StepPixels pixels a row: 2-byte
+// pixels by shifts; 4-byte pixels by one byte shuffle where each shift is a multiple of 8
+// and no two are alike, else by shifts. Rest takes the columns after the last whole step.
+struct TUnitLoops {
+    using TLoop = void (*)(const TConversion& Conversion, const TRows& Rows, int32_t Steps);
+    int32_t StepPixels;
+    TLoop Shifts16;
+    TLoop Shuffle32;
+    TLoop Shifts32;
+    void (*Rest)(const TConversion& Conversion, const TRows& Rows);
+};
+// Picks the unit's loop for the conversion and hands the rest of each row on.
+void ConvertBySteps(const TUnitLoops& Loops, const TConversion& Conversion, const TRows& Rows);
 
 // Byte-shuffle masks of the vector loops, for four pixels whose bytes start Offset bytes
 // into a 16-byte vector; a byte a mask leaves empty (0x80) becomes 0.
@@ -52,8 +63,8 @@ void MakeChannelMask(uint8_t Mask[16], int32_t Channel, int32_t LaneBytes, int32
 void MakeShuffleMask(uint8_t Mask[16], const TConversion& Conversion, int32_t Offset);
 
 // The vector loops of each unit; built into the program on x86-64 and taken only where the
-// processor reports the unit. Each handles the columns its vectors cover and leaves the
-// rest of each row to the plain loop.
+// processor reports the unit. Each handles the columns its steps cover and leaves the rest
+// of each row to the unit below.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define ZOR_OUTPUT_VECTOR 1
 namespace ssse3 {

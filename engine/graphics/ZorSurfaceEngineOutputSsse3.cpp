@@ -115,24 +115,8 @@ void Shifts16(const TConversion& Conversion, const TRows& Rows, int32_t Steps) {
 } // namespace
 
 void Convert(const TConversion& Conversion, const TRows& Rows) {
-    const int32_t Steps = Rows.Width / kStepPixels;
-    if (Steps > 0) {
-        if (Conversion.BytesPerPixel == 2) {
-            Shifts16(Conversion, Rows, Steps);
-        } else if (IsByteShuffle(Conversion)) {
-            Shuffle32(Conversion, Rows, Steps);
-        } else {
-            Shifts32(Conversion, Rows, Steps);
-        }
-    }
-    const int32_t Done = Steps * kStepPixels;
-    if (Done < Rows.Width) {
-        TRows Rest = Rows;
-        Rest.Src += static_cast<ptrdiff_t>(Done) * 3;
-        Rest.Dest += static_cast<ptrdiff_t>(Done) * Conversion.BytesPerPixel;
-        Rest.Width = Rows.Width - Done;
-        ConvertPlain(Conversion, Rest);
-    }
+    static constexpr TUnitLoops Loops{kStepPixels, Shifts16, Shuffle32, Shifts32, ConvertPlain};
+    ConvertBySteps(Loops, Conversion, Rows);
 }
 
 } // namespace zor_output::ssse3

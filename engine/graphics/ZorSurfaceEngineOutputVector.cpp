@@ -1,3 +1,4 @@
+#include "engine/graphics/ZorSurfaceEngineBlend.h"
 #include "engine/graphics/ZorSurfaceEngineOutput.h"
 
 #include <cstring>
@@ -59,10 +60,9 @@ void ConvertPlain(const TConversion& Conversion, const TRows& Rows) {
     }
 }
 
+namespace {
+
 bool IsByteShuffle(const TConversion& Conversion) {
-    if (Conversion.BytesPerPixel != 4) {
-        return false;
-    }
     const int32_t* S = Conversion.Shift;
     for (int32_t C = 0; C < 3; ++C) {
         if (S[C] % 8 != 0 || S[C] < 0 || S[C] > 24) {
@@ -70,6 +70,26 @@ bool IsByteShuffle(const TConversion& Conversion) {
         }
     }
     return S[0] != S[1] && S[1] != S[2] && S[0] != S[2];
+}
+
+} // namespace
+
+void ConvertBySteps(const TUnitLoops& Loops, const TConversion& Conversion, const TRows& Rows) {
+    const int32_t Steps = Rows.Width / Loops.StepPixels;
+    if (Steps > 0) {
+        const TUnitLoops::TLoop Loop = Conversion.BytesPerPixel == 2 ? Loops.Shifts16
+                                       : IsByteShuffle(Conversion)   ? Loops.Shuffle32
+                                                                     : Loops.Shifts32;
+        Loop(Conversion, Rows, Steps);
+    }
+    const int32_t Done = Steps * Loops.StepPixels;
+    if (Done < Rows.Width) {
+        TRows Rest = Rows;
+        Rest.Src += static_cast<ptrdiff_t>(Done) * 3;
+        Rest.Dest += static_cast<ptrdiff_t>(Done) * Conversion.BytesPerPixel;
+        Rest.Width = Rows.Width - Done;
+        Loops.Rest(Conversion, Rest);
+    }
 }
 
 void MakeChannelMask(uint8_t Mask[16], int32_t Channel, int32_t LaneBytes, int32_t FirstLane,
@@ -104,14 +124,7 @@ bool CanUse(TUnit Unit) {
         return false;
 #endif
     case TUnit::AVX2:
-#if ZOR_OUTPUT_VECTOR
-    {
-        static const bool Present = __builtin_cpu_supports("avx2");
-        return Present;
-    }
-#else
-        return false;
-#endif
+        return ZOR_OUTPUT_VECTOR && zor_blend::CanUse(zor_blend::TVectorUnit::AVX2);
     }
     return false;
 }
