@@ -122,45 +122,51 @@ inline bool AllBytes(__m256i Mask) {
     return static_cast<uint32_t>(_mm256_movemask_epi8(Mask)) == 0xFFFFFFFFu;
 }
 
-// 32 bytes, four whole groups of eight, where a group whose 8 alpha bytes are all 255
-// takes the source (or the plain sum) in place of the rule.
+// 32 bytes with the tests the rule can do without: 32 bytes of alpha 0 are left alone;
+// in the opaque blender a group of eight whose alpha bytes are all 255 takes the source
+// (or the plain sum) in place of the rule, and in the opaque alpha blend 32 such bytes
+// take the source at once.
 template <TMode Mode, TBlender Blender>
-inline void BlendWithWholeGroups(uint8_t* D, const uint8_t* S, __m256i Pv, const TLanes& L, int Vector) {
-    const __m256i Dv = Load(D);
+inline void BlendTested(uint8_t* D, const uint8_t* S, __m256i Pv, const TLanes& L, int Vector) {
+    if (AllBytes(_mm256_cmpeq_epi8(Pv, L.Zero))) {
+        return;
+    }
     const __m256i Sv = Load(S);
-    const __m256i Groups = _mm256_cmpeq_epi64(_mm256_cmpeq_epi8(Pv, L.Ones), L.Ones);
-    const __m256i Whole = Mode == TMode::Mix ? Sv : _mm256_adds_epu8(Dv, Sv);
-    Store(D, _mm256_blendv_epi8(Rule<Mode, Blender>(Dv, Sv, Pv, L, Vector), Whole, Groups));
+    if constexpr (Blender == TBlender::Opaque) {
+        const __m256i OpaqueBytes = _mm256_cmpeq_epi8(Pv, L.Ones);
+        if (Mode == TMode::Mix && AllBytes(OpaqueBytes)) {
+            Store(D, Sv);
+            return;
+        }
+        const __m256i Dv = Load(D);
+        const __m256i Groups = _mm256_cmpeq_epi64(OpaqueBytes, L.Ones);
+        const __m256i Whole = Mode == TMode::Mix ? Sv : _mm256_adds_epu8(Dv, Sv);
+        Store(D, _mm256_blendv_epi8(Rule<Mode, Blender>(Dv, Sv, Pv, L, Vector), Whole, Groups));
+    } else {
+        Store(D, Rule<Mode, Blender>(Load(D), Sv, Pv, L, Vector));
+    }
 }
 
-// One chunk of 96 bytes. The largest of its three alpha vectors, byte by byte, says at
-// once whether every alpha byte is 0 (the chunk is left alone, as the rule would leave
-// it) and whether any is 255 (only then can a group be whole, so only then is the test
-// per group made); a chunk of the opaque alpha blend whose alpha bytes are all 255 takes
-// the source.
+// One chunk of 96 bytes. The smallest and the largest of its three alpha vectors, byte by
+// byte, say at once whether any alpha byte is 0 or (in the opaque blender) 255. Only then
+// can a test pay or a group be whole, so only then are the tests made, per 32 bytes as
+// the edges and the bodies of sprites want them; the soft parts of a picture go straight
+// to the rule.
 template <TMode Mode, TBlender Blender>
 inline void BlendChunk(uint8_t* D, const uint8_t* S, const uint8_t* P, const TLanes& L) {
     const __m256i P0 = Load(P);
     const __m256i P1 = Load(P + 32);
     const __m256i P2 = Load(P + 64);
-    const __m256i Most = _mm256_max_epu8(_mm256_max_epu8(P0, P1), P2);
-    if (AllBytes(_mm256_cmpeq_epi8(Most, L.Zero))) {
-        return;
-    }
+    __m256i Special = _mm256_cmpeq_epi8(_mm256_min_epu8(_mm256_min_epu8(P0, P1), P2), L.Zero);
     if constexpr (Blender == TBlender::Opaque) {
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(Most, L.Ones)) != 0) {
-            if (Mode == TMode::Mix &&
-                AllBytes(_mm256_cmpeq_epi8(_mm256_min_epu8(_mm256_min_epu8(P0, P1), P2), L.Ones))) {
-                Store(D, Load(S));
-                Store(D + 32, Load(S + 32));
-                Store(D + 64, Load(S + 64));
-                return;
-            }
-            BlendWithWholeGroups<Mode, Blender>(D, S, P0, L, 0);
-            BlendWithWholeGroups<Mode, Blender>(D + 32, S + 32, P1, L, 1);
-            BlendWithWholeGroups<Mode, Blender>(D + 64, S + 64, P2, L, 2);
-            return;
-        }
+        Special =
+            _mm256_or_si256(Special, _mm256_cmpeq_epi8(_mm256_max_epu8(_mm256_max_epu8(P0, P1), P2), L.Ones));
+    }
+    if (_mm256_movemask_epi8(Special) != 0) {
+        BlendTested<Mode, Blender>(D, S, P0, L, 0);
+        BlendTested<Mode, Blender>(D + 32, S + 32, P1, L, 1);
+        BlendTested<Mode, Blender>(D + 64, S + 64, P2, L, 2);
+        return;
     }
     Store(D, Rule<Mode, Blender>(Load(D), Load(S), P0, L, 0));
     Store(D + 32, Rule<Mode, Blender>(Load(D + 32), Load(S + 32), P1, L, 1));

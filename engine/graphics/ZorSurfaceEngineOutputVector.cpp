@@ -15,10 +15,13 @@ template <bool Usual> void Plain32(const TConversion& Conversion, const TRows& R
     const int32_t RShift = Usual ? 16 : Conversion.Shift[0];
     const int32_t GShift = Usual ? 8 : Conversion.Shift[1];
     const int32_t BShift = Usual ? 0 : Conversion.Shift[2];
-    for (int32_t Row = 0; Row < Rows.Height; ++Row) {
+    // The sizes in locals: a store through a byte pointer could otherwise change them.
+    const int32_t Width = Rows.Width;
+    const int32_t Height = Rows.Height;
+    for (int32_t Row = 0; Row < Height; ++Row) {
         const uint8_t* From = Rows.Src + Row * Rows.SrcStride;
         uint8_t* To = Rows.Dest + Row * Rows.DestStride;
-        for (int32_t Column = 0; Column < Rows.Width; ++Column, From += 3, To += 4) {
+        for (int32_t Column = 0; Column < Width; ++Column, From += 3, To += 4) {
             const uint32_t Pixel =
                 (uint32_t(From[0]) << RShift) + (uint32_t(From[1]) << GShift) + (uint32_t(From[2]) << BShift);
             std::memcpy(To, &Pixel, 4);
@@ -33,10 +36,12 @@ void Plain16(const TConversion& Conversion, const TRows& Rows) {
     const int32_t RDrop = Conversion.Drop[0];
     const int32_t GDrop = Conversion.Drop[1];
     const int32_t BDrop = Conversion.Drop[2];
-    for (int32_t Row = 0; Row < Rows.Height; ++Row) {
+    const int32_t Width = Rows.Width;
+    const int32_t Height = Rows.Height;
+    for (int32_t Row = 0; Row < Height; ++Row) {
         const uint8_t* From = Rows.Src + Row * Rows.SrcStride;
         uint8_t* To = Rows.Dest + Row * Rows.DestStride;
-        for (int32_t Column = 0; Column < Rows.Width; ++Column, From += 3, To += 2) {
+        for (int32_t Column = 0; Column < Width; ++Column, From += 3, To += 2) {
             const uint16_t Pixel =
                 static_cast<uint16_t>(((From[0] >> RDrop) << RShift) + ((From[1] >> GDrop) << GShift) +
                                       ((From[2] >> BDrop) << BShift));
