@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -46,8 +48,8 @@ TConversion Make(int32_t BytesPerPixel, int32_t R, int32_t G, int32_t B, int32_t
     return C;
 }
 
-// The screens' own formats first, then layouts only a forced format gives, then random
-// shifts and drops (channels may overlap, so the sums carry).
+// Now and then a layout a display reports or a forced format gives, else random shifts
+// and drops (channels may overlap, so the sums carry).
 TConversion RandomConversion(std::mt19937& Rng) {
     const TConversion Known[] = {
         Make(4, 16, 8, 0),          Make(4, 0, 8, 16),          Make(4, 24, 16, 8),
@@ -62,7 +64,7 @@ TConversion RandomConversion(std::mt19937& Rng) {
     if (Rng() % 2) {
         return Make(4, int32_t(Rng() % 32), int32_t(Rng() % 32), int32_t(Rng() % 32));
     }
-    return Make(2, int32_t(Rng() % 15), int32_t(Rng() % 15), int32_t(Rng() % 15), int32_t(Rng() % 9),
+    return Make(2, int32_t(Rng() % 16), int32_t(Rng() % 16), int32_t(Rng() % 16), int32_t(Rng() % 9),
                 int32_t(Rng() % 9), int32_t(Rng() % 9));
 }
 
