@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -306,12 +307,13 @@ void ZorComposedFrameDrawingOnly(benchmark::State& State) {
     ComposeFrames(State, false);
 }
 
-// Keeps each benchmark's mean time per iteration for the summary.
+// Keeps each benchmark's least time per iteration over its repetitions for the summary:
+// on a shared machine the least is the figure the others' work disturbs least.
 class TSummaryReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& Runs) override {
         for (const Run& R : Runs) {
-            if (R.run_type == Run::RT_Iteration && !R.error_occurred) {
+            if (R.run_type == Run::RT_Aggregate && R.aggregate_name == "min" && !R.error_occurred) {
                 Times[R.run_name.function_name] = R.GetAdjustedRealTime();
             }
         }
@@ -320,22 +322,34 @@ public:
     std::map<std::string, double> Times;
 };
 
+double Least(const std::vector<double>& Values) {
+    return *std::min_element(Values.begin(), Values.end());
+}
+
+// Each benchmark runs five times; the table shows the mean, the median, the spread and the least.
+void Repeated(benchmark::internal::Benchmark* B) {
+    B->Unit(benchmark::kMicrosecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics("min", Least);
+}
+
 } // namespace
 
-BENCHMARK(ZorDrawAlpha800x600)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ZorDrawAdd800x600)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ZorDrawAlpha800x600PerPixel)->Unit(benchmark::kMicrosecond);
-BENCHMARK(PixmanOver800x600)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Memcpy800x600x3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ZorConvert800x600To32)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ZorConvert800x600To16)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ZorConvert800x600To16Bits555)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ZorConvert800x600To32Plain)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ZorConvert800x600To16Plain)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Memcpy800x600x4)->Unit(benchmark::kMicrosecond);
-BENCHMARK(SdlPresent800x600)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ZorComposedFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ZorComposedFrameDrawingOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ZorDrawAlpha800x600)->Apply(Repeated);
+BENCHMARK(ZorDrawAdd800x600)->Apply(Repeated);
+BENCHMARK(ZorDrawAlpha800x600PerPixel)->Apply(Repeated);
+BENCHMARK(PixmanOver800x600)->Apply(Repeated);
+BENCHMARK(Memcpy800x600x3)->Apply(Repeated);
+BENCHMARK(ZorConvert800x600To32)->Apply(Repeated);
+BENCHMARK(ZorConvert800x600To16)->Apply(Repeated);
+BENCHMARK(ZorConvert800x600To16Bits555)->Apply(Repeated);
+BENCHMARK(ZorConvert800x600To32Plain)->Apply(Repeated);
+BENCHMARK(ZorConvert800x600To16Plain)->Apply(Repeated);
+BENCHMARK(Memcpy800x600x4)->Apply(Repeated);
+BENCHMARK(SdlPresent800x600)->Apply(Repeated);
+BENCHMARK(ZorComposedFrame)->Apply(Repeated);
+BENCHMARK(ZorComposedFrameDrawingOnly)->Apply(Repeated);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -352,7 +366,7 @@ int main(int argc, char** argv) {
         const auto J = T.find(B);
         return I == T.end() || J == T.end() || J->second == 0 ? 0.0 : I->second / J->second;
     };
-    std::printf("\nSummary (time of ours / time of the peer; below 1 means ours is faster):\n");
+    std::printf("\nSummary (least time of ours / least time of the peer; below 1 means ours is faster):\n");
     const auto Line = [&Ratio](const char* Text, const char* A, const char* B, const char* Goal) {
         std::printf("  %-56s: %5.2f", Text, Ratio(A, B));
         std::printf(Goal[0] != 0 ? "   (goal <= %s)\n" : "%s\n", Goal);
