@@ -10,23 +10,31 @@ namespace zor_output {
 
 namespace {
 
-// The 4-byte loop; the usual layout (shifts 16, 8 and 0) is compiled with its shifts known.
-template <bool Usual> void Plain32(const TConversion& Conversion, const TRows& Rows) {
-    const int32_t RShift = Usual ? 16 : Conversion.Shift[0];
-    const int32_t GShift = Usual ? 8 : Conversion.Shift[1];
-    const int32_t BShift = Usual ? 0 : Conversion.Shift[2];
+// Every pixel of the rows through MakePixel, which gives the screen pixel (a uint16_t or a
+// uint32_t) of the 3 bytes at its argument.
+template <typename TMakePixel> void PlainRows(const TRows& Rows, TMakePixel MakePixel) {
     // The sizes in locals: a store through a byte pointer could otherwise change them.
     const int32_t Width = Rows.Width;
     const int32_t Height = Rows.Height;
     for (int32_t Row = 0; Row < Height; ++Row) {
         const uint8_t* From = Rows.Src + Row * Rows.SrcStride;
         uint8_t* To = Rows.Dest + Row * Rows.DestStride;
-        for (int32_t Column = 0; Column < Width; ++Column, From += 3, To += 4) {
-            const uint32_t Pixel =
-                (uint32_t(From[0]) << RShift) + (uint32_t(From[1]) << GShift) + (uint32_t(From[2]) << BShift);
-            std::memcpy(To, &Pixel, 4);
+        for (int32_t Column = 0; Column < Width; ++Column, From += 3) {
+            const auto Pixel = MakePixel(From);
+            std::memcpy(To, &Pixel, sizeof(Pixel));
+            To += sizeof(Pixel);
         }
     }
+}
+
+// The 4-byte loop; the usual layout (shifts 16, 8 and 0) is compiled with its shifts known.
+template <bool Usual> void Plain32(const TConversion& Conversion, const TRows& Rows) {
+    const int32_t RShift = Usual ? 16 : Conversion.Shift[0];
+    const int32_t GShift = Usual ? 8 : Conversion.Shift[1];
+    const int32_t BShift = Usual ? 0 : Conversion.Shift[2];
+    PlainRows(Rows, [=](const uint8_t* From) {
+        return (uint32_t(From[0]) << RShift) + (uint32_t(From[1]) << GShift) + (uint32_t(From[2]) << BShift);
+    });
 }
 
 void Plain16(const TConversion& Conversion, const TRows& Rows) {
@@ -36,18 +44,10 @@ void Plain16(const TConversion& Conversion, const TRows& Rows) {
     const int32_t RDrop = Conversion.Drop[0];
     const int32_t GDrop = Conversion.Drop[1];
     const int32_t BDrop = Conversion.Drop[2];
-    const int32_t Width = Rows.Width;
-    const int32_t Height = Rows.Height;
-    for (int32_t Row = 0; Row < Height; ++Row) {
-        const uint8_t* From = Rows.Src + Row * Rows.SrcStride;
-        uint8_t* To = Rows.Dest + Row * Rows.DestStride;
-        for (int32_t Column = 0; Column < Width; ++Column, From += 3, To += 2) {
-            const uint16_t Pixel =
-                static_cast<uint16_t>(((From[0] >> RDrop) << RShift) + ((From[1] >> GDrop) << GShift) +
-                                      ((From[2] >> BDrop) << BShift));
-            std::memcpy(To, &Pixel, 2);
-        }
-    }
+    PlainRows(Rows, [=](const uint8_t* From) {
+        return static_cast<uint16_t>(((From[0] >> RDrop) << RShift) + ((From[1] >> GDrop) << GShift) +
+                                     ((From[2] >> BDrop) << BShift));
+    });
 }
 
 } // namespace
