@@ -1,5 +1,7 @@
-#include "game/GameHarness.h"
+#include "game/ShellWindowsRig.h"
 
+#include "engine/graphics/ZorFXParticles.h"
+#include "engine/graphics/ZorSurfaceEngine.h"
 #include "engine/interface/ZorInterfaceEngine.h"
 #include "game/simulation/Game.h"
 #include "platform/os/RegistryStore.h"
@@ -10,14 +12,6 @@
 // for a player's eye under build/golden/.
 
 namespace {
-
-#define SKIP_WITHOUT_DATA()                                                                                  \
-    do {                                                                                                     \
-        std::string Why;                                                                                     \
-        if (!TGameHarness::DataReady(Why)) {                                                                 \
-            GTEST_SKIP() << "The sample data is not built (" << Why << "); build the target game_data.";     \
-        }                                                                                                    \
-    } while (false)
 
 std::string TopName(const TGameHarness& H) {
     const TZorForm* Top = H.Windows().GetTopModal();
@@ -65,7 +59,7 @@ bool Visible(const TGameHarness& H, const std::string& Name) {
 } // namespace
 
 TEST(AdviceOnTheData, TheFirstLessonsAdviceOverTheShop) {
-    SKIP_WITHOUT_DATA();
+    SKIP_WITHOUT_WINDOWS();
     TGameHarness H;
     ToTheFirstLevel(H);
     if (HasFatalFailure()) {
@@ -102,12 +96,32 @@ TEST(AdviceOnTheData, TheFirstLessonsAdviceOverTheShop) {
     H.RunFrames(30);
     EXPECT_TRUE(H.SaveFrame("Advice8"));
 
+    // The two-customer lesson: the adviser below the screen, the customer meant glows with
+    // her own picture.
+    tPerson Customer;
+    Customer.X = 300;
+    Customer.Y = 400;
+    Customer.PictureSize = {60, 120};
+    Customer.Picture = "Adviser.png";
+    Game.Persons = {Customer};
+    Game.ShowHints(30, 0, 0, -1, 0);
+    EXPECT_EQ(H.Windows().GetObjectValue("WGrannyAdvice", "Top").AsInteger(), 1000);
+    const TZorParticleEffect* Glow =
+        H.Form().SurfaceEngine->GetEffectFromList("efCustomerWantPayOff.xml", "WGrannyAdvice");
+    ASSERT_NE(Glow, nullptr);
+    ASSERT_EQ(Glow->GetSystemCount(), 2);
+    EXPECT_EQ(Glow->GetSystem(0)->Resource, "CustomerGlow.png");
+    EXPECT_EQ(Glow->GetSystem(1)->Resource, "Adviser.png");
+    EXPECT_EQ(Glow->X, 300.0f);
+    EXPECT_EQ(Glow->Y, 340.0f);
+
     EXPECT_FALSE(H.LogContains("ShowHints"));
     EXPECT_FALSE(H.LogContains("WGrannyAdvice_BNext_MouseUp"));
+    EXPECT_FALSE(H.LogContains("efCustomerWantPayOff.xml,WGrannyAdvice")); // no warning of the list
 }
 
 TEST(AdviceOnTheData, TheAdviceInGerman) {
-    SKIP_WITHOUT_DATA();
+    SKIP_WITHOUT_WINDOWS();
     TGameHarness H;
     RegistryWriteValue(TRegistryRoot::CurrentUser, "Software\\Vellicor\\Zelmora", "LangStr",
                        {RegSz, std::string("DEU") + '\0'});
