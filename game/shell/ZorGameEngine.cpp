@@ -80,6 +80,11 @@ void TZorGameEngine::RegisterRoutines() {
     RegisterStateRoutines(HandlerTable);
     RegisterSplashRoutines(HandlerTable);
     RegisterLaterRoutines(HandlerTable);
+    RegisterOptionsWindowRoutines(HandlerTable);
+    RegisterPlayersRoutines(HandlerTable);
+    RegisterNavigationRoutines(HandlerTable);
+    RegisterLanguageRoutines(HandlerTable);
+    RegisterDialogRoutines(HandlerTable);
 }
 
 std::string TZorGameEngine::DataFolder() const {

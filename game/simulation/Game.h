@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/ZorTypes.h"
+#include "game/campaign/DialogEngine.h"
 #include "game/shell/ZorGameStates.h"
 #include "platform/vcl/StringList.h"
 
@@ -303,6 +304,7 @@ struct TLevel {
     TIndexedArray<TPoint, 1, 2> PosVip;
     bool NeedUpgrade = false;
     bool NotShowShop = false;
+    std::unique_ptr<TDialog> Dialog; // the dialog being played, kept after it ends
 };
 
 // The current player's profile and the counters of the level in play.
@@ -376,6 +378,14 @@ struct TJenAction {
 };
 using tJenActionList = std::vector<TJenAction>;
 
+// One row of the players window: the name and three texts shown beside it.
+struct TPlayerRow {
+    std::string Name;         // the profile's name, UTF-8
+    std::string EpisodeLevel; // "3-5"; empty when the profile lacks the keys
+    std::string Score;
+    std::string Coins;
+};
+
 // One bag picture of the loading screen's ring: its size and its centre relative to
 // the centre of the ring.
 struct TLoadingPaket {
@@ -395,6 +405,21 @@ public:
 
     // ---- Scene files and level loading --------------------------------------------------
     void LoadEpisod(const std::string& FileName, const std::string& Folder);
+    // ---- Levels, the map and the shop (filled by their mechanics) ----------------------
+    void SetStartShopUpgrade();
+    void PreStartLevel();
+    void StartLevel();
+    void ShowShop();
+    void ShowMap(bool ClosingAdvice = false, bool StoryPanel = false);
+    // ---- Dialogs: a new dialog from a script becomes the level's, started now ----------
+    void StartDialog(const std::string& FileName, const std::string& DialogName, int32_t Kind);
+    // ---- The story before an episode's map ----------------------------------------------
+    void ShowBeforeMap();
+    // ---- Presses in play ----------------------------------------------------------------
+    void LeftMouseDownInGame();
+    void RightMouseDownInGame();
+    // ---- The level tick's ceiling lights: each light whose switch-on time has come ------
+    void SwitchOnDueCeilingLights(int64_t Now);
     void LoadZonesFromTag(const TZorXMLTag* Tag, tZonesArr& Zones, TPoints& InPoints);
     void LoadPicturesFromTag(const TZorXMLTag* Tag, PicturesArr& Pictures);
     bool LoadLevel(int32_t Index);
@@ -427,6 +452,8 @@ public:
     void DeletePers(int32_t Index);
     // ---- Scene drawing ----
     void DrawLift();
+    void DrawJen();
+    void DrawPersonUnderMouse();
     void DrawPersons(int32_t Graph, bool All);
     void DrawDoor();
     void DrawPictures();
@@ -504,7 +531,7 @@ public:
     tPerson JenDemo;
     tPerson CharLady;
     TLevel Level;
-    bool DialogPrintEnd = false;
+    int64_t DialogPrintEnd = 0; // tick when the typing caption ends; 0 none
     bool DialogPrinting = false;
     std::string BackPicture;
     std::string BackPictureInMap;
@@ -534,6 +561,8 @@ public:
     TZorGrid* PlayersGrid = nullptr;        // not owned
     TZorGridPlus* HighScoresGrid = nullptr; // not owned
     TStringList LogoPictures;
+    TStringList LogoURLs;               // one address per child of AddLogo.xml
+    std::vector<TPlayerRow> PlayerRows; // the rows of the players window
     int64_t InvoiceTime = 0;
     int64_t GameOverTime = 0;
     int64_t InvoiceStart = 0;

@@ -62,8 +62,7 @@ TEST_F(FirstShopPicturesTest, EveryNamedFileIsThereInItsSize) {
     for (int32_t Level = 0; Level < Game->LevelCount; ++Level) {
         ASSERT_TRUE(Game->LoadLevel(Level)) << Level;
         std::string Path;
-        EXPECT_TRUE(ZorGameEngine->FindFileInFolder(DataFolder() + "Data/Music/", Game->Level.Music,
-                                                    Path))
+        EXPECT_TRUE(ZorGameEngine->FindFileInFolder(DataFolder() + "Data/Music/", Game->Level.Music, Path))
             << Game->Level.Music;
     }
     EXPECT_EQ(Rig.Complaints(), std::vector<std::string>{});
@@ -73,16 +72,36 @@ TEST_F(FirstShopPicturesTest, EveryNamedFileIsThereInItsSize) {
         int32_t Width, Height;
     };
     const TCase Cases[] = {
-        {"Shop1.jpg", 800, 600},          {"Shop1_DoorL.png", 40, 75},        {"Shop1_DoorRClose.png", 40, 75},
-        {"Shop1Shadows_Full.png", 800, 600}, {"Shop1Shadows_3.png", 800, 600}, {"Shop1_Shelf.png", 160, 90},
-        {"Shop1_Plant.png", 40, 80},      {"Shop1_Mirror.png", 50, 110},      {"Shop1_Seat.png", 60, 70},
-        {"Shop1_Kabinka.png", 90, 150},   {"Shop1_Bench.png", 80, 50},        {"Shop1_HatStand.png", 70, 130},
-        {"Shop1_Kassa.png", 140, 80},     {"Shop1_KassaTill.png", 40, 30},    {"Shop1_KassaTill_Frame.png", 40, 30},
-        {"Girl.png", 50, 120},            {"Men.png", 55, 125},               {"CharladyOO.png", 55, 115},
-        {"Girl_L3.png", 50, 120},         {"Girl2_E2.png", 40, 40},           {"OldW_EB3.png", 120, 120},
-        {"Men_SitH2.png", 60, 104},       {"Girl_SitF1.png", 60, 100},        {"SiluetW.png", 160, 300},
-        {"SiluetHandM.png", 60, 60},      {"HandG_W.png", 60, 60},            {"OutfitW1_Top3.png", 120, 110},
-        {"OutfitM1_Bottom1.png", 120, 140}, {"HatM1_4.png", 100, 70},         {"FootW1_2.png", 90, 40},
+        {"Shop1.jpg", 800, 600},
+        {"Shop1_DoorL.png", 40, 75},
+        {"Shop1_DoorRClose.png", 40, 75},
+        {"Shop1Shadows_Full.png", 800, 600},
+        {"Shop1Shadows_3.png", 800, 600},
+        {"Shop1_Shelf.png", 160, 90},
+        {"Shop1_Plant.png", 40, 80},
+        {"Shop1_Mirror.png", 50, 110},
+        {"Shop1_Seat.png", 60, 70},
+        {"Shop1_Kabinka.png", 90, 150},
+        {"Shop1_Bench.png", 80, 50},
+        {"Shop1_HatStand.png", 70, 130},
+        {"Shop1_Kassa.png", 140, 80},
+        {"Shop1_KassaTill.png", 40, 30},
+        {"Shop1_KassaTill_Frame.png", 40, 30},
+        {"Girl.png", 50, 120},
+        {"Men.png", 55, 125},
+        {"CharladyOO.png", 55, 115},
+        {"Girl_L3.png", 50, 120},
+        {"Girl2_E2.png", 40, 40},
+        {"OldW_EB3.png", 120, 120},
+        {"Men_SitH2.png", 60, 104},
+        {"Girl_SitF1.png", 60, 100},
+        {"SiluetW.png", 160, 300},
+        {"SiluetHandM.png", 60, 60},
+        {"HandG_W.png", 60, 60},
+        {"OutfitW1_Top3.png", 120, 110},
+        {"OutfitM1_Bottom1.png", 120, 140},
+        {"HatM1_4.png", 100, 70},
+        {"FootW1_2.png", 90, 40},
     };
     for (const TCase& Case : Cases) {
         const TPoint Size = SizeOf(Case.Picture);
@@ -130,7 +149,8 @@ TEST_F(FirstShopPicturesTest, WalkFramesMoveAndRightFramesMirrorLeftOnes) {
             }
         }
         // The right-walk frames face the other way from the left-walk ones.
-        EXPECT_NE(PixelsOf(Person.AnimeArray[1][0].Picture), PixelsOf(Person.AnimeArray[2][0].Picture)) << Person.ID;
+        EXPECT_NE(PixelsOf(Person.AnimeArray[1][0].Picture), PixelsOf(Person.AnimeArray[2][0].Picture))
+            << Person.ID;
     }
 }
 
@@ -167,8 +187,10 @@ TEST_F(FirstShopPicturesTest, ComposesAStillOfTheShopAndASheetOfThePersons) {
         {Type("Men").Picture, InPoint(ZoneOf(17).PosPers), -1},
         {Type("OldW").AnimeArray[4][1].Picture, InPoint(40), -1},
         {Type("Girl").AnimeArray[1][0].Picture, InPoint(47), -1},
-        {Type("Girl2").AnimeArray[3][0].Picture, Game->OutPoints.at(static_cast<size_t>(ZoneOf(20).PosPers)), -1},
-        {Type("Men").AnimeArray[2][2].Picture, TPoint{Game->OutPoints.at(0).X + 240, Game->OutPoints.at(0).Y}, -1},
+        {Type("Girl2").AnimeArray[3][0].Picture, Game->OutPoints.at(static_cast<size_t>(ZoneOf(20).PosPers)),
+         -1},
+        {Type("Men").AnimeArray[2][2].Picture, TPoint{Game->OutPoints.at(0).X + 240, Game->OutPoints.at(0).Y},
+         -1},
         {Type("Dadiz").Picture, JenPoint(ZoneOf(Game->StartJenPos).PosJen), -1},
         {Type("CharladyO").PictureGarbage.Pictures.at(0), JenPoint(ZoneOf(9).PosJen), -1},
     };
@@ -200,17 +222,19 @@ TEST_F(FirstShopPicturesTest, ComposesAStillOfTheShopAndASheetOfThePersons) {
             Items.push_back({P.At.Y, nullptr, &P});
         }
     }
-    std::stable_sort(Items.begin(), Items.end(), [](const TItem& A, const TItem& B) { return A.Key < B.Key; });
+    std::stable_sort(Items.begin(), Items.end(),
+                     [](const TItem& A, const TItem& B) { return A.Key < B.Key; });
     for (const TItem& Item : Items) {
         if (Item.Person) {
             DrawPerson(*Item.Person);
             continue;
         }
         const TZones& Zone = *Item.Zone;
-        const auto Seated = std::find_if(Placed.begin(), Placed.end(),
-                                         [&](const TPlaced& P) { return P.ZoneID == Zone.ID; });
+        const auto Seated =
+            std::find_if(Placed.begin(), Placed.end(), [&](const TPlaced& P) { return P.ZoneID == Zone.ID; });
         const bool Busy = Seated != Placed.end();
-        S.Draw(Busy ? Zone.PictureZonaFill : Zone.Picture, "Still", Zone.PosPicture.X, Zone.PosPicture.Y, 255);
+        S.Draw(Busy ? Zone.PictureZonaFill : Zone.Picture, "Still", Zone.PosPicture.X, Zone.PosPicture.Y,
+               255);
         if (!Zone.PictureKassa.empty()) {
             S.Draw(Zone.PictureKassa, "Still", Zone.PosPicture.X + Zone.PosKassa.X,
                    Zone.PosPicture.Y + Zone.PosKassa.Y, 255);
@@ -232,7 +256,8 @@ TEST_F(FirstShopPicturesTest, ComposesAStillOfTheShopAndASheetOfThePersons) {
     const std::vector<uint8_t> Back = PixelsOf(Game->BackPicture);
     const TPoint Dadiz = JenPoint(ZoneOf(Game->StartJenPos).PosJen);
     const size_t At = (static_cast<size_t>(Dadiz.Y - 60) * 800 + static_cast<size_t>(Dadiz.X)) * 3;
-    EXPECT_FALSE(std::equal(Still.begin() + static_cast<ptrdiff_t>(At), Still.begin() + static_cast<ptrdiff_t>(At) + 3,
+    EXPECT_FALSE(std::equal(Still.begin() + static_cast<ptrdiff_t>(At),
+                            Still.begin() + static_cast<ptrdiff_t>(At) + 3,
                             Back.begin() + static_cast<ptrdiff_t>(At)));
 
     // The sheet: a row per person type (standing, right, left, down, up, then its other
@@ -247,8 +272,8 @@ TEST_F(FirstShopPicturesTest, ComposesAStillOfTheShopAndASheetOfThePersons) {
                 Row.push_back(Frame.Picture);
             }
         }
-        for (const AnimePictures* Set : {&Person.PictureFootWear, &Person.PictureHat, &Person.PictureStay,
-                                         &Person.PictureGarbage}) {
+        for (const AnimePictures* Set :
+             {&Person.PictureFootWear, &Person.PictureHat, &Person.PictureStay, &Person.PictureGarbage}) {
             Row.insert(Row.end(), Set->Pictures.begin(), Set->Pictures.end());
         }
         for (int32_t Mood = 1; Mood <= 3; ++Mood) {
@@ -297,15 +322,16 @@ TEST_F(FirstShopPicturesTest, ComposesAStillOfTheShopAndASheetOfThePersons) {
     }
     X = 8;
     Y = 320;
-    for (const std::string& Picture : {Game->SiluetHandW, Game->SiluetHandM, std::string("HandG_W.png"),
-                                       std::string("HandG_M.png")}) {
+    for (const std::string& Picture :
+         {Game->SiluetHandW, Game->SiluetHandM, std::string("HandG_W.png"), std::string("HandG_M.png")}) {
         S.Draw(Picture, "Goods", X, Y, 255);
         X += 70;
     }
     X = 8;
     Y = 760;
     for (const char* Base : {"Shop1_Seat", "Shop1_Kabinka", "Shop1_Bench", "Shop1_HatStand", "Shop1_Kassa"}) {
-        for (const char* Variant : {".png", "_Over.png", "_Busy.png", "_Frame.png", "_DirtM.png", "_DirtW.png"}) {
+        for (const char* Variant :
+             {".png", "_Over.png", "_Busy.png", "_Frame.png", "_DirtM.png", "_DirtW.png"}) {
             const std::string Picture = std::string(Base) + Variant;
             const TPoint Size = SizeOf(Picture);
             if (X + Size.X > 1192) {

@@ -1,5 +1,5 @@
-#include "game/simulation/SimulationRig.h"
 #include "game/simulation/FirstShopData.h"
+#include "game/simulation/SimulationRig.h"
 
 #include <gtest/gtest.h>
 
