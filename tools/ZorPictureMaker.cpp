@@ -66,19 +66,21 @@ struct TPoint2 {
     double X = 0, Y = 0;
 };
 
-std::vector<TPoint2> ParsePoints(const TZorXMLTag& Tag) {
-    const std::string Text = ZorTools::Text(Tag, "Points");
-    std::vector<TPoint2> Points;
+// The blank-separated words of a text.
+std::vector<std::string> Words(const std::string& Text) {
+    std::vector<std::string> Result;
     size_t At = 0;
-    while (At < Text.size()) {
-        while (At < Text.size() && Text[At] == ' ')
-            ++At;
-        if (At >= Text.size())
-            break;
-        size_t End = Text.find(' ', At);
-        if (End == std::string::npos)
-            End = Text.size();
-        const std::string Pair = Text.substr(At, End - At);
+    while ((At = Text.find_first_not_of(' ', At)) != std::string::npos) {
+        const size_t End = std::min(Text.find(' ', At), Text.size());
+        Result.push_back(Text.substr(At, End - At));
+        At = End;
+    }
+    return Result;
+}
+
+std::vector<TPoint2> ParsePoints(const TZorXMLTag& Tag) {
+    std::vector<TPoint2> Points;
+    for (const std::string& Pair : Words(ZorTools::Text(Tag, "Points"))) {
         const size_t Comma = Pair.find(',');
         TPoint2 P;
         const auto Parse = [&](const std::string& S, double& V) {
@@ -89,7 +91,6 @@ std::vector<TPoint2> ParsePoints(const TZorXMLTag& Tag) {
             !Parse(Pair.substr(Comma + 1), P.Y))
             throw ERecipe("<" + Tag.Name + "> Points holds \"" + Pair + "\", not x,y");
         Points.push_back(P);
-        At = End;
     }
     return Points;
 }
@@ -216,17 +217,7 @@ private:
     // The swaps of a Colors attribute ("#RRGGBB=#RRGGBB[AA] ..."), each side checked.
     static TSwaps ParseSwaps(const TZorXMLTag& Tag) {
         TSwaps Result;
-        const std::string Text = ZorTools::Text(Tag, "Colors");
-        size_t At = 0;
-        while (At < Text.size()) {
-            if (Text[At] == ' ') {
-                ++At;
-                continue;
-            }
-            size_t End = Text.find(' ', At);
-            if (End == std::string::npos)
-                End = Text.size();
-            const std::string Pair = Text.substr(At, End - At);
+        for (const std::string& Pair : Words(ZorTools::Text(Tag, "Colors"))) {
             const size_t Eq = Pair.find('=');
             const std::string From = Eq == std::string::npos ? Pair : Pair.substr(0, Eq);
             const std::string To = Eq == std::string::npos ? std::string() : Pair.substr(Eq + 1);
@@ -235,7 +226,6 @@ private:
             ParseColor(From, "<" + Tag.Name + "> Colors");
             ParseColor(To, "<" + Tag.Name + "> Colors");
             Result.emplace_back(From, To);
-            At = End;
         }
         return Result;
     }
