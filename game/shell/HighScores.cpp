@@ -51,6 +51,29 @@ std::string DecodeFileText(std::string_view Text) {
     return DecodeXMLEntities(ReplaceAll(ReplaceAll(std::string(Text), "&#13;", "\r"), "&#10;", "\n"));
 }
 
+// The attributes of a line, name and raw value, in order. Each value runs from its
+// opening to its closing quote, so a value that holds an attribute's name followed by
+// an equals sign is never taken for that attribute.
+using TLineAttributes = std::vector<std::pair<std::string, std::string>>;
+TLineAttributes ReadLineAttributes(const std::string& Line) {
+    TLineAttributes Attributes;
+    size_t At = 0;
+    while ((At = Line.find("=\"", At)) != std::string::npos) {
+        size_t NameStart = At;
+        while (NameStart > 0 && Line[NameStart - 1] != ' ' && Line[NameStart - 1] != '\t' &&
+               Line[NameStart - 1] != '<' && Line[NameStart - 1] != '"') {
+            --NameStart;
+        }
+        const size_t Close = Line.find('"', At + 2);
+        if (Close == std::string::npos) {
+            break;
+        }
+        Attributes.emplace_back(Line.substr(NameStart, At - NameStart), Line.substr(At + 2, Close - At - 2));
+        At = Close + 1;
+    }
+    return Attributes;
+}
+
 // The first up to 7 words of a caps text; nothing when one of them is not an integer.
 std::optional<THighScoreCaps> ReadCaps(const std::string& Text) {
     THighScoreCaps Caps{};
@@ -134,23 +157,32 @@ std::string HighScoreLine(const THighScore& Entry) {
 }
 
 bool ReadHighScoreLine(const std::string& Line, THighScore& Entry) {
-    const std::optional<int32_t> Score = StrictInt(GetAttributeValue(Line, "score"));
-    const std::optional<int32_t> Mode = StrictInt(GetAttributeValue(Line, "Ultimate"));
-    const std::optional<int32_t> Id = StrictInt(GetAttributeValue(Line, "Id"));
-    const std::string CapsText = GetAttributeValue(Line, "Caps");
+    const TLineAttributes Attributes = ReadLineAttributes(Line);
+    const auto Attr = [&](const char* Name) {
+        for (const auto& [Key, Value] : Attributes) {
+            if (Key == Name) {
+                return Value;
+            }
+        }
+        return std::string();
+    };
+    const std::optional<int32_t> Score = StrictInt(Attr("score"));
+    const std::optional<int32_t> Mode = StrictInt(Attr("Ultimate"));
+    const std::optional<int32_t> Id = StrictInt(Attr("Id"));
+    const std::string CapsText = Attr("Caps");
     const std::optional<THighScoreCaps> Caps = ReadCaps(CapsText);
     if (!Score || !Mode || !Id || !Caps) {
         return false;
     }
     Entry = THighScore();
-    Entry.Name = DecodeFileText(GetAttributeValue(Line, "name"));
-    Entry.Message = DecodeFileText(GetAttributeValue(Line, "Message"));
+    Entry.Name = DecodeFileText(Attr("name"));
+    Entry.Message = DecodeFileText(Attr("Message"));
     Entry.Score = *Score;
     Entry.Mode = *Mode;
     Entry.Id = *Id;
     Entry.CapsText = CapsText;
     Entry.Caps = *Caps;
-    Entry.Submit = GetAttributeValue(Line, "Submit") == "1";
+    Entry.Submit = Attr("Submit") == "1";
     return true;
 }
 

@@ -61,6 +61,11 @@ TEST(HighScoreFile, LinesAsTheFileHoldsThem) {
             EXPECT_FALSE(Entry.Submit);
         }
     }
+    // A comment that ends in an attribute's name and "=" keeps its entry.
+    E.Message = "my score=";
+    ASSERT_TRUE(ReadHighScoreLine(HighScoreLine(E), Back));
+    EXPECT_EQ(Back.Message, "my score=");
+    EXPECT_EQ(Back.Score, 1200);
     // A typed "&#13;" stays text.
     E.Name = "&#13;";
     ASSERT_TRUE(ReadHighScoreLine(HighScoreLine(E), Back));
