@@ -2,7 +2,7 @@
 #   make test   build and run every test (CI=1: sanitizers, warnings as errors, fuzz smoke run)
 #   make bench  build and run the benchmarks
 #   make fuzz   build the fuzz targets and run each over its seed corpus for a short while
-#   make run    build and start the game (not built yet)
+#   make run    build the game and its sample data, and start it
 
 BUILD      ?= build
 FUZZ_BUILD ?= build-fuzz
@@ -41,9 +41,10 @@ bench: deps
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bin/bench_*; do echo "== $$b"; "$$b" || exit 1; done
 
-run:
-	@echo "The game is not built yet: only the engine's libraries and their tests exist."
-	@exit 1
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target Zelmora
+	cmake --build $(BUILD) -j $(JOBS) --target game_data
+	$(BUILD)/bin/Zelmora
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

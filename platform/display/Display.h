@@ -42,6 +42,9 @@ struct TLockedBuffer {
     int32_t Height = 0;
 };
 
+// How the window stands on the desktop.
+enum class TWindowState : uint8_t { Normal, Minimized, Maximized, Unknown };
+
 class IDisplay {
 public:
     virtual ~IDisplay() = default;
@@ -71,6 +74,17 @@ public:
     // The next event of the window, if any; WaitInput waits up to TimeoutMs for one.
     virtual bool PollInput(TInputEvent& Event) = 0;
     virtual bool WaitInput(TInputEvent& Event, int32_t TimeoutMs) = 0;
+
+    // The window on the desktop. A display without a window of its own keeps the state
+    // it is told and shows nothing.
+    virtual void ShowWindowNormal() {} // shown and neither minimised nor maximised
+    virtual void HideWindow() {}
+    virtual void MinimizeWindow() {}
+    virtual bool IsWindowVisible() const { return IsOpen(); }
+    virtual TWindowState WindowState() const { return TWindowState::Normal; }
+    virtual void SetWindowPosition(int32_t X, int32_t Y) {}
+    // Whether the system's mouse cursor shows over the window.
+    virtual void SetCursorVisible(bool Visible) {}
 };
 
 // The display through SDL.

@@ -105,6 +105,7 @@ enum class TInputKind : uint8_t {
     Activate,   // the window gained the input focus
     Deactivate, // the window lost it
     Quit,       // the user closed the window
+    Moved,      // the window was moved on the desktop
 };
 
 // One event of the form. X and Y are in the coordinates of the 800 x 600 frame.

@@ -335,6 +335,9 @@ void TInputTranslator::Translate(const SDL_Event& Event, uint16_t Mods, std::vec
         case SDL_WINDOWEVENT_EXPOSED:
             Window.Kind = TInputKind::Paint;
             break;
+        case SDL_WINDOWEVENT_MOVED:
+            Window.Kind = TInputKind::Moved;
+            break;
         default:
             return;
         }

@@ -3,6 +3,7 @@
 
 #include <deque>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // A display without a window, for tests: the back buffer lives in memory (its rows are
@@ -26,6 +27,21 @@ public:
     void OutText(int32_t X, int32_t Y, const std::string& Text, int32_t Height, uint32_t Color) override;
     bool PollInput(TInputEvent& Event) override;
     bool WaitInput(TInputEvent& Event, int32_t TimeoutMs) override { return PollInput(Event); }
+
+    void ShowWindowNormal() override {
+        Visible = true;
+        State = TWindowState::Normal;
+    }
+    void HideWindow() override { Visible = false; }
+    void MinimizeWindow() override { State = TWindowState::Minimized; }
+    bool IsWindowVisible() const override { return Opened && Visible; }
+    TWindowState WindowState() const override { return State; }
+    void SetWindowPosition(int32_t X, int32_t Y) override { Position = {X, Y}; }
+    void SetCursorVisible(bool Shown) override { CursorVisible = Shown; }
+    bool IsCursorVisible() const { return CursorVisible; }
+    std::pair<int32_t, int32_t> WindowPosition() const { return Position; }
+    // Tells the window's events how many were taken so far.
+    size_t PendingInput() const { return Pending.size(); }
 
     // Makes Open fail for a full-screen mode of this depth, as a screen without it would.
     void RefuseDepth(int32_t BitsPerPixel) { RefusedDepth = BitsPerPixel; }
@@ -55,4 +71,8 @@ private:
     std::vector<uint8_t> Presented;
     int32_t Presents = 0;
     std::deque<TInputEvent> Pending;
+    bool Visible = true;
+    TWindowState State = TWindowState::Normal;
+    bool CursorVisible = true;
+    std::pair<int32_t, int32_t> Position{0, 0};
 };

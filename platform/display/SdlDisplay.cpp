@@ -24,6 +24,10 @@ bool TSdlDisplay::Open(const TDisplayMode& Mode, std::string& ErrorText) {
         return false;
     }
     VideoStarted = true;
+    if (FellBackToNoScreen(ErrorText)) {
+        Release();
+        return false;
+    }
     Format = Shape.Format;
     Width = Shape.Width;
     Height = Shape.Height;

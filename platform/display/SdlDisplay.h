@@ -30,12 +30,22 @@ public:
     void OutText(int32_t X, int32_t Y, const std::string& Text, int32_t Height, uint32_t Color) override;
     bool PollInput(TInputEvent& Event) override;
     bool WaitInput(TInputEvent& Event, int32_t TimeoutMs) override;
+    void ShowWindowNormal() override;
+    void HideWindow() override;
+    void MinimizeWindow() override;
+    bool IsWindowVisible() const override;
+    TWindowState WindowState() const override;
+    void SetWindowPosition(int32_t X, int32_t Y) override;
+    void SetCursorVisible(bool Visible) override;
 
     // Draws the last presented frame again and reads the window's pixels back, as
     // $AARRGGBB values row by row; for screenshots.
     bool ReadWindow(std::vector<uint32_t>& Pixels, int32_t& Width, int32_t& Height);
 
 private:
+    // True, with the reason, when SDL found no screen and fell back to a driver that
+    // shows nothing, without being asked for it by name.
+    static bool FellBackToNoScreen(std::string& ErrorText);
     bool CreateRenderer(std::string& ErrorText);
     void DestroyRenderer();
     void Draw();

@@ -1,6 +1,7 @@
 #include "platform/os/Clock.h"
 
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -26,4 +27,14 @@ IClock& Clock() {
 
 void ReplaceClockForTests(IClock* Replacement) {
     Current = Replacement ? Replacement : &RealClock;
+}
+
+void IClock::Wait(int64_t Ms) {
+    if (Ms > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(Ms));
+    }
+}
+
+void ClockWait(int64_t Ms) {
+    Clock().Wait(Ms);
 }

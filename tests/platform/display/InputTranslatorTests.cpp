@@ -113,6 +113,8 @@ std::string Describe(const TInputEvent& Event) {
         return "Deactivate";
     case TInputKind::Quit:
         return "Quit";
+    case TInputKind::Moved:
+        return "Moved";
     }
     return "?";
 }

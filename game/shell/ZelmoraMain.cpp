@@ -1,0 +1,5 @@
+#include "game/shell/ZorApplication.h"
+
+int main() {
+    return ProgramMain();
+}

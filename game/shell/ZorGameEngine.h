@@ -1,0 +1,272 @@
+#pragma once
+#include "engine/core/ZorHandlerTable.h"
+#include "engine/core/ZorTypes.h"
+#include "engine/interface/ZorInterfaceClasses.h"
+#include "game/shell/ZorGameStates.h"
+#include "platform/display/Input.h"
+#include "platform/os/InstanceLock.h"
+#include "platform/vcl/StringList.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The main form of the game: start-up in two stages, the frame, window activation, the
+// routing of input by game state, the state table, splash, loading screen, fades, the
+// game's resources and its options file.
+
+class IAudio;
+class IDisplay;
+class TFileFolder;
+class TZorFontEngine;
+class TZorInterfaceEngine;
+class TZorPropertyHolder;
+class TZorSurfaceEngine;
+
+// One picture of the splash list.
+struct TSplashItem {
+    std::string Picture;   // file name, also the surface's name
+    int32_t ColorShow = 0; // $BBGGRR over the picture at its start, fading away
+    int32_t ColorHide = 0; // $BBGGRR over the picture at its end
+    int32_t TimeStart = 0; // ms of the fade from ColorShow to the picture
+    int32_t TimeShow = 0;  // ms the picture stands uncovered
+    int32_t TimeHide = 0;  // ms of the fade from the picture to ColorHide
+    bool StopMouseDown = false;
+    bool StopKeyDown = false;
+};
+
+// One music pattern of MusicPattern.xml.
+struct TMusicPattern {
+    std::string Name;
+    std::string ID;
+};
+
+// The private messages of the activation routines, posted to the application.
+inline constexpr uint32_t WM_DIRECTXACTIVATE = 1224;
+inline constexpr uint32_t WM_DIRECTXDEACTIVATE = 1225;
+// The system's message that the application gains or loses the focus.
+inline constexpr uint32_t WM_ACTIVATEAPP = 0x001C;
+
+// A routine of the state table: a routine of the form without arguments.
+using TStateRoutine = std::function<void()>;
+
+class TZorGameEngine : public IZorHandlerOwner {
+public:
+    TZorGameEngine();
+    ~TZorGameEngine() override;
+    TZorGameEngine(const TZorGameEngine&) = delete;
+    TZorGameEngine& operator=(const TZorGameEngine&) = delete;
+
+    // The routines that scripts and the state table reach by name.
+    const TZorHandlerTable& Handlers() const override { return HandlerTable; }
+
+    // ---- First start-up stage ------------------------------------------------------------
+    void FormCreate();
+    bool AlredyRun();
+    void LoadGameParams(const std::string& FileName);
+    void ReadLanguageCode();
+
+    // ---- The frame, activation and the window --------------------------------------------
+    void AppIdle();
+    // Message is the posted message or WM_ACTIVATEAPP; Activating is its first parameter.
+    void AppMessage(uint32_t Message, bool Activating);
+    void AppActivate();
+    void AppDeactivate();
+    void FormActivate();
+    void FormPaint();
+    void WMMove();
+    void FormDestroy();
+    void DrawToMemorySurface(bool WithCursor);
+    void ChangeWindowAccordingDirectDrawMode();
+    void WM_DIRECTX_ACTIVATEProc();
+    void WM_DIRECTX_DE_ACTIVATEProc();
+
+    // ---- Input ---------------------------------------------------------------------------
+    void FormMouseMove(TSender Sender, TShiftState Shift, int32_t X, int32_t Y);
+    void FormMouseDown(TSender Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+    void FormMouseUp(TSender Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+    void FormMouseWheel(TSender Sender, TShiftState Shift, int32_t AWheelDelta, TPoint Pos, bool& Handled);
+    void FormKeyDown(TSender Sender, uint16_t& Key, TShiftState Shift);
+    void FormKeyPress(TSender Sender, char& Key);
+    void FormKeyUp(TSender Sender, uint16_t& Key, TShiftState Shift);
+    void FormDblClick(TSender Sender);
+
+    // ---- The state table -----------------------------------------------------------------
+    void FillArrayOfAdressMetods();
+    void FreeArrayOfAdressMetods();
+    void ExecMethod(uint8_t Action);
+
+    void _DrawMemorySurface_Title();
+    void _TickTimer_Title();
+    void _MouseMove_Title();
+    void _DrawMemorySurface_GamePlay();
+    void _FormDblClick_GamePlay();
+    void _DrawMemorySurface_Menu();
+    void _MouseMove_Menu();
+    void _DrawMemorySurface_Lose();
+    void _KeyDown_Grot();
+    void _DrawMemorySurface_Splash();
+    void _TickTimer_Splash();
+    void _KeyDown_Splash();
+    void _MouseDown_Splash();
+
+    // ---- Second start-up stage, splash, loading screen and fades ------------------------
+    void RunGame();
+    void RunGameAfterSplash();
+    void LoadSplash(const std::string& FileName);
+    void CreateLoadingPakets();
+    void ShowTitle(bool PlayNow);
+    void DrawChangeState(const std::string& From, const std::string& To, int32_t Duration,
+                         const std::string& Extra);
+    void ShowMrak();
+    static void TimeToText(int32_t Milliseconds, std::string& Text);
+
+    // ---- Resources -----------------------------------------------------------------------
+    void CreateResources();
+    void DestroyResources();
+    void CreateFullPathStringList(TStringList& List, const std::string& Folder);
+    std::string FindFileInList(const std::string& FileName);
+    bool FindFileInFolder(const std::string& Folder, const std::string& FileName, std::string& Path);
+    void LoadSurfFromFileOrFileFolder(const std::string& FileName, const std::string& SurfaceName = "");
+    void DeleteSurf(const std::string& Name);
+    void LoadInterfacePictures(const std::string& Names);
+    void CreateMainSurfaces();
+    void CreateEffects();
+    void CreateAdditionSurfaces();
+    void InitStructures();
+    void LoadMusicPattern(const std::string& FileName);
+    void PlaySound(const std::string& Name, int32_t Unused = 0);
+    void WriteInfoCurrentSurfacesInLog();
+
+    // ---- Options and the window mode -----------------------------------------------------
+    void LoadOptions(const std::string& Folder);
+    void SaveOptions();
+    void ToggleFullScreen();
+    void PostChangeWindowMode();
+    void PauseGamePlay();
+
+    // ---- Routines that later mechanics fill ------------------------------------------------
+    void LoadPlayers();
+    void UpdateTitleWindow();
+    void CreateNEWs();
+    void TickInterfaceElement(int64_t Time);
+    void ChangeLanguage();
+    void InitGameParams();
+    void LoadAdditionalButtons(const std::string& FileName);
+    void WGame_BMenu_MouseUp();
+
+    // ---- Fields --------------------------------------------------------------------------
+    std::string GameName;
+    std::string ProgramFolder; // with a trailing separator
+    std::string SaveFolder;    // with a trailing separator
+    std::string NewsBaseFolder;
+    std::unique_ptr<TFileFolder> FileFolder;
+    int32_t NeedShow = 0;
+    bool InputOn = false;
+    std::string LanguageCode;
+
+    // From the options.
+    int32_t FromFileFolder = 0;
+    int32_t DebugMode = 0;
+    int32_t TestingMode = 0;
+    bool FullScreenMode = false;
+    int32_t BitsPerPixel = 32;
+    bool HintsOn = true;
+
+    // The frame and activation; ms ticks.
+    int64_t CurrentTime = 0;
+    int64_t LastFrameTime = 0;
+    int64_t TimeDeActivate = 0;
+    int64_t TimeActivate = 0;
+    int64_t TimeChangeMode = 0;
+    bool ShowDebugInfo = false;
+
+    // Splash.
+    std::vector<TSplashItem> Splashes;
+    int32_t SplashIndex = 0;
+    int64_t SplashStart = 0;
+
+    // Resources, owned by the form.
+    std::unique_ptr<TStringList> FileList;
+    std::unique_ptr<TZorSurfaceEngine> SurfaceEngine;
+    std::unique_ptr<TZorFontEngine> FontEngine;
+    std::unique_ptr<TZorInterfaceEngine> InterfaceEngine;
+
+    // Where the window and the sound go: the SDL window and the default sound device
+    // unless these are set before the resources are made.
+    std::function<std::unique_ptr<IDisplay>()> DisplayFactory;
+    std::function<std::unique_ptr<IAudio>()> AudioFactory;
+
+    // Set once the first activation has started the second stage.
+    bool StageTwoStarted = false;
+    // Set once the loading part of the second stage has started; it runs once.
+    bool LoadingStarted = false;
+
+private:
+    // Steps of the first stage: the program folder and the save folder (made when missing).
+    void MakeSaveFolder();
+    // Each source enters its routines in one function; RegisterRoutines calls them all.
+    void RegisterRoutines();
+    void RegisterStateRoutines(TZorHandlerTable& Table);
+    void RegisterSplashRoutines(TZorHandlerTable& Table);
+    void RegisterLaterRoutines(TZorHandlerTable& Table);
+
+    // The data folder: the program folder + "..\GameFolder\".
+    std::string DataFolder() const;
+    // True when DirectDraw is set up.
+    bool DisplayReady() const;
+    // The frame's fade and copy into the back buffer.
+    void FadeAndCopy();
+    void DrawDebugOverlay();
+    // "Mouse" routing: whether input may reach the windows now.
+    bool InputUnblocked() const;
+    bool DemoChoiceOnTop() const;
+    // The name of the top shown window, "" when none is shown.
+    std::string TopWindowName() const;
+    // Draws or updates the effect list when it exists.
+    void DrawList(const std::string& Name);
+    void UpdateList(const std::string& Name, int64_t Time);
+    void FadeFromWhite();
+
+    TZorHandlerTable HandlerTable;
+    // Held from the single-instance test to the form's end.
+    TInstanceLock InstanceLock;
+};
+
+// The one main form.
+extern TZorGameEngine* ZorGameEngine;
+
+// The state table: for each action a row of one routine (or none) per state.
+extern std::vector<std::vector<TStateRoutine>> ArrayOfAdressMetods;
+
+// Draws the loading screen with the bags of Percent around (X, Y) and shows it at once.
+void LoadSceneTimerProc(int32_t Percent, int32_t X, int32_t Y);
+
+// Game parameters, read from GameParams.xml.
+extern std::string MusicInTitle;
+extern int32_t PropabilityGarbage;
+extern double PersTimeProcInUltimateMode;
+extern int32_t DetalizationMode;
+
+// Input of the frame.
+extern TPoint MousePos;
+extern uint8_t MouseButton;
+extern TSender MouseDownSender;
+extern TShiftState ShiftState;
+extern int32_t WheelDelta;
+extern uint16_t LastKey;
+extern bool WinKeyPressed;
+extern int64_t InputBlockTime;
+extern std::string CursorPicture;
+extern TPoint CursorShift;
+
+// The settings holders.
+extern TZorPropertyHolder* OptionsHolder;
+extern TZorPropertyHolder* PlayersHolder;
+
+// The music patterns and the loading bar's value.
+extern std::vector<TMusicPattern> MusicPatterns;
+extern int32_t LoadingPercent;

@@ -1,0 +1,456 @@
+#include "engine/core/FileFolder.h"
+#include "engine/core/ZorLogEngine.h"
+#include "engine/core/ZorParser.h"
+#include "engine/core/ZorSound.h"
+#include "engine/graphics/Base.h"
+#include "engine/graphics/ZorSurfaceEngine.h"
+#include "engine/interface/ZorInterfaceEngine.h"
+#include "game/shell/ZorApplication.h"
+#include "game/shell/ZorGameEngine.h"
+#include "game/simulation/Game.h"
+#include "platform/display/Display.h"
+#include "platform/os/Clock.h"
+#include "platform/os/Files.h"
+#include "platform/os/Paths.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <stdexcept>
+
+// The second start-up stage: the display, the splash pictures, the loading screen with
+// its ring of bags, the title; and the screen transitions other screens use.
+
+int32_t LoadingPercent = 0;
+
+namespace {
+
+constexpr TRect kFrameRect{0, 0, kFrameWidth, kFrameHeight};
+constexpr int32_t kRingX = 592;
+constexpr int32_t kRingY = 352;
+// The shortest step of the loops that draw on their own until a time is reached.
+constexpr int64_t kBlockingStepMs = 10;
+
+uint8_t HeldAlpha(double Value) {
+    return static_cast<uint8_t>(std::clamp(ZorRound(Value), 0, 255));
+}
+
+// Brings the composed frame to the screen at once, outside the frame loop.
+void PresentMemorySurface(TZorGameEngine& Engine) {
+    Engine.SurfaceEngine->DrawToDDrawBack("MemorySurface", 0, 0, nullptr);
+    Engine.SurfaceEngine->DDrawBackToPrimary(Engine.FullScreenMode ? 1 : 0);
+}
+
+// Lets the rest of a blocking step pass, so a fade takes its time on any machine.
+void PaceStep(int64_t StepStart) {
+    const int64_t Spent = Clock().NowMs() - StepStart;
+    if (Spent < kBlockingStepMs) {
+        ClockWait(kBlockingStepMs - Spent);
+    }
+}
+
+// "True", "False", "1", "0" and the like.
+bool TextToBool(const std::string& Text) {
+    if (SameText(Text, "true")) {
+        return true;
+    }
+    if (SameText(Text, "false")) {
+        return false;
+    }
+    return ZorStrToInt(Text) != 0;
+}
+
+int32_t IntAttribute(const TZorXMLTag& Tag, const std::string& Name) {
+    const TZorParserAttribute* Attribute = Tag.FindAttribute(Name);
+    return Attribute ? ZorStrToInt(Attribute->Value) : 0;
+}
+
+bool BoolAttribute(const TZorXMLTag& Tag, const std::string& Name) {
+    const TZorParserAttribute* Attribute = Tag.FindAttribute(Name);
+    return Attribute ? TextToBool(Attribute->Value) : false;
+}
+
+} // namespace
+
+void TZorGameEngine::RegisterSplashRoutines(TZorHandlerTable& Table) {
+    Table.Add("_DrawMemorySurface_Splash", this, &TZorGameEngine::_DrawMemorySurface_Splash);
+    Table.Add("_TickTimer_Splash", this, &TZorGameEngine::_TickTimer_Splash);
+    Table.Add("_KeyDown_Splash", this, &TZorGameEngine::_KeyDown_Splash);
+    Table.Add("_MouseDown_Splash", this, &TZorGameEngine::_MouseDown_Splash);
+}
+
+void TZorGameEngine::RunGame() {
+    try {
+        if (!SurfaceEngine || !InterfaceEngine || !Game) {
+            throw std::runtime_error("no resources");
+        }
+        std::string Reason;
+        bool Ready =
+            SurfaceEngine->InitDirectDraw(GameName, 800, 600, BitsPerPixel, FullScreenMode ? 1 : 0, Reason);
+        if (!Ready) {
+            Ready = SurfaceEngine->InitDirectDraw(GameName, 800, 600, 16, FullScreenMode ? 1 : 0, Reason);
+        }
+        if (!Ready) {
+            SurfaceEngine->DDrawRelease();
+            LogError(std::string("Error in init DirectX mode FullScreen=") +
+                     (FullScreenMode ? "true" : "false"));
+            std::fprintf(stderr, "Zelmora: cannot open the display: %s\n", Reason.c_str());
+            if (Application) {
+                Application->Terminate(1);
+            }
+            return;
+        }
+        WM_DIRECTX_ACTIVATEProc();
+        if (!DisplayReady()) {
+            return;
+        }
+        SurfaceEngine->AnalyzePixelFormat();
+        LoadInterfacePictures(InterfaceEngine->GetPictureList());
+        InterfaceEngine->ScreenWidth = 800;
+        InterfaceEngine->ScreenHeight = 600;
+        InterfaceEngine->ResizeScreen();
+        DeleteSurf("BackGroundProc");
+        LoadSurfFromFileOrFileFolder("LoadingScreen.jpg", "BackGroundProc");
+        LoadSurfFromFileOrFileFolder("ProgressLine.png");
+        if (Application) {
+            Application->HooksInstalled = true;
+        }
+        CreateLoadingPakets();
+        LoadSplash("AddSplash.xml");
+        InterfaceEngine->HideModalList();
+        if (Splashes.empty()) {
+            RunGameAfterSplash();
+        } else {
+            Game->State = TGameState::Splash;
+            SplashIndex = 0;
+            SplashStart = Clock().NowMs();
+        }
+        Game->DemoRecording = 0;
+        Game->DemoPlaying = 0;
+    } catch (const std::exception&) {
+        LogError("RunGame");
+    }
+}
+
+void TZorGameEngine::RunGameAfterSplash() {
+    // Once only: a failure before the title must not start the loading again every frame.
+    if (LoadingStarted) {
+        return;
+    }
+    LoadingStarted = true;
+    try {
+        ChangeLanguage();
+        LoadSceneTimerProc(10, kRingX, kRingY);
+        CreateEffects();
+        LoadSceneTimerProc(12, kRingX, kRingY);
+        InitGameParams();
+        Game->LogoPictures.Clear();
+        LoadAdditionalButtons(ProgramFolder + "AddLogo.xml");
+        LoadSceneTimerProc(15, kRingX, kRingY);
+        LoadSceneTimerProc(20, kRingX, kRingY);
+        InitStructures();
+        LoadSceneTimerProc(30, kRingX, kRingY);
+        CreateAdditionSurfaces();
+        LoadSceneTimerProc(40, kRingX, kRingY);
+        ShowTitle(true);
+        LoadSceneTimerProc(60, kRingX, kRingY);
+
+        Game->LoadPersons("Pers.xml");
+        Game->LoadKostums("Kostums.xml");
+        Game->LoadVipKostums("VipKostums.xml");
+        Game->LoadUpgrades("Upgrades.xml");
+        Game->LoadSkills("Skills.xml");
+        Game->LoadZonesInShop("Zones.xml");
+        Game->LoadMapPoints("MapPoints.xml");
+        Game->LoadUltimatePers();
+        Game->ReLoadSurf();
+        LoadSceneTimerProc(90, kRingX, kRingY);
+
+        LoadSurfFromFileOrFileFolder("Pers_shadow.png");
+        SurfaceEngine->GetSurfaceSize("Pers_shadow.png", Game->PersShadowSize);
+        LoadSceneTimerProc(100, kRingX, kRingY);
+
+        DeleteSurf("BackGroundProc");
+        for (const char* Name : {"ChangeState1", "ChangeState2", "ChangeState3"}) {
+            DeleteSurf(Name);
+        }
+        SurfaceEngine->CreateSurfaceAsCopy("ChangeState1", "MemorySurface");
+        SurfaceEngine->CreateSurfaceAsCopy("ChangeState2", "BackGround");
+        SurfaceEngine->FillSurfaceByValue("ChangeState2", 0);
+        SurfaceEngine->CreateSurfaceAsCopy("ChangeState3", "MemorySurface");
+        DrawChangeState("ChangeState1", "ChangeState2", 700, "ChangeState3");
+
+        Game->FadeActive = 1;
+        Game->FadeInStart = Clock().NowMs();
+        Game->FadeInEnd = Game->FadeInStart + 700;
+
+        for (const char* Name : {"W_LT.png", "W_LD.png", "W_RT.png", "W_RD.png", "W_TL.png", "W_DL.png",
+                                 "W_TR.png", "W_DR.png", "Shop_Discount_Place.png"}) {
+            LoadSurfFromFileOrFileFolder(Name);
+        }
+        CursorShift = {0, 0};
+        InputBlockTime = Clock().NowMs();
+        LogMessage("Run");
+    } catch (const std::exception&) {
+        LogError("TZorGameEngine.RunGameAfterSplash");
+    }
+}
+
+void TZorGameEngine::LoadSplash(const std::string& FileName) {
+    const std::string Path = ProgramFolder + FileName;
+    if (!FileExists(Path)) {
+        return;
+    }
+    try {
+        TZorParser Document;
+        Document.LoadFromFile(NativePath(Path));
+        const TZorXMLTag* List = Document.FindTagRecursive("Splashs");
+        if (!List) {
+            return;
+        }
+        Splashes.assign(List->Tags.size(), TSplashItem{});
+        for (size_t I = 0; I < List->Tags.size(); ++I) {
+            const TZorXMLTag& Child = *List->Tags[I];
+            TSplashItem& Item = Splashes[I];
+            if (const TZorXMLTag* Tag = Child.FindTag("Picture")) {
+                if (!IsBareFileName(Tag->Value)) {
+                    throw std::runtime_error("picture name is not a bare file name");
+                }
+                Item.Picture = Tag->Value;
+                std::string PicturePath;
+                if (FindFileInFolder(ProgramFolder, Item.Picture, PicturePath)) {
+                    SurfaceEngine->CreateSurfaceFromFile(Item.Picture, PicturePath);
+                }
+            }
+            if (const TZorXMLTag* Tag = Child.FindTag("Color")) {
+                Item.ColorShow = IntAttribute(*Tag, "ColorShow");
+                Item.ColorHide = IntAttribute(*Tag, "ColorHide");
+            }
+            if (const TZorXMLTag* Tag = Child.FindTag("Stop")) {
+                Item.StopMouseDown = BoolAttribute(*Tag, "MouseDown");
+                Item.StopKeyDown = BoolAttribute(*Tag, "KeyDown");
+            }
+            if (const TZorXMLTag* Tag = Child.FindTag("Time")) {
+                Item.TimeStart = IntAttribute(*Tag, "TimeStart");
+                Item.TimeShow = IntAttribute(*Tag, "TimeShow");
+                Item.TimeHide = IntAttribute(*Tag, "TimeHide");
+            }
+        }
+    } catch (const std::exception&) {
+        LogError("TZorGameEngine.LoadSplash (" + FileName + ")");
+    }
+}
+
+void TZorGameEngine::CreateLoadingPakets() {
+    try {
+        static const char* const Pictures[6] = {"Bag_boot.png",    "Shop1_Bag_boot_m.png",
+                                                "Bag_clothes.png", "Shop1_Bag_clothes_m.png",
+                                                "Bag_hat.png",     "Shop1_Bag_hat_m.png"};
+        for (const char* Name : {"Bag_boot.png", "Bag_clothes.png", "Bag_hat.png", "Shop1_Bag_boot_m.png",
+                                 "Shop1_Bag_clothes_m.png", "Shop1_Bag_hat_m.png"}) {
+            LoadSurfFromFileOrFileFolder(Name);
+        }
+        for (int32_t I = 1; I <= 20; ++I) {
+            TLoadingPaket& Paket = Game->LoadingPakets[I];
+            Paket.Picture = Pictures[I % 6];
+            TPoint Size;
+            SurfaceEngine->GetSurfaceSize(Paket.Picture, Size);
+            Paket.Width = Size.X;
+            Paket.Height = Size.Y;
+            const double A = (I - 1) * std::numbers::pi / 10 - std::numbers::pi / 2;
+            Paket.X = ZorRound(116 * std::cos(A));
+            Paket.Y = ZorRound(116 * std::sin(A));
+        }
+    } catch (const std::exception&) {
+        LogError("TZorGameEngine.CreateLoadingPakets");
+    }
+}
+
+void LoadSceneTimerProc(int32_t Percent, int32_t X, int32_t Y) {
+    if (Percent == LoadingPercent) {
+        return;
+    }
+    LoadingPercent = Percent;
+    try {
+        TZorGameEngine& Engine = *ZorGameEngine;
+        TZorSurfaceEngine& Surfaces = *Engine.SurfaceEngine;
+        Surfaces.DrawFlat("BackGroundProc", "MemorySurface", 0, 0);
+        // Bag i shows from i x 5 per cent on; those higher on the screen are drawn first.
+        std::vector<const TLoadingPaket*> Shown;
+        for (int32_t I = 1; I <= 20 && 5 * I <= Percent; ++I) {
+            Shown.push_back(&Game->LoadingPakets[I]);
+        }
+        std::stable_sort(Shown.begin(), Shown.end(), [](const TLoadingPaket* A, const TLoadingPaket* B) {
+            return A->Y - A->Height / 2 < B->Y - B->Height / 2;
+        });
+        for (const TLoadingPaket* Paket : Shown) {
+            Engine.LoadSurfFromFileOrFileFolder(Paket->Picture);
+            Surfaces.Draw(Paket->Picture, "MemorySurface", X + Paket->X - Paket->Width / 2,
+                          Y + Paket->Y - Paket->Height / 2, 255);
+        }
+        if (Engine.SurfaceEngine->BackSurface) {
+            PresentMemorySurface(Engine);
+        }
+    } catch (const std::exception&) {
+        LogError("LoadSceneTimerProc (" + std::to_string(Percent) + ")");
+    }
+}
+
+void TZorGameEngine::_DrawMemorySurface_Splash() {
+    try {
+        if (SplashIndex < 0 || SplashIndex >= static_cast<int32_t>(Splashes.size())) {
+            return;
+        }
+        const TSplashItem& Item = Splashes[SplashIndex];
+        const double Elapsed = static_cast<double>(CurrentTime - SplashStart);
+        double Alpha = 0;
+        int32_t Color = 0;
+        if (Elapsed < Item.TimeStart) {
+            Alpha = Item.TimeStart <= 0 ? 0 : 255 - Elapsed * 255 / Item.TimeStart;
+            Color = Item.ColorShow;
+        }
+        if (Elapsed > Item.TimeStart + Item.TimeShow) {
+            Alpha = Item.TimeHide <= 0 ? 0 : (Elapsed - Item.TimeStart - Item.TimeShow) * 255 / Item.TimeHide;
+            Color = Item.ColorHide;
+        }
+        SurfaceEngine->Draw(Item.Picture, "MemorySurface", 0, 0, 255);
+        // The start is taken after the frame's time, so the cover is held to 0..255.
+        SurfaceEngine->DrawRectangle("MemorySurface", &kFrameRect, static_cast<uint32_t>(Color),
+                                     HeldAlpha(Alpha));
+    } catch (const std::exception&) {
+        LogError("TZorGameEngine._DrawMemorySurface_Splash");
+    }
+}
+
+void TZorGameEngine::FadeFromWhite() {
+    const int64_t Start = Clock().NowMs();
+    for (int64_t Now = Start; Now - Start < 1000; Now = Clock().NowMs()) {
+        SurfaceEngine->DrawFlat("BackGroundProc", "MemorySurface", 0, 0);
+        SurfaceEngine->DrawRectangle("MemorySurface", &kFrameRect, 0xFFFFFF,
+                                     HeldAlpha(255 - static_cast<double>(Now - Start) * 255 / 1000));
+        PresentMemorySurface(*this);
+        PaceStep(Now);
+    }
+}
+
+void TZorGameEngine::_TickTimer_Splash() {
+    try {
+        if (SplashIndex < 0 || SplashIndex >= static_cast<int32_t>(Splashes.size())) {
+            if (LoadingStarted) {
+                return;
+            }
+            FadeFromWhite();
+            LoadSceneTimerProc(1, kRingX, kRingY);
+            RunGameAfterSplash();
+            return;
+        }
+        const TSplashItem& Item = Splashes[SplashIndex];
+        if (SplashStart + Item.TimeStart + Item.TimeShow + Item.TimeHide < CurrentTime) {
+            ++SplashIndex;
+            SplashStart = Clock().NowMs();
+        }
+    } catch (const std::exception&) {
+        LogError("TZorGameEngine._TickTimer_Splash");
+    }
+}
+
+void TZorGameEngine::_KeyDown_Splash() {
+    try {
+        if (SplashIndex >= 0 && SplashIndex < static_cast<int32_t>(Splashes.size())) {
+            TSplashItem& Item = Splashes[SplashIndex];
+            if (Item.StopKeyDown) {
+                SplashStart = Clock().NowMs() - Item.TimeShow - Item.TimeStart;
+                Item.StopKeyDown = false;
+                Item.StopMouseDown = false;
+            }
+        }
+    } catch (const std::exception&) {
+        LogError("TZorGameEngine._KeyDown_Splash");
+    }
+}
+
+void TZorGameEngine::_MouseDown_Splash() {
+    try {
+        if (SplashIndex >= 0 && SplashIndex < static_cast<int32_t>(Splashes.size())) {
+            TSplashItem& Item = Splashes[SplashIndex];
+            if (Item.StopMouseDown) {
+                SplashStart = Clock().NowMs() - Item.TimeShow - Item.TimeStart;
+                Item.StopKeyDown = false;
+                Item.StopMouseDown = false;
+            }
+        }
+    } catch (const std::exception&) {
+        LogError("TZorGameEngine._MouseDown_Splash");
+    }
+}
+
+void TZorGameEngine::ShowTitle(bool PlayNow) {
+    try {
+        LoadPlayers();
+        LoadSurfFromFileOrFileFolder("title.jpg");
+        SurfaceEngine->Draw("title.jpg", "BackGround", 0, 0, 255);
+        Game->State = TGameState::Title;
+        InterfaceEngine->HideModalList();
+        InterfaceEngine->ShowModal("WTitle");
+        UpdateTitleWindow();
+        if (!Sounds || MusicInTitle.empty()) {
+            return;
+        }
+        if (!IsBareFileName(MusicInTitle)) {
+            throw std::runtime_error("the title music is not a bare file name");
+        }
+        if (Sounds->FindMusicByName(MusicInTitle) == -1) {
+            if (FromFileFolder == 1) {
+                Sounds->LoadSoundsOrMusicFromFolder(MusicInTitle, FileFolder.get());
+            } else {
+                Sounds->LoadSoundsOrMusicFromDir(MusicInTitle, DataFolder() + "Data\\Music\\");
+            }
+        }
+        if (PlayNow) {
+            Sounds->PlayMusic(MusicInTitle, MusicVolume, SoundVolume, true, true);
+        } else {
+            Sounds->ChangeMusic(MusicInTitle, 1000, 1000, 0, 0);
+        }
+    } catch (const std::exception&) {
+        LogError("TZorGameEngine.ShowTitle");
+    }
+}
+
+void TZorGameEngine::DrawChangeState(const std::string& From, const std::string& To, int32_t Duration,
+                                     const std::string& Extra) {
+    try {
+        const int64_t End = Clock().NowMs() + Duration;
+        for (int64_t Now = Clock().NowMs(); Now < End; Now = Clock().NowMs()) {
+            SurfaceEngine->DrawFlat(To, "MemorySurface", 0, 0);
+            SurfaceEngine->Draw(From, "MemorySurface", 0, 0,
+                                HeldAlpha(static_cast<double>(End - Now) * 255 / std::max(Duration, 1)));
+            PresentMemorySurface(*this);
+            PaceStep(Now);
+        }
+        for (const std::string& Name : {From, To, Extra}) {
+            DeleteSurf(Name);
+        }
+    } catch (const std::exception&) {
+        LogError("TZorGameEngine.DrawChangeState");
+    }
+}
+
+void TZorGameEngine::ShowMrak() {
+    try {
+        const int64_t T = Clock().NowMs();
+        Game->FadeOutStart = T;
+        Game->FadeOutEnd = T + 700;
+        Game->FadeActive = 1;
+        Game->FadeInStart = T + 650;
+        Game->FadeInEnd = T + 1350;
+    } catch (const std::exception&) {
+        LogError("TZorGameEngine.ShowMrak");
+    }
+}
+
+void TZorGameEngine::TimeToText(int32_t Milliseconds, std::string& Text) {
+    const int32_t Minutes = Milliseconds / 60000;
+    const int32_t Seconds = (Milliseconds % 60000) / 1000;
+    Text = std::to_string(Minutes) + ": " + (Seconds < 10 ? "0" : "") + std::to_string(Seconds);
+}

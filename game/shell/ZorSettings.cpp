@@ -1,0 +1,46 @@
+#include "game/shell/ZorSettings.h"
+
+#include "platform/vcl/TextConvert.h"
+
+#include <cstdlib>
+#include <limits>
+#include <optional>
+
+namespace {
+
+std::optional<TZorSettings> Current;
+
+void ReadInteger(const char* Name, int32_t& Value) {
+    const char* Text = std::getenv(Name);
+    if (!Text || !*Text) {
+        return;
+    }
+    const std::optional<int64_t> Read = ParseDecimalInteger(Text);
+    if (Read && *Read >= std::numeric_limits<int32_t>::min() &&
+        *Read <= std::numeric_limits<int32_t>::max()) {
+        Value = static_cast<int32_t>(*Read);
+    }
+}
+
+TZorSettings ReadSettings() {
+    TZorSettings Settings;
+    ReadInteger("ZOR_DEBUG_CODE", Settings.DebugCode);
+    ReadInteger("ZOR_TESTING_CODE", Settings.TestingCode);
+    if (const char* Key = std::getenv("ZOR_DATA_KEY"); Key && *Key) {
+        Settings.DataKey = Key;
+    }
+    return Settings;
+}
+
+} // namespace
+
+const TZorSettings& ZorSettings() {
+    if (!Current) {
+        Current = ReadSettings();
+    }
+    return *Current;
+}
+
+void ReloadZorSettingsForTests() {
+    Current = ReadSettings();
+}

@@ -1,0 +1,28 @@
+#include "game/simulation/Game.h"
+
+// Operations of the game object that the shell calls and that later mechanics fill.
+
+TGame* Game = nullptr;
+
+void TGame::StopTimers() {}                                 // filled by the level clock's work
+void TGame::ReInitTimers() {}                               // filled by the level clock's work
+void TGame::DeletePers(int32_t Index) {}                    // filled by the persons' work
+void TGame::DrawLift() {}                                   // filled by the scene drawing's work
+void TGame::DrawPersons(int32_t Graph, bool All) {}         // filled by the persons' drawing work
+void TGame::DrawDoor() {}                                   // filled by the scene drawing's work
+void TGame::DrawPictures() {}                               // filled by the scene drawing's work
+void TGame::DrawPersonsAndZones() {}                        // filled by the persons' drawing work
+void TGame::DrawDiscount() {}                               // filled by the scene drawing's work
+void TGame::DrawShadow() {}                                 // filled by the scene drawing's work
+void TGame::DrawMoneyEffect() {}                            // filled by the money effects' work
+void TGame::DrawProgress() {}                               // filled by the goals' work
+void TGame::DrawAllPath() {}                                // filled by the path finding's work
+void TGame::LoadPersons(const std::string& FileName) {}     // filled by the catalogues' work
+void TGame::LoadKostums(const std::string& FileName) {}     // filled by the catalogues' work
+void TGame::LoadVipKostums(const std::string& FileName) {}  // filled by the VIP round's work
+void TGame::LoadUpgrades(const std::string& FileName) {}    // filled by the upgrade shop's work
+void TGame::LoadSkills(const std::string& FileName) {}      // filled by the skills room's work
+void TGame::LoadZonesInShop(const std::string& FileName) {} // filled by the catalogues' work
+void TGame::LoadMapPoints(const std::string& FileName) {}   // filled by the episode map's work
+void TGame::LoadUltimatePers() {}                           // filled by the catalogues' work
+void TGame::ReLoadSurf() {}                                 // filled by the level start's work
