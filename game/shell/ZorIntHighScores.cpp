@@ -4,6 +4,7 @@
 #include "engine/core/ZorLogEngine.h"
 #include "engine/core/ZorParser.h"
 #include "engine/core/ZorPropertyHolder.h"
+#include "game/shell/ZorSettings.h"
 #include "platform/http/HttpClient.h"
 #include "platform/os/CodePage.h"
 #include "platform/vcl/Streams.h"
@@ -23,11 +24,6 @@ const char* const kPeriodWords[kScorePeriods] = {"Day", "Week", "Month", "All"};
 int64_t SteadyMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-std::string Setting(const char* Name, const std::string& Default) {
-    const char* Value = std::getenv(Name);
-    return Value ? std::string(Value) : Default;
 }
 
 std::optional<int> PortNumber(const std::string& Text) {
@@ -87,16 +83,16 @@ std::string NameWithComment(const std::u16string& Name, const std::u16string& Co
 } // namespace
 
 TScoreServerSettings ReadScoreServerSettings() {
+    const TZorSettings& Settings = ZorSettings();
     TScoreServerSettings S;
-    std::string Server = Setting("ZOR_SCORES_SERVER", "");
-    S.ScoresPath = Setting("ZOR_SCORES_PATH", S.ScoresPath);
-    S.NewsPath = Setting("ZOR_NEWS_PATH", S.NewsPath);
-    const std::string Wire = Setting("ZOR_WIRE_START", "90");
-    const std::optional<int64_t> Start = ParseDecimalInteger(Wire);
-    if (Start && *Start >= 0 && *Start <= 255) {
-        S.WireStart = static_cast<uint8_t>(*Start);
+    std::string Server = Settings.ScoresServer;
+    S.ScoresPath = Settings.ScoresPath;
+    S.NewsPath = Settings.NewsPath;
+    if (Settings.WireStart >= 0 && Settings.WireStart <= 255) {
+        S.WireStart = static_cast<uint8_t>(Settings.WireStart);
     } else {
-        LogWarning("ZOR_WIRE_START is not a byte value (0 to 255): " + Wire + "; 90 is used");
+        LogWarning("ZOR_WIRE_START is not a byte value (0 to 255): " + std::to_string(Settings.WireStart) +
+                   "; 90 is used");
     }
     // host, host:port, [v6 address] or [v6 address]:port
     std::string PortText;

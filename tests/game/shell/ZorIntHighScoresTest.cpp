@@ -3,6 +3,7 @@
 #include "engine/core/ZorParser.h"
 #include "game/ScoreServerSupport.h"
 #include "game/shell/ZorIntHighScoresSupport.h"
+#include "game/shell/ZorSettings.h"
 #include "platform/http/HttpClient.h"
 #include "platform/os/Files.h"
 #include "platform/vcl/Streams.h"
@@ -338,6 +339,7 @@ TEST(ScoreServerSettings, ReadFromTheEnvironment) {
         SCOPED_TRACE(C.Server);
         ::setenv("ZOR_SCORES_SERVER", C.Server, 1);
         ::setenv("ZOR_WIRE_START", C.Wire, 1);
+        ReloadZorSettingsForTests();
         const TScoreServerSettings S = ReadScoreServerSettings();
         EXPECT_EQ(S.Host, C.Host);
         EXPECT_EQ(S.Port, C.Port);
@@ -347,6 +349,7 @@ TEST(ScoreServerSettings, ReadFromTheEnvironment) {
     }
     ::unsetenv("ZOR_SCORES_SERVER");
     ::unsetenv("ZOR_WIRE_START");
+    ReloadZorSettingsForTests();
 }
 
 } // namespace
