@@ -80,6 +80,10 @@ void TZorGameEngine::RegisterRoutines() {
     RegisterStateRoutines(HandlerTable);
     RegisterSplashRoutines(HandlerTable);
     RegisterLaterRoutines(HandlerTable);
+    RegisterOptionsWindowRoutines(HandlerTable);
+    RegisterPlayersRoutines(HandlerTable);
+    RegisterNavigationRoutines(HandlerTable);
+    RegisterLanguageRoutines(HandlerTable);
 }
 
 std::string TZorGameEngine::DataFolder() const {

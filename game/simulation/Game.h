@@ -376,6 +376,14 @@ struct TJenAction {
 };
 using tJenActionList = std::vector<TJenAction>;
 
+// One row of the players window: the name and three texts shown beside it.
+struct TPlayerRow {
+    std::string Name;         // the profile's name, UTF-8
+    std::string EpisodeLevel; // "3-5"; empty when the profile lacks the keys
+    std::string Score;
+    std::string Coins;
+};
+
 // One bag picture of the loading screen's ring: its size and its centre relative to
 // the centre of the ring.
 struct TLoadingPaket {
@@ -442,6 +450,14 @@ public:
     void LoadSkills(const std::string& FileName);
     void LoadMapPoints(const std::string& FileName);
     void ReLoadSurf();
+    // ---- Levels, the map and the shop ----
+    void SetStartShopUpgrade();
+    void PreStartLevel();
+    void StartLevel();
+    void ShowShop();
+    void ShowMap(bool ClosingAdvice = false, bool StoryPanel = false);
+    // ---- Dialogs: a new dialog from a script becomes the level's, started now ----
+    void StartDialog(const std::string& FileName, const std::string& DialogName, int32_t Kind);
 
     // ---- Fields, in the order the game declares them ------------------------------------
     TStringList DemoList;
@@ -534,6 +550,8 @@ public:
     TZorGrid* PlayersGrid = nullptr;        // not owned
     TZorGridPlus* HighScoresGrid = nullptr; // not owned
     TStringList LogoPictures;
+    TStringList LogoURLs;               // one address per child of AddLogo.xml
+    std::vector<TPlayerRow> PlayerRows; // the rows of the players window
     int64_t InvoiceTime = 0;
     int64_t GameOverTime = 0;
     int64_t InvoiceStart = 0;

@@ -20,3 +20,10 @@ void TGame::LoadUpgrades(const std::string& FileName) {}    // filled by the upg
 void TGame::LoadSkills(const std::string& FileName) {}      // filled by the skills room's work
 void TGame::LoadMapPoints(const std::string& FileName) {}   // filled by the episode map's work
 void TGame::ReLoadSurf() {}                                 // filled by the level start's work
+void TGame::SetStartShopUpgrade() {}                        // filled by the episode map's work
+void TGame::PreStartLevel() {}                              // filled by the level start's work
+void TGame::StartLevel() {}                                 // filled by the level start's work
+void TGame::ShowShop() {}                                   // filled by the upgrade shop's work
+void TGame::ShowMap(bool ClosingAdvice, bool StoryPanel) {} // filled by the episode map's work
+void TGame::StartDialog(const std::string& FileName, const std::string& DialogName, int32_t Kind) {
+} // filled by the dialog player's work
