@@ -56,6 +56,8 @@ TZorGameEngine::TZorGameEngine() {
 
 TZorGameEngine::~TZorGameEngine() {
     // What the shutdown leaves to the end of the process goes with the form.
+    delete OnlineScore;
+    OnlineScore = nullptr;
     InterfaceEngine.reset();
     FontEngine.reset();
     delete Sounds;
@@ -84,6 +86,8 @@ void TZorGameEngine::RegisterRoutines() {
     RegisterPlayersRoutines(HandlerTable);
     RegisterNavigationRoutines(HandlerTable);
     RegisterLanguageRoutines(HandlerTable);
+    RegisterNewsRoutines(HandlerTable);
+    RegisterHighScoresRoutines(HandlerTable);
 }
 
 std::string TZorGameEngine::DataFolder() const {
@@ -110,6 +114,7 @@ void TZorGameEngine::FormCreate() {
             // Another copy runs: end at once, writing nothing.
             std::_Exit(0);
         }
+        CreateOnlineScore();
         MakeSaveFolder();
         NewsBaseFolder = SaveFolder;
         LoadGameParams(ProgramFolder + "GameParams.xml");

@@ -111,6 +111,9 @@ private:
     IOnlineScoreHost& Host;
 };
 
+// The program's one exchange with the score server; made at start-up by the main form.
+extern TOnlineScoreEx* OnlineScore;
+
 // The text without its markup: each run from the first "<" through the first ">" goes
 // while the first ">" lies after the first "<".
 std::string RemoveMarkup(const std::string& Text);
