@@ -227,10 +227,22 @@ bool TZorGameEngine::FillHighScores(int32_t Mode, bool Reload) {
         if (Grid && Grid->ColumnList.size() > 1 && !Grid->ColumnList[1].FontName.empty()) {
             Font = Grid->ColumnList[1].FontName;
         }
+        // A comment's own line breaks stay; each of its lines is broken to the width.
         const TWrapText Wrap = [&](const std::string& Text) {
-            std::u16string Lines;
-            FontEngine->WrapText(Font, kCommentWidth, CodePageToWide(Text), Lines);
-            return WideToCodePage(Lines);
+            std::string Result;
+            size_t Start = 0;
+            while (Start <= Text.size()) {
+                size_t End = Text.find('\n', Start);
+                if (End == std::string::npos) {
+                    End = Text.size();
+                }
+                const size_t Stop = End > Start && Text[End - 1] == '\r' ? End - 1 : End;
+                std::u16string Lines;
+                FontEngine->WrapText(Font, kCommentWidth, CodePageToWide(Text.substr(Start, Stop - Start)), Lines);
+                Result += (Start == 0 ? "" : "\r\n") + WideToCodePage(Lines);
+                Start = End + 1;
+            }
+            return Result;
         };
         const THighScoresGrid Rows = BuildHighScoresGrid(Game->HighScores, HighScoreMode, Place,
                                                          ControlVisible("WHighScores_TFLocal"), Wrap);
