@@ -238,7 +238,8 @@ bool TZorGameEngine::FillHighScores(int32_t Mode, bool Reload) {
                 }
                 const size_t Stop = End > Start && Text[End - 1] == '\r' ? End - 1 : End;
                 std::u16string Lines;
-                FontEngine->WrapText(Font, kCommentWidth, CodePageToWide(Text.substr(Start, Stop - Start)), Lines);
+                FontEngine->WrapText(Font, kCommentWidth, CodePageToWide(Text.substr(Start, Stop - Start)),
+                                     Lines);
                 Result += (Start == 0 ? "" : "\r\n") + WideToCodePage(Lines);
                 Start = End + 1;
             }

@@ -58,6 +58,9 @@ void TZorGameEngine::CreateNEWs() {
 void TZorGameEngine::LoadNEWs(const std::string& Folder) {
     try {
         const std::string Path = CacheFolder(Folder);
+        if (!SurfaceEngine) {
+            return;
+        }
         if (!News || News->Folder() != Path) {
             News = std::make_unique<TZorNews>(*SurfaceEngine, Path);
         }

@@ -59,7 +59,8 @@ public:
 // The hexadecimal text of a picture file of the data folder, as a news element carries it.
 std::string PictureHex(const std::string& File) {
     TMemoryStream Bytes;
-    EXPECT_TRUE(Bytes.LoadFromFile(TGameHarness::ProgramFolder() + "../GameFolder/Data/Pictures/Interface/" + File));
+    EXPECT_TRUE(
+        Bytes.LoadFromFile(TGameHarness::ProgramFolder() + "../GameFolder/Data/Pictures/Interface/" + File));
     TZorXMLTag Tag;
     Tag.LoadValueFromStream(&Bytes);
     return Tag.Value;
@@ -91,8 +92,8 @@ const char* const kLocalTable =
 
 // A world table of the campaign for the day: fifteen players, Anna third.
 std::string WorldTable() {
-    const char* const Names[] = {"Mira",  "Jonas", "Anna",  "Theo", "Lina", "Paul",  "Greta", "Oskar",
-                                 "Ida",   "Felix", "Mats",  "Rosa", "Ben",  "Luise", "Hanna"};
+    const char* const Names[] = {"Mira", "Jonas", "Anna", "Theo", "Lina", "Paul",  "Greta", "Oskar",
+                                 "Ida",  "Felix", "Mats", "Rosa", "Ben",  "Luise", "Hanna"};
     std::string Xml = "<HighestScores copy_number=\"42\"><Mode name=\"0\">"
                       "<CurrentPlayer score=\"3\" name=\"Anna\"/>";
     int Score = 48000;
@@ -113,15 +114,16 @@ std::string WorldTable() {
 TEST(ScoresOnTheData, TheTitleShowsTheServersNewsAndAClickOpensItsLink) {
     SKIP_WITHOUT_DATA();
     TScoreServer Server;
-    Server.SetNewsReply("<News><Item I=\"7\">"
-                        "<E N=\"news_plate.png\" P=\"540,92\" S=\"10,10\" T=\"New: the hat shop opens!\" "
-                        "F=\"AvantGarde_18\" A=\"taCenter\" L=\"tlCenter\" C=\"$10364F\" C2=\"$1A4BA0\" C3=\"$60C0FF\" "
-                        "CP=\"90\" U=\"https://example.com/hats\">" +
-                        PictureHex("ModePlate.png") +
-                        "</E>"
-                        "<E N=\"\" P=\"16,86\" S=\"0,0\" T=\"Tips on the shop's pages\" F=\"AvantGarde_18\" "
-                        "A=\"taLeft\" L=\"tlTop\" C=\"$6B3A14\" C2=\"$1A4BA0\" C3=\"0\" CP=\"0\" U=\"\"/>"
-                        "</Item></News>");
+    Server.SetNewsReply(
+        "<News><Item I=\"7\">"
+        "<E N=\"news_plate.png\" P=\"540,92\" S=\"10,10\" T=\"New: the hat shop opens!\" "
+        "F=\"AvantGarde_18\" A=\"taCenter\" L=\"tlCenter\" C=\"$10364F\" C2=\"$1A4BA0\" C3=\"$60C0FF\" "
+        "CP=\"90\" U=\"https://example.com/hats\">" +
+        PictureHex("ModePlate.png") +
+        "</E>"
+        "<E N=\"\" P=\"16,86\" S=\"0,0\" T=\"Tips on the shop's pages\" F=\"AvantGarde_18\" "
+        "A=\"taLeft\" L=\"tlTop\" C=\"$6B3A14\" C2=\"$1A4BA0\" C3=\"0\" CP=\"0\" U=\"\"/>"
+        "</Item></News>");
     const TServerSetting Setting(Server);
     TGameHarness H;
     ToTheTitle(H);
@@ -167,9 +169,6 @@ TEST(ScoresOnTheData, TheLocalTableOfTheCampaign) {
     const TZorGridPlus* Grid = H.GameObject().HighScoresGrid;
     ASSERT_NE(Grid, nullptr);
     // Five entries, the two comment lines, and filler rows 6 to 11.
-    for (int32_t N = 0; N < Grid->RowCount * 3; ++N) {
-        std::printf("[%s]%s", WideToUtf8(Grid->CellText(N)).c_str(), N % 3 == 2 ? "\n" : "");
-    }
     EXPECT_EQ(Grid->RowCount, 13);
     EXPECT_EQ(Grid->CellText(3 * 2 + 1), u" My first week in the boutique!");
     EXPECT_EQ(Grid->CellText(3 * 12), u"11");
