@@ -86,6 +86,7 @@ void TZorGameEngine::RegisterRoutines() {
     RegisterPlayersRoutines(HandlerTable);
     RegisterNavigationRoutines(HandlerTable);
     RegisterLanguageRoutines(HandlerTable);
+    RegisterDialogRoutines(HandlerTable);
     RegisterNewsRoutines(HandlerTable);
     RegisterHighScoresRoutines(HandlerTable);
 }

@@ -151,6 +151,16 @@ public:
     void PostChangeWindowMode();
     void PauseGamePlay();
 
+    // ---- Story and tutorial dialogs ----------------------------------------------------------
+    void _TickTimer_Dialog();
+    void _MouseDown_Dialog();
+    void _DrawMemorySurface_Dialog();
+    void _DrawMemorySurface_AfterDialog();
+    void _TickTimer_AfterDialog();
+    void WGame_BSkipDialog_MouseDown();
+    void WGame_BSkipDialog_MouseUp();
+    void WMap_TFDialog_BSkip_MouseUp();
+
     // ---- Routines that later mechanics fill ------------------------------------------------
     void LoadPlayers();
     void UpdateTitleWindow();
@@ -368,6 +378,7 @@ private:
     // A link button's picture loaded from the program folder under its lower-case name;
     // the name, or empty when it was refused.
     std::string LoadLogoPicture(const std::string& FileName);
+    void RegisterDialogRoutines(TZorHandlerTable& Table);
 
     // The data folder: the program folder + "..\GameFolder\".
     std::string DataFolder() const;

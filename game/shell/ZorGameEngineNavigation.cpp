@@ -153,13 +153,9 @@ void TZorGameEngine::WContinue_BNewGame_MouseUp() {
         DeleteSurf("BackGroundProc");
         SurfaceEngine->CreateSurfaceAsCopy("BackGroundProc", "MemorySurface");
         SurfaceEngine->FillSurfaceByValue("BackGroundProc", 0);
+        // The starter makes the story the level's dialog, enters the state Dialog and
+        // shows "WGame" over a black background.
         Game->StartDialog("Dialog_Story_1.xml", "Dialog_Story_1", 2);
-        Game->Level.DialogActive = 1;
-        Game->PrevState = Game->State;
-        Game->State = TGameState::Dialog;
-        InterfaceEngine->HideModalList();
-        InterfaceEngine->ShowModal("WGame");
-        SurfaceEngine->FillSurfaceByValue("BackGround", 0);
     } catch (const std::exception&) {
         LogError("TZorGameEngine.WContinue_BNewGame_MouseUp");
     }

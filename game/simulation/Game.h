@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/ZorTypes.h"
+#include "game/campaign/DialogEngine.h"
 #include "game/shell/HighScores.h"
 #include "game/shell/ZorGameStates.h"
 #include "platform/vcl/StringList.h"
@@ -304,6 +305,7 @@ struct TLevel {
     TIndexedArray<TPoint, 1, 2> PosVip;
     bool NeedUpgrade = false;
     bool NotShowShop = false;
+    std::unique_ptr<TDialog> Dialog; // the dialog being played, kept after it ends
 };
 
 // The current player's profile and the counters of the level in play.
@@ -404,6 +406,21 @@ public:
 
     // ---- Scene files and level loading --------------------------------------------------
     void LoadEpisod(const std::string& FileName, const std::string& Folder);
+    // ---- Levels, the map and the shop (filled by their mechanics) ----------------------
+    void SetStartShopUpgrade();
+    void PreStartLevel();
+    void StartLevel();
+    void ShowShop();
+    void ShowMap(bool ClosingAdvice = false, bool StoryPanel = false);
+    // ---- Dialogs: a new dialog from a script becomes the level's, started now ----------
+    void StartDialog(const std::string& FileName, const std::string& DialogName, int32_t Kind);
+    // ---- The story before an episode's map ----------------------------------------------
+    void ShowBeforeMap();
+    // ---- Presses in play ----------------------------------------------------------------
+    void LeftMouseDownInGame();
+    void RightMouseDownInGame();
+    // ---- The level tick's ceiling lights: each light whose switch-on time has come ------
+    void SwitchOnDueCeilingLights(int64_t Now);
     void LoadZonesFromTag(const TZorXMLTag* Tag, tZonesArr& Zones, TPoints& InPoints);
     void LoadPicturesFromTag(const TZorXMLTag* Tag, PicturesArr& Pictures);
     bool LoadLevel(int32_t Index);
@@ -436,6 +453,8 @@ public:
     void DeletePers(int32_t Index);
     // ---- Scene drawing ----
     void DrawLift();
+    void DrawJen();
+    void DrawPersonUnderMouse();
     void DrawPersons(int32_t Graph, bool All);
     void DrawDoor();
     void DrawPictures();
@@ -451,14 +470,6 @@ public:
     void LoadSkills(const std::string& FileName);
     void LoadMapPoints(const std::string& FileName);
     void ReLoadSurf();
-    // ---- Levels, the map and the shop ----
-    void SetStartShopUpgrade();
-    void PreStartLevel();
-    void StartLevel();
-    void ShowShop();
-    void ShowMap(bool ClosingAdvice = false, bool StoryPanel = false);
-    // ---- Dialogs: a new dialog from a script becomes the level's, started now ----
-    void StartDialog(const std::string& FileName, const std::string& DialogName, int32_t Kind);
 
     // ---- Fields, in the order the game declares them ------------------------------------
     TStringList DemoList;
@@ -521,7 +532,7 @@ public:
     tPerson JenDemo;
     tPerson CharLady;
     TLevel Level;
-    bool DialogPrintEnd = false;
+    int64_t DialogPrintEnd = 0; // tick when the typing caption ends; 0 none
     bool DialogPrinting = false;
     std::string BackPicture;
     std::string BackPictureInMap;

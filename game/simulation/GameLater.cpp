@@ -5,6 +5,10 @@
 void TGame::StopTimers() {}                                 // filled by the level clock's work
 void TGame::ReInitTimers() {}                               // filled by the level clock's work
 void TGame::DeletePers(int32_t Index) {}                    // filled by the persons' work
+void TGame::LeftMouseDownInGame() {}                        // filled by the presses in play's work
+void TGame::RightMouseDownInGame() {}                       // filled by the presses in play's work
+void TGame::SwitchOnDueCeilingLights(int64_t Now) {}        // filled by the level tick's work
+void TGame::DrawJen() {}                                    // filled by the persons' drawing work
 void TGame::DrawLift() {}                                   // filled by the scene drawing's work
 void TGame::DrawPersons(int32_t Graph, bool All) {}         // filled by the persons' drawing work
 void TGame::DrawDoor() {}                                   // filled by the scene drawing's work
@@ -13,6 +17,7 @@ void TGame::DrawPersonsAndZones() {}                        // filled by the per
 void TGame::DrawDiscount() {}                               // filled by the scene drawing's work
 void TGame::DrawShadow() {}                                 // filled by the scene drawing's work
 void TGame::DrawMoneyEffect() {}                            // filled by the money effects' work
+void TGame::DrawPersonUnderMouse() {}                       // filled by the persons' drawing work
 void TGame::DrawProgress() {}                               // filled by the goals' work
 void TGame::DrawAllPath() {}                                // filled by the path finding's work
 void TGame::LoadVipKostums(const std::string& FileName) {}  // filled by the VIP round's work
@@ -25,5 +30,3 @@ void TGame::PreStartLevel() {}                              // filled by the lev
 void TGame::StartLevel() {}                                 // filled by the level start's work
 void TGame::ShowShop() {}                                   // filled by the upgrade shop's work
 void TGame::ShowMap(bool ClosingAdvice, bool StoryPanel) {} // filled by the episode map's work
-void TGame::StartDialog(const std::string& FileName, const std::string& DialogName, int32_t Kind) {
-} // filled by the dialog player's work
