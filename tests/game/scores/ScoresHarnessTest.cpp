@@ -9,6 +9,7 @@
 #include "game/simulation/Game.h"
 #include "platform/os/CodePage.h"
 #include "platform/os/Files.h"
+#include "platform/os/RegistryStore.h"
 #include "platform/vcl/Streams.h"
 
 #include <cstdlib>
@@ -268,4 +269,24 @@ TEST(ScoresOnTheData, AServerThatCannotBeReachedShowsTheFailurePage) {
     H.RunFrames(5);
     EXPECT_TRUE(Visible(H, "WHighScores_TFLocal"));
     EXPECT_EQ(H.GameObject().HighScoresGrid->CellText(1), u" Clara");
+}
+
+TEST(ScoresOnTheData, TheWorldPageInGerman) {
+    SKIP_WITHOUT_DATA();
+    TGameHarness H;
+    RegistryWriteValue(TRegistryRoot::CurrentUser, "Software\\Vellicor\\Zelmora", "LangStr",
+                       {RegSz, std::string("DEU") + '\0'});
+    ToTheTitle(H);
+    TScoreServer Server;
+    Server.SetScoreReply(WorldTable());
+    OnlineScore->Server.Host = "127.0.0.1";
+    OnlineScore->Server.Port = Server.Port();
+    ASSERT_TRUE(H.ClickControl("WTitle_BHighScores"));
+    ASSERT_TRUE(WaitFor(H, "WHighScores"));
+    EXPECT_EQ(H.Windows().GetObjectValue("WHighScores_LTitle", "Caption").AsString(), "Bestenliste");
+    ASSERT_TRUE(H.ClickControl("WHighScores_TFLocal_BViewGlobal"));
+    H.RunFrames(20);
+    EXPECT_EQ(H.Windows().GetObjectValue("WHighScores_TFGlobal_RBThisWeek", "Caption").AsString(),
+              "Diese Woche");
+    EXPECT_TRUE(H.SaveFrame("HighScoresGlobalDEU"));
 }
