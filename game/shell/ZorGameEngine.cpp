@@ -56,6 +56,8 @@ TZorGameEngine::TZorGameEngine() {
 
 TZorGameEngine::~TZorGameEngine() {
     // What the shutdown leaves to the end of the process goes with the form.
+    delete OnlineScore;
+    OnlineScore = nullptr;
     InterfaceEngine.reset();
     FontEngine.reset();
     delete Sounds;
@@ -86,6 +88,8 @@ void TZorGameEngine::RegisterRoutines() {
     RegisterLanguageRoutines(HandlerTable);
     RegisterDialogRoutines(HandlerTable);
     RegisterAdviceRoutines(HandlerTable);
+    RegisterNewsRoutines(HandlerTable);
+    RegisterHighScoresRoutines(HandlerTable);
 }
 
 std::string TZorGameEngine::DataFolder() const {
@@ -112,6 +116,7 @@ void TZorGameEngine::FormCreate() {
             // Another copy runs: end at once, writing nothing.
             std::_Exit(0);
         }
+        CreateOnlineScore();
         MakeSaveFolder();
         NewsBaseFolder = SaveFolder;
         LoadGameParams(ProgramFolder + "GameParams.xml");

@@ -2,7 +2,9 @@
 #include "engine/core/ZorHandlerTable.h"
 #include "engine/core/ZorTypes.h"
 #include "engine/interface/ZorInterfaceClasses.h"
+#include "game/shell/News.h"
 #include "game/shell/ZorGameStates.h"
+#include "game/shell/ZorIntHighScores.h"
 #include "platform/display/Input.h"
 #include "platform/os/InstanceLock.h"
 #include "platform/vcl/StringList.h"
@@ -244,6 +246,54 @@ public:
     // started. Empty: xdg-open is started. Tests put a recorder here.
     std::function<bool(const std::vector<std::string>& Argv)> UrlOpener;
 
+    // ---- News on the title ---------------------------------------------------------------
+    void LoadNEWs(const std::string& Folder);
+    void LoadOneNEW(const std::string& FileName, int32_t Index);
+    void LoadOneNEWFromTag(const TZorXMLTag& Tag, int32_t Index);
+    void FromParserToNewsArray(const TZorParser& Document);
+    void SaveNews(const std::string& Folder);
+    void CreateLabelForNews();
+    void _MouseDown_Title();
+
+    // ---- Local and global high scores ------------------------------------------------------
+    // Makes OnlineScore, the exchange with the score server, answering to this form.
+    void CreateOnlineScore();
+    void LoadHighScore(const std::string& FileName, THighScores& Table);
+    void SaveHighScore(const std::string& FileName);
+    void MakeHighScores();
+    void ChangeHighScoreState();
+    // After a submit that sent the entries of Modes.
+    void SetHighScoresSubmit(const TIntegers& Modes);
+    bool FillHighScores(int32_t Mode, bool Reload);
+    bool LoadGlobalHighScores(bool AllModes, bool WantReply, bool SendPlayers);
+    // The place on the server beside the global table.
+    void ShowPlace();
+    void WTitle_BHighScores_MouseUp();
+    void WHighScores_BLeft_MouseUp();
+    void WHighScores_BRight_MouseUp();
+    void WHighScores_BClear_MouseUp();
+    void WClearHighScores_BOk_MouseUp();
+    void WGameComplete_BOK_MouseUp();
+    void WHighScores_TFLocal_BViewGlobal_MouseUp();
+    void WHighScores_TFGlobal_BViewLocal_MouseUp();
+    void WHighScores_TFBadConnect_BViewLocal_MouseUp();
+    void WHighScores_TFGlobal_RBLast24Hours_MouseUp();
+    void WHighScores_TFGlobal_RBThisWeek_MouseUp();
+    void WHighScores_TFGlobal_RBThisMonth_MouseUp();
+    void WHighScores_TFGlobal_RBAllTime_MouseUp();
+    void WHighScores_BOk_MouseUp();
+    void WHighScores_TFLocal_BSubmit_MouseUp();
+    void WHighScores_TFGlobal_BSubmit_MouseUp();
+    void WPlayerComments_BOk_MouseUp();
+    void WHighScores_TFGlobal_BFindMe_MouseUp();
+
+    // The news held; made by the news start.
+    std::unique_ptr<TZorNews> News;
+    // The mode the high-score window shows.
+    int32_t HighScoreMode = 0;
+    // What the score exchange reads of the game, through this form.
+    std::unique_ptr<IOnlineScoreHost> ScoreHost;
+
     // ---- Fields --------------------------------------------------------------------------
     std::string GameName;
     std::string ProgramFolder; // with a trailing separator
@@ -303,6 +353,19 @@ private:
     void RegisterPlayersRoutines(TZorHandlerTable& Table);
     void RegisterNavigationRoutines(TZorHandlerTable& Table);
     void RegisterLanguageRoutines(TZorHandlerTable& Table);
+    void RegisterNewsRoutines(TZorHandlerTable& Table);
+    void RegisterHighScoresRoutines(TZorHandlerTable& Table);
+    // High scores: one handler's body guarded under its name; the tab pages of the window.
+    void Guarded(const char* Name, const std::function<void()>& Body);
+    bool ControlVisible(const std::string& Name) const;
+    void SetControlVisible(const std::string& Name, bool Visible);
+    bool ControlChecked(const std::string& Name) const;
+    // The view-local buttons: the cache freed and the local table shown.
+    void ShowLocalHighScores();
+    // The radio buttons of the periods.
+    void PeriodChosen(const char* Name);
+    // The title's "Submit" buttons: the comment window with the player's name.
+    void OpenPlayerComments();
     // Profiles: makes a profile named Name (UTF-8) when none has that name, with the next
     // player id; false when the name is taken.
     bool AddPlayerProfile(const std::string& Name);

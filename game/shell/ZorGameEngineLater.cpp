@@ -2,7 +2,6 @@
 
 // Routines of the form that the shell calls and that later mechanics fill.
 
-void TZorGameEngine::CreateNEWs() {}                       // filled by the news' work
 void TZorGameEngine::TickInterfaceElement(int64_t Time) {} // filled by the count-up labels' work
 void TZorGameEngine::InitGameParams() {}                   // filled by the level editor's work
 

@@ -29,6 +29,16 @@ TZorSettings ReadSettings() {
     if (const char* Key = std::getenv("ZOR_DATA_KEY"); Key && *Key) {
         Settings.DataKey = Key;
     }
+    if (const char* Server = std::getenv("ZOR_SCORES_SERVER")) {
+        Settings.ScoresServer = Server;
+    }
+    if (const char* Path = std::getenv("ZOR_SCORES_PATH"); Path && *Path) {
+        Settings.ScoresPath = Path;
+    }
+    if (const char* Path = std::getenv("ZOR_NEWS_PATH"); Path && *Path) {
+        Settings.NewsPath = Path;
+    }
+    ReadInteger("ZOR_WIRE_START", Settings.WireStart);
     return Settings;
 }
 

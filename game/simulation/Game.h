@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/ZorTypes.h"
 #include "game/campaign/DialogEngine.h"
+#include "game/shell/HighScores.h"
 #include "game/shell/ZorGameStates.h"
 #include "platform/vcl/StringList.h"
 
@@ -566,6 +567,8 @@ public:
     std::unique_ptr<TZorParser> EpisodeTree;
     TZorGrid* PlayersGrid = nullptr;        // not owned
     TZorGridPlus* HighScoresGrid = nullptr; // not owned
+    // ---- High scores: the table the high-score window shows ----
+    THighScores HighScores;
     TStringList LogoPictures;
     TStringList LogoURLs;               // one address per child of AddLogo.xml
     std::vector<TPlayerRow> PlayerRows; // the rows of the players window
