@@ -1,5 +1,7 @@
 #pragma once
+#include "GameSandbox.h"
 #include "ShellRig.h"
+#include "support/XvfbServer.h"
 
 #include "platform/os/Files.h"
 #include "platform/os/Paths.h"
@@ -96,3 +98,13 @@ public:
     TTempFolder Folder;
     pid_t Pid = 0;
 };
+
+// Why a run of a program of the build on the test's X server cannot be had: the data
+// is not built or no server started; empty when it can.
+inline std::string WhyNoRunOnScreen(const TXvfbServer& Server) {
+    std::string Why;
+    if (!GameDataReady(Why)) {
+        return "The sample data is not built (" + Why + ")";
+    }
+    return Server.Ready ? std::string() : "No X server could be started (Xvfb)";
+}

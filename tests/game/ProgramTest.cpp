@@ -56,13 +56,9 @@ TEST(Program, WithoutAScreenItSaysSoAndEndsWithOne) {
 }
 
 TEST(Program, OnAnXServerItShowsTheTitleAndClosingEndsItWithZero) {
-    std::string Why;
-    if (!TGameHarness::DataReady(Why)) {
-        GTEST_SKIP() << "The sample data is not built (" << Why << ")";
-    }
     TXvfbServer Server(1024, 768);
-    if (!Server.Ready) {
-        GTEST_SKIP() << "No X server could be started (Xvfb)";
+    if (const std::string Why = WhyNoRunOnScreen(Server); !Why.empty()) {
+        GTEST_SKIP() << Why;
     }
     // The desktop's libraries under SDL (the session bus, drivers loaded and unloaded) keep
     // memory for the life of the process; in sanitizer builds the leak check would turn

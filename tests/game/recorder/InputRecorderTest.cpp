@@ -238,13 +238,9 @@ TEST(InputRecorder, AWrittenListReplayedOnTheGameNamesThePlayer) {
 }
 
 TEST(InputRecorder, OnAnXServerItWritesAUsersClicks) {
-    std::string Why;
-    if (!TGameHarness::DataReady(Why)) {
-        GTEST_SKIP() << "The sample data is not built (" << Why << ")";
-    }
     TXvfbServer Server(1024, 768);
-    if (!Server.Ready) {
-        GTEST_SKIP() << "No X server could be started (Xvfb)";
+    if (const std::string Why = WhyNoRunOnScreen(Server); !Why.empty()) {
+        GTEST_SKIP() << Why;
     }
     TXUser User(Server.DisplayName);
     if (!User.Ready) {
