@@ -85,6 +85,7 @@ void TZorGameEngine::RegisterRoutines() {
     RegisterNavigationRoutines(HandlerTable);
     RegisterLanguageRoutines(HandlerTable);
     RegisterDialogRoutines(HandlerTable);
+    RegisterAdviceRoutines(HandlerTable);
 }
 
 std::string TZorGameEngine::DataFolder() const {

@@ -159,6 +159,10 @@ public:
     void WGame_BSkipDialog_MouseUp();
     void WMap_TFDialog_BSkip_MouseUp();
 
+    // ---- Tutorial advice: the heroine's closing advice and the press of the state Menu ----
+    void WDadizAdvice_BContinue_MouseUp();
+    void _MouseDown_Menu();
+
     // ---- Routines that later mechanics fill ------------------------------------------------
     void LoadPlayers();
     void UpdateTitleWindow();
@@ -316,6 +320,7 @@ private:
     // the name, or empty when it was refused.
     std::string LoadLogoPicture(const std::string& FileName);
     void RegisterDialogRoutines(TZorHandlerTable& Table);
+    void RegisterAdviceRoutines(TZorHandlerTable& Table);
 
     // The data folder: the program folder + "..\GameFolder\".
     std::string DataFolder() const;

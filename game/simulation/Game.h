@@ -469,6 +469,12 @@ public:
     void LoadSkills(const std::string& FileName);
     void LoadMapPoints(const std::string& FileName);
     void ReLoadSurf();
+    // ---- Tutorial advice: shows advice N; a click on it moves the lesson on (true when it did) ----
+    void ShowHints(int32_t N, int32_t X, int32_t Y, int32_t Zone, int32_t Person);
+    bool WGrannyAdvice_BNext_MouseUp();
+    // ---- Person movement and spawning that the advice calls ----
+    void SetPersPos(tPerson& Person, tPersonArr& PersonList, tZonesArr& ZoneList, int32_t Index);
+    void AddNewPersOut();
 
     // ---- Fields, in the order the game declares them ------------------------------------
     TStringList DemoList;
@@ -655,6 +661,8 @@ public:
     TIndexedArray<bool, 1, 4> SofitOn;
     bool SofitTour = false;
     TIndexedArray<int64_t, 1, 4> SofitTime;
+    // ---- Tutorial advice: the lesson step to return to when side advice closes ----
+    int32_t SavedHintStep = 0;
 
 private:
     // Picture loading and the surfaces made from pictures.

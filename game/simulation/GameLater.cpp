@@ -30,3 +30,6 @@ void TGame::PreStartLevel() {}                              // filled by the lev
 void TGame::StartLevel() {}                                 // filled by the level start's work
 void TGame::ShowShop() {}                                   // filled by the upgrade shop's work
 void TGame::ShowMap(bool ClosingAdvice, bool StoryPanel) {} // filled by the episode map's work
+void TGame::SetPersPos(tPerson& Person, tPersonArr& PersonList, tZonesArr& ZoneList, int32_t Index) {
+} // filled by the persons' movement work
+void TGame::AddNewPersOut() {} // filled by the persons' spawning work

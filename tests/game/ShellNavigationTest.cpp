@@ -148,7 +148,9 @@ TEST(Navigation, TheGameMenuOpensOnlyWhenPlayAllowsIt) {
         InPlay(Rig);
         Game->HintStep = C.HintStep;
         if (C.AdvicePaused) {
-            Rig.Form().InterfaceEngine->AddObject("WGrannyAdvice", "Screen", "TZorForm");
+            if (!Rig.Form().InterfaceEngine->GetObjectByName("WGrannyAdvice")) {
+                Rig.Form().InterfaceEngine->AddObject("WGrannyAdvice", "Screen", "TZorForm");
+            }
             Rig.Form().InterfaceEngine->ShowModal("WGrannyAdvice");
             Game->Paused = 1;
         }
