@@ -3,6 +3,7 @@
 #include "platform/display/DebugFont.h"
 #include "platform/display/DisplayMode.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -17,7 +18,8 @@ TMemoryDisplay::TMemoryDisplay(std::optional<TPixelFormat> ForcedFormat) : Force
 bool TMemoryDisplay::Open(const TDisplayMode& Mode, std::string& ErrorText) {
     Release();
     ErrorText.clear();
-    if (Mode.FullScreen && Mode.BitsPerPixel == RefusedDepth) {
+    if (Mode.FullScreen &&
+        std::find(RefusedDepths.begin(), RefusedDepths.end(), Mode.BitsPerPixel) != RefusedDepths.end()) {
         ErrorText = "Unsupported display depth " + std::to_string(Mode.BitsPerPixel) + " bits per pixel";
         return false;
     }

@@ -43,8 +43,9 @@ public:
     // Tells the window's events how many were taken so far.
     size_t PendingInput() const { return Pending.size(); }
 
-    // Makes Open fail for a full-screen mode of this depth, as a screen without it would.
-    void RefuseDepth(int32_t BitsPerPixel) { RefusedDepth = BitsPerPixel; }
+    // Makes Open fail for a full-screen mode of this depth, as a screen without it would;
+    // each depth given is refused.
+    void RefuseDepth(int32_t BitsPerPixel) { RefusedDepths.push_back(BitsPerPixel); }
     void PushInput(const TInputEvent& Event) { Pending.push_back(Event); }
 
     int32_t Width() const { return BufferWidth; }
@@ -63,7 +64,7 @@ private:
     bool Opened = false;
     bool FullScreen = false;
     bool Locked = false;
-    int32_t RefusedDepth = 0;
+    std::vector<int32_t> RefusedDepths;
     int32_t BufferWidth = 0;
     int32_t BufferHeight = 0;
     int32_t BufferPitch = 0;

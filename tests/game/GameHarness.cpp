@@ -12,12 +12,9 @@
 #include "platform/os/Files.h"
 #include "platform/os/Paths.h"
 #include "platform/os/Random.h"
-#include "platform/os/RegistryStore.h"
 #include "platform/picture/Picture.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -68,46 +65,24 @@ std::string GoldenFolder() {
 }
 
 bool TGameHarness::DataReady(std::string& Why) {
-    const std::string Program = ProgramFolder();
-    if (!DirectoryExists(Program + "../GameFolder/Data")) {
-        Why = "the data folder " + Program + "../GameFolder/ is not built";
-        return false;
-    }
-    if (!FileExists(Program + "game.zxc")) {
-        Why = "the archive " + Program + "game.zxc is not built";
-        return false;
-    }
-    return true;
+    return GameDataReady(Why);
 }
 
-TGameHarness::TGameHarness(const TSettings& ASettings) : Settings(ASettings) {
-    std::string Pattern = (std::filesystem::temp_directory_path() / "zor_game_XXXXXX").string();
-    Root = ::mkdtemp(Pattern.data()) ? Pattern + "/" : std::string();
-    if (const char* Old = std::getenv("ZOR_REGISTRY_DIR")) {
-        HadRegistry = true;
-        OldRegistry = Old;
-    }
-    ForceFolders(Root + "registry");
-    setenv("ZOR_REGISTRY_DIR", (Root + "registry").c_str(), 1);
-    const std::string AppData = Root + "AppData";
-    const std::string Value = AppData + '\0';
-    RegistryWriteValue(TRegistryRoot::CurrentUser,
-                       "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "AppData",
-                       TRegistryValue{RegSz, Value});
-    Save = AppData + "/My Games/Vellicor/Zelmora/";
-    ForceFolders(Save);
-    std::string Options = Settings.OptionsCfg;
-    if (Options.empty() && Settings.FromArchive) {
-        Options = "<Root CurrentState=\"0\"><State "
-                  "Name=\"Options\"><FromFileFolder>1</FromFileFolder></State></Root>";
-    }
-    if (!Options.empty()) {
-        WriteWholeFile(Save + "options.cfg", Options);
-    }
-    if (!Settings.PlayersDat.empty()) {
-        WriteWholeFile(Save + "Players.dat", Settings.PlayersDat);
-    }
+namespace {
 
+// The files the save folder starts with.
+TGameSandbox::TSeeds SeedsOf(const TGameHarness::TSettings& Settings) {
+    TGameSandbox::TSeeds Seeds{Settings.OptionsCfg, Settings.PlayersDat};
+    if (Seeds.OptionsCfg.empty() && Settings.FromArchive) {
+        Seeds.OptionsCfg = "<Root CurrentState=\"0\"><State "
+                           "Name=\"Options\"><FromFileFolder>1</FromFileFolder></State></Root>";
+    }
+    return Seeds;
+}
+
+} // namespace
+
+TGameHarness::TGameHarness(const TSettings& ASettings) : Settings(ASettings), Sandbox(SeedsOf(ASettings)) {
     ReplaceClockForTests(&Clock);
     StartTime = Clock.NowMs();
     ResetGameGlobals();
@@ -122,13 +97,6 @@ TGameHarness::~TGameHarness() {
     FinalizeZorBaseClasses();
     StopLogEngine();
     ReplaceClockForTests(nullptr);
-    if (HadRegistry) {
-        setenv("ZOR_REGISTRY_DIR", OldRegistry.c_str(), 1);
-    } else {
-        unsetenv("ZOR_REGISTRY_DIR");
-    }
-    std::error_code Ignored;
-    std::filesystem::remove_all(Root, Ignored);
 }
 
 void TGameHarness::Start() {
@@ -148,8 +116,7 @@ void TGameHarness::Start() {
 
 void TGameHarness::At(int64_t Ms, const TInputEvent& Event) {
     Pending.push_back({When(Ms), Event});
-    std::stable_sort(Pending.begin(), Pending.end(),
-                     [](const TTimed& A, const TTimed& B) { return A.Time < B.Time; });
+    SortPending();
 }
 
 void TGameHarness::Click(int32_t X, int32_t Y, int64_t Ms) {
@@ -166,8 +133,7 @@ void TGameHarness::Click(int32_t X, int32_t Y, int64_t Ms) {
     Pending.push_back({Time, Move});
     Pending.push_back({Time, Down});
     Pending.push_back({Time + Settings.FrameStepMs, Up});
-    std::stable_sort(Pending.begin(), Pending.end(),
-                     [](const TTimed& A, const TTimed& B) { return A.Time < B.Time; });
+    SortPending();
 }
 
 bool TGameHarness::ClickControl(const std::string& Name, int64_t Ms) {
@@ -198,6 +164,27 @@ void TGameHarness::Type(const std::string& Text, int64_t Ms) {
         Press.Char = Ch;
         At(Ms, Press);
     }
+}
+
+void TGameHarness::SortPending() {
+    std::stable_sort(Pending.begin(), Pending.end(),
+                     [](const TTimed& A, const TTimed& B) { return A.Time < B.Time; });
+}
+
+void TGameHarness::Replay(const std::vector<TTimedInput>& Inputs, int64_t FromMs) {
+    for (const TTimedInput& Input : Inputs) {
+        Pending.push_back({StartTime + FromMs + Input.Ms, Input.Event});
+    }
+    SortPending();
+}
+
+bool TGameHarness::LoadInput(const std::string& File, std::string& Error, int64_t FromMs) {
+    std::vector<TTimedInput> Inputs;
+    if (!LoadInputScript(File, Inputs, Error)) {
+        return false;
+    }
+    Replay(Inputs, FromMs);
+    return true;
 }
 
 void TGameHarness::Deliver() {
@@ -304,7 +291,7 @@ bool TGameHarness::SaveFrame(const std::string& Name) const {
 }
 
 std::string TGameHarness::Log() const {
-    return ReadWholeFile(Save + "Zelmora.log").value_or("");
+    return ReadWholeFile(SaveFolder() + "Zelmora.log").value_or("");
 }
 
 bool TGameHarness::LogContains(const std::string& Text) const {

@@ -1,4 +1,6 @@
 #pragma once
+#include "GameSandbox.h"
+#include "InputScript.h"
 #include "game/shell/ZorApplication.h"
 #include "game/shell/ZorGameEngine.h"
 #include "platform/display/MemoryDisplay.h"
@@ -47,6 +49,12 @@ public:
     bool ClickControl(const std::string& Name, int64_t Ms = -1);
     void Key(uint16_t Key, TShiftState Shift = {}, int64_t Ms = -1);
     void Type(const std::string& Text, int64_t Ms = -1);
+    // A recorded list of input (see InputScript.h), each event at FromMs + its time; the
+    // recorder counts its times from the start of the run, as At does.
+    void Replay(const std::vector<TTimedInput>& Inputs, int64_t FromMs = 0);
+    // The list read from the file and replayed; false, with the reason, when it cannot be
+    // read, and then nothing is queued.
+    bool LoadInput(const std::string& File, std::string& Error, int64_t FromMs = 0);
 
     void RunFrames(int32_t Count);
     // Runs frames until Predicate holds (true) or Limit frames have run (false).
@@ -63,7 +71,7 @@ public:
     TGame& GameObject() const;
     TZorInterfaceEngine& Windows() const;
     TMemoryDisplay* Display() const;
-    const std::string& SaveFolder() const { return Save; }
+    const std::string& SaveFolder() const { return Sandbox.SaveFolder(); }
     // The game log's text so far.
     std::string Log() const;
     bool LogContains(const std::string& Text) const;
@@ -80,13 +88,11 @@ private:
         TInputEvent Event;
     };
     void Deliver();
+    void SortPending(); // by time, events of one time in the order given
     int64_t When(int64_t Ms) const { return Ms < 0 ? Clock.NowMs() : StartTime + Ms; }
 
     TSettings Settings;
-    std::string Root; // temporary folder: registry store and AppData
-    std::string Save;
-    std::string OldRegistry;
-    bool HadRegistry = false;
+    TGameSandbox Sandbox; // registry store, AppData and the save folder
     int64_t StartTime = 0;
     std::vector<TTimed> Pending;
 };

@@ -1,16 +1,11 @@
 #include "GameHarness.h"
-#include "ShellRig.h"
+#include "ProgramRun.h"
 
-#include "platform/os/Paths.h"
-#include "platform/os/RegistryStore.h"
 #include "support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
 
 // X11 last: its macros would clash with the names above.
@@ -20,75 +15,6 @@
 // The real program: without a screen, and on an X server of the test's own.
 
 namespace {
-
-// A run of build/bin/Zelmora with a fresh registry store and save folder, its output
-// caught in a file.
-class TProgramRun {
-public:
-    explicit TProgramRun(const std::vector<std::pair<std::string, std::string>>& Settings) {
-        std::vector<std::string> Environment;
-        for (char** Entry = environ; *Entry; ++Entry) {
-            const std::string Text = *Entry;
-            const std::string Name = Text.substr(0, Text.find('='));
-            if (Name != "DISPLAY" && Name != "WAYLAND_DISPLAY" && Name != "SDL_VIDEODRIVER" &&
-                Name != "ZOR_REGISTRY_DIR") {
-                Environment.push_back(Text);
-            }
-        }
-        Environment.push_back("ZOR_REGISTRY_DIR=" + Folder.Path + "registry");
-        Environment.push_back("SDL_AUDIODRIVER=dummy");
-        for (const auto& [Name, Value] : Settings) {
-            Environment.push_back(Name + "=" + Value);
-        }
-        setenv("ZOR_REGISTRY_DIR", (Folder.Path + "registry").c_str(), 1);
-        RegistryWriteValue(TRegistryRoot::CurrentUser,
-                           "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "AppData",
-                           TRegistryValue{RegSz, Folder.Path + "AppData" + '\0'});
-        unsetenv("ZOR_REGISTRY_DIR");
-        std::vector<char*> Env;
-        for (std::string& Text : Environment) {
-            Env.push_back(Text.data());
-        }
-        Env.push_back(nullptr);
-        const std::string Program = ProgramFolder() + "Zelmora";
-        const char* Args[] = {Program.c_str(), nullptr};
-        posix_spawn_file_actions_t Files;
-        posix_spawn_file_actions_init(&Files);
-        posix_spawn_file_actions_addopen(&Files, 1, (Folder.Path + "out.txt").c_str(), O_WRONLY | O_CREAT,
-                                         0644);
-        posix_spawn_file_actions_addopen(&Files, 2, (Folder.Path + "err.txt").c_str(), O_WRONLY | O_CREAT,
-                                         0644);
-        if (posix_spawn(&Pid, Program.c_str(), &Files, nullptr, const_cast<char**>(Args), Env.data()) != 0) {
-            Pid = 0;
-        }
-        posix_spawn_file_actions_destroy(&Files);
-    }
-    ~TProgramRun() {
-        if (Pid > 0) {
-            kill(Pid, SIGKILL);
-            waitpid(Pid, nullptr, 0);
-        }
-    }
-    // The exit code once the program ended within the time, else -1.
-    int Wait(int Seconds) {
-        for (int Try = 0; Try < Seconds * 20 && Pid > 0; ++Try) {
-            int ExitStatus = 0;
-            if (waitpid(Pid, &ExitStatus, WNOHANG) == Pid) {
-                Pid = 0;
-                return WIFEXITED(ExitStatus) ? WEXITSTATUS(ExitStatus) : -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return -1;
-    }
-    std::string Log() const {
-        return ReadWholeFile(Folder.Path + "AppData/My Games/Vellicor/Zelmora/Zelmora.log").value_or("");
-    }
-    std::string Errors() const { return ReadWholeFile(Folder.Path + "err.txt").value_or(""); }
-
-    TTempFolder Folder;
-    pid_t Pid = 0;
-};
 
 Window FindWindow(Display* X, Window Parent, const char* Name) {
     char* Title = nullptr;
@@ -130,13 +56,9 @@ TEST(Program, WithoutAScreenItSaysSoAndEndsWithOne) {
 }
 
 TEST(Program, OnAnXServerItShowsTheTitleAndClosingEndsItWithZero) {
-    std::string Why;
-    if (!TGameHarness::DataReady(Why)) {
-        GTEST_SKIP() << "The sample data is not built (" << Why << ")";
-    }
     TXvfbServer Server(1024, 768);
-    if (!Server.Ready) {
-        GTEST_SKIP() << "No X server could be started (Xvfb)";
+    if (const std::string Why = WhyNoRunOnScreen(Server); !Why.empty()) {
+        GTEST_SKIP() << Why;
     }
     // The desktop's libraries under SDL (the session bus, drivers loaded and unloaded) keep
     // memory for the life of the process; in sanitizer builds the leak check would turn

@@ -30,15 +30,6 @@ public:
     TAudioHandle Last = 0;
 };
 
-// The options as the file holds them now.
-int32_t Stored(const TShellWindowsRig& Rig, const std::string& Key) {
-    TZorPropertyHolder Saved;
-    Saved.SetByTemplateFromFile(TGameHarness::ProgramFolder() +
-                                "../GameFolder/Data/Scripts/OptionsTemplate.xml");
-    Saved.LoadFromFile(Rig.Folder.Path + "options.cfg");
-    return Saved.GetInteger(Key, -1);
-}
-
 } // namespace
 
 TEST(OptionsWindow, OkStoresTheWindowsChoicesAndTheyReadBack) {
@@ -57,7 +48,7 @@ TEST(OptionsWindow, OkStoresTheWindowsChoicesAndTheyReadBack) {
     F.LoadOptions("");
     EXPECT_EQ(MusicVolume, 30);
     EXPECT_EQ(SoundVolume, 45);
-    EXPECT_EQ(Stored(Rig, "MusicVolume"), 30);
+    EXPECT_EQ(Rig.StoredOption("MusicVolume"), 30);
     // The hints are not stored: a new run starts with them on.
     EXPECT_FALSE(F.FullScreenMode);
 }
@@ -93,8 +84,8 @@ TEST(OptionsWindow, TheDepthAndFullScreenBoxesAsTheWindowModeAllows) {
         Rig.Run("WOptions_CB32bitColor_MouseUp");
         Rig.Run("WOptions_BOk_MouseUp");
         EXPECT_EQ(F.FullScreenMode, C.FullScreenAfter);
-        EXPECT_EQ(Stored(Rig, "FullScreenMode"), C.FullScreenAfter ? 1 : 0);
-        EXPECT_EQ(Stored(Rig, "BitsPerPixel"), C.StoredDepth);
+        EXPECT_EQ(Rig.StoredOption("FullScreenMode"), C.FullScreenAfter ? 1 : 0);
+        EXPECT_EQ(Rig.StoredOption("BitsPerPixel"), C.StoredDepth);
     }
 }
 
@@ -130,8 +121,8 @@ TEST(OptionsWindow, TheSlidersSetTheMusicAtOnceAndClickAtTheSoundLevel) {
     EXPECT_EQ(Sounds->SoundEffects.back().Event, "Click");
     // Cancel goes back to what the file holds.
     Rig.Run("WOptions_BCancel_MouseUp");
-    EXPECT_EQ(MusicVolume, Stored(Rig, "MusicVolume"));
-    EXPECT_EQ(SoundVolume, Stored(Rig, "SoundVolume"));
+    EXPECT_EQ(MusicVolume, Rig.StoredOption("MusicVolume"));
+    EXPECT_EQ(SoundVolume, Rig.StoredOption("SoundVolume"));
     CurrentMusic.clear();
 }
 

@@ -57,6 +57,14 @@ public:
         }
         return *Object;
     }
+    // An option as the file holds it now.
+    int32_t StoredOption(const std::string& Key) const {
+        TZorPropertyHolder Saved;
+        Saved.SetByTemplateFromFile(TGameHarness::ProgramFolder() +
+                                    "../GameFolder/Data/Scripts/OptionsTemplate.xml");
+        Saved.LoadFromFile(Folder.Path + "options.cfg");
+        return Saved.GetInteger(Key, -1);
+    }
     // The state names of the players' file as written.
     std::vector<std::string> SavedPlayers() const {
         TZorPropertyHolder Saved;

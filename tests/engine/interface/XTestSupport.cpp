@@ -122,6 +122,19 @@ void TXUser::TapKey(const char* Name) {
     Key(Sym, false);
 }
 
+void TXUser::CloseWindow() {
+    ::Display* D = Dpy(Connection);
+    XEvent Close{};
+    Close.xclient.type = ClientMessage;
+    Close.xclient.window = Window;
+    Close.xclient.message_type = XInternAtom(D, "WM_PROTOCOLS", False);
+    Close.xclient.format = 32;
+    Close.xclient.data.l[0] = static_cast<long>(XInternAtom(D, "WM_DELETE_WINDOW", False));
+    Close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(D, Window, False, NoEventMask, &Close);
+    Sync();
+}
+
 void TXUser::Sync() {
     XSync(Dpy(Connection), False);
 }

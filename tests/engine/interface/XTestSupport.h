@@ -30,6 +30,9 @@ public:
     void Type(char Ch);
     // Presses and releases a key by its X name ("Return", "BackSpace").
     void TapKey(const char* Name);
+    // Asks the window found to close, as a window manager does when its close box is
+    // pressed.
+    void CloseWindow();
 
     bool Ready = false;
     std::string Why;

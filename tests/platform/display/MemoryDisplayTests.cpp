@@ -70,6 +70,10 @@ TEST(MemoryDisplay, RefusedDepthFailsLikeAScreenWithoutIt) {
     EXPECT_FALSE(Error.empty());
     EXPECT_TRUE(Display.Open({800, 600, 16, true, ""}, Error));
     EXPECT_TRUE(Display.Open({800, 600, 32, false, ""}, Error)) << "a window takes the desktop's format";
+    Display.RefuseDepth(16);
+    EXPECT_FALSE(Display.Open({800, 600, 16, true, ""}, Error)) << "both depths refused";
+    EXPECT_FALSE(Display.Open({800, 600, 32, true, ""}, Error));
+    EXPECT_FALSE(Display.IsOpen());
 }
 
 TEST(MemoryDisplay, HandsOutQueuedInputInOrder) {
