@@ -80,6 +80,7 @@ void TZorGameEngine::RegisterRoutines() {
     RegisterStateRoutines(HandlerTable);
     RegisterSplashRoutines(HandlerTable);
     RegisterLaterRoutines(HandlerTable);
+    RegisterLevelRoutines(HandlerTable);
 }
 
 std::string TZorGameEngine::DataFolder() const {

@@ -148,7 +148,15 @@ public:
     void PostChangeWindowMode();
     void PauseGamePlay();
 
+    // ---- Running a level --------------------------------------------------------------------
+    void WBeforeLevel_BOk_MouseUp();
+    void _TickTimer_GamePlay();
+    void _KeyDown_GamePlay();
+
     // ---- Routines that later mechanics fill ------------------------------------------------
+    void WSelectFoot_BOk_MouseUp();
+    void WGameMenu_BInstructions_MouseUp();
+    bool WGrannyAdvice_BNext_MouseUp();
     void LoadPlayers();
     void UpdateTitleWindow();
     void CreateNEWs();
@@ -213,6 +221,7 @@ private:
     void RegisterStateRoutines(TZorHandlerTable& Table);
     void RegisterSplashRoutines(TZorHandlerTable& Table);
     void RegisterLaterRoutines(TZorHandlerTable& Table);
+    void RegisterLevelRoutines(TZorHandlerTable& Table);
 
     // The data folder: the program folder + "..\GameFolder\".
     std::string DataFolder() const;
