@@ -10,9 +10,11 @@ void TZorGameEngine::ChangeLanguage() {}                   // filled by the lang
 void TZorGameEngine::InitGameParams() {}                   // filled by the level editor's work
 void TZorGameEngine::LoadAdditionalButtons(const std::string& FileName) {} // filled by the link buttons' work
 void TZorGameEngine::WGame_BMenu_MouseUp() {}                              // filled by the menus' work
-void TZorGameEngine::WSelectFoot_BOk_MouseUp() {}                          // filled by the choice windows' work
-void TZorGameEngine::WGameMenu_BInstructions_MouseUp() {}                  // filled by the demos' work
-bool TZorGameEngine::WGrannyAdvice_BNext_MouseUp() { return false; }       // filled by the advice's work
+void TZorGameEngine::WSelectFoot_BOk_MouseUp() {}         // filled by the choice windows' work
+void TZorGameEngine::WGameMenu_BInstructions_MouseUp() {} // filled by the demos' work
+bool TZorGameEngine::WGrannyAdvice_BNext_MouseUp() {
+    return false;
+} // filled by the advice's work
 
 void TZorGameEngine::RegisterLaterRoutines(TZorHandlerTable& Table) {
     Table.Add("WGame_BMenu_MouseUp", this, &TZorGameEngine::WGame_BMenu_MouseUp);

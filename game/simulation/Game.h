@@ -744,7 +744,8 @@ private:
     void Stand(tPerson& Person, tZonesArr& ZoneList, const TPoints& Points);
     void ArriveCustomer(tPerson& Person, tPersonArr& List, tZonesArr& ZoneList, int32_t Index,
                         const TPoints& Points, int64_t Now);
-    void ArriveStaff(tPerson& Person, tPersonArr& List, tZonesArr& ZoneList, const TPoints& Points, int64_t Now);
+    void ArriveStaff(tPerson& Person, tPersonArr& List, tZonesArr& ZoneList, const TPoints& Points,
+                     int64_t Now);
     void ServeCashDesks(tPersonArr& List, tZonesArr& ZoneList);
     // Sends the person from the door out to a street end, to be removed there.
     void LeaveToStreet(tPerson& Person, tZonesArr& ZoneList);

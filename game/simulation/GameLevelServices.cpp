@@ -103,8 +103,8 @@ bool EffectRuns(const std::string& Effect, const std::string& List) {
     return ListIndex >= 0 && Engine->GetEffectIndexInList(Effect, ListIndex) >= 0;
 }
 
-void StartEffect(const std::string& Effect, const std::string& List, const std::string& Template, int64_t Start,
-                 int32_t X, int32_t Y) {
+void StartEffect(const std::string& Effect, const std::string& List, const std::string& Template,
+                 int64_t Start, int32_t X, int32_t Y) {
     if (TZorSurfaceEngine* Engine = Surfaces()) {
         Engine->AddEffectToList(Effect, List, Template, static_cast<uint32_t>(Start), X, Y);
     }
@@ -117,7 +117,8 @@ void StopEffect(const std::string& Effect, const std::string& List) {
 }
 
 bool SetEffectPath(const std::string& Effect, const std::string& List, const std::string& Script) {
-    TZorParticleEffect* Running = EffectRuns(Effect, List) ? Surfaces()->GetEffectFromList(Effect, List) : nullptr;
+    TZorParticleEffect* Running =
+        EffectRuns(Effect, List) ? Surfaces()->GetEffectFromList(Effect, List) : nullptr;
     const int32_t Index = Running ? Running->GetFunctionIndex("FPath") : -1;
     auto* Path = Index >= 0 ? dynamic_cast<TZorPiecewiseFunc*>(Running->GetFunction(Index)) : nullptr;
     if (!Path) {

@@ -38,8 +38,8 @@ TZorSurfaceEngine* Surfaces();
 TPoint PictureSize(const std::string& Name);
 
 bool EffectRuns(const std::string& Effect, const std::string& List);
-void StartEffect(const std::string& Effect, const std::string& List, const std::string& Template, int64_t Start,
-                 int32_t X, int32_t Y);
+void StartEffect(const std::string& Effect, const std::string& List, const std::string& Template,
+                 int64_t Start, int32_t X, int32_t Y);
 void StopEffect(const std::string& Effect, const std::string& List);
 // Gives the running effect's time function "FPath" the path script; false when the
 // effect or its function is not there.

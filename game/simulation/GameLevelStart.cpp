@@ -29,9 +29,9 @@ void LoadingBar(int32_t Percent) {
     }
 }
 
-const char* const WeekdayLabels[7] = {"WGame_TFStandart_LMon", "WGame_TFStandart_LTue", "WGame_TFStandart_LWed",
-                                      "WGame_TFStandart_LThu", "WGame_TFStandart_LFri", "WGame_TFStandart_LSat",
-                                      "WGame_TFStandart_LSun"};
+const char* const WeekdayLabels[7] = {
+    "WGame_TFStandart_LMon", "WGame_TFStandart_LTue", "WGame_TFStandart_LWed", "WGame_TFStandart_LThu",
+    "WGame_TFStandart_LFri", "WGame_TFStandart_LSat", "WGame_TFStandart_LSun"};
 const char* const WeekdayNames[7] = {"WResource_LMonday",   "WResource_LTuesday", "WResource_LWednesday",
                                      "WResource_LThursday", "WResource_LFriday",  "WResource_LSaturday",
                                      "WResource_LSunday"};
@@ -139,8 +139,9 @@ void TGame::StartLevel() {
             UltimateResults.clear();
             MoodSum = 0;
             DoneCount = 0;
-            for (const char* Picture : {"UltimateBarElite.png", "UltimateBarGreen.png", "UltimateBarRed.png",
-                                        "UltimateBarYellow.png", "UltimateEndLine.png", "UltimateChart.png"}) {
+            for (const char* Picture :
+                 {"UltimateBarElite.png", "UltimateBarGreen.png", "UltimateBarRed.png",
+                  "UltimateBarYellow.png", "UltimateEndLine.png", "UltimateChart.png"}) {
                 LoadPicture(Picture);
             }
         }
@@ -167,7 +168,8 @@ void TGame::StartLevel() {
         // 10. The money digits.
         for (int32_t D = 0; D <= 9; ++D) {
             CashDigitSizes[static_cast<size_t>(D)] = LoadPicture("CashDigit" + std::to_string(D) + ".png");
-            CashDigitVipSizes[static_cast<size_t>(D)] = LoadPicture("CashDigit" + std::to_string(D) + "Vip.png");
+            CashDigitVipSizes[static_cast<size_t>(D)] =
+                LoadPicture("CashDigit" + std::to_string(D) + "Vip.png");
         }
         CashDigitSizes[10] = LoadPicture("CashDigitDollar.png");
         CashDigitSizes[11] = LoadPicture("CashDigitEuro.png");
@@ -196,8 +198,8 @@ void TGame::StartLevel() {
         LoadPicture(ShadowsFull);
         LoadingBar(75);
         if (LiftExist) {
-            for (const char* Picture :
-                 {"Shop2_lift_cabina.png", "Shop2_lift_dno.png", "Shop2_lift_doorL.png", "Shop2_lift_doorR.png"}) {
+            for (const char* Picture : {"Shop2_lift_cabina.png", "Shop2_lift_dno.png", "Shop2_lift_doorL.png",
+                                        "Shop2_lift_doorR.png"}) {
                 LoadPicture(Picture);
             }
             LiftOpen = 0;
@@ -216,7 +218,8 @@ void TGame::StartLevel() {
         }
 
         // 16, 17.
-        const char* const Hearts[4] = {"HeartEmpty.png", "HeartFull.png", "HeartHalf.png", "HeartBigPlus.png"};
+        const char* const Hearts[4] = {"HeartEmpty.png", "HeartFull.png", "HeartHalf.png",
+                                       "HeartBigPlus.png"};
         for (int I = 1; I <= 4; ++I) {
             const TPoint Size = LoadPicture(Hearts[I - 1]);
             HeartSizes[I] = {Size.X / 2, Size.Y / 2};
@@ -327,7 +330,8 @@ void TGame::StartLevel() {
             CharLady.PersType = Type;
             SetPersPos(CharLady, Persons, Zones, -1);
         }
-        const bool HasCharlady = CharLady.CharladyGrade[1] || CharLady.CharladyGrade[2] || CharLady.CharladyGrade[3];
+        const bool HasCharlady =
+            CharLady.CharladyGrade[1] || CharLady.CharladyGrade[2] || CharLady.CharladyGrade[3];
 
         // 26, 27.
         State = TGameState::GamePlay;
@@ -396,8 +400,8 @@ void TGame::StartLevel() {
             if (ZorGameEngine->FromFileFolder == 1 && ZorGameEngine->FileFolder) {
                 Sounds->LoadSoundsOrMusicFromFolder(Level.Music, ZorGameEngine->FileFolder.get());
             } else {
-                Sounds->LoadSoundsOrMusicFromDir(Level.Music,
-                                                 ZorGameEngine->ProgramFolder + "..\\GameFolder\\Data\\Music\\");
+                Sounds->LoadSoundsOrMusicFromDir(Level.Music, ZorGameEngine->ProgramFolder +
+                                                                  "..\\GameFolder\\Data\\Music\\");
             }
         }
 
@@ -412,8 +416,9 @@ void TGame::StartLevel() {
             }
         }
         if (HasCharlady && Street >= 0 && Entrance >= 0) {
-            MovePers(CharLady, Zones[static_cast<size_t>(Street)].PosPers, Zones[static_cast<size_t>(Entrance)].PosPers,
-                     Zones[static_cast<size_t>(Entrance)].ID, OutPoints, OutLines, 0, 2, {});
+            MovePers(CharLady, Zones[static_cast<size_t>(Street)].PosPers,
+                     Zones[static_cast<size_t>(Entrance)].PosPers, Zones[static_cast<size_t>(Entrance)].ID,
+                     OutPoints, OutLines, 0, 2, {});
             CharLady.TimeWalk += 1000;
         }
 
@@ -427,7 +432,8 @@ void TGame::StartLevel() {
         // 37. The first lesson: the heroine walks in, one customer stands ready.
         if (Tutorial) {
             if (Street >= 0 && Entrance >= 0) {
-                MovePers(Jen, Zones[static_cast<size_t>(Street)].PosPers, Zones[static_cast<size_t>(Entrance)].PosPers,
+                MovePers(Jen, Zones[static_cast<size_t>(Street)].PosPers,
+                         Zones[static_cast<size_t>(Entrance)].PosPers,
                          Zones[static_cast<size_t>(Entrance)].ID, OutPoints, OutLines, 0, 2, {});
             }
             Persons.clear();
@@ -528,9 +534,9 @@ void TGame::StartLevel_LoadSurf() {
                 LoadPair("MagazineBrelokMan.png", "MagazineBejuWoman.png");
             }
         }
-        for (const char* Picture : {"PreRazmetka.png", "PreCar.png", "PreCloud1.png", "PreCloud2.png",
-                                    "PreCloud3.png", "PreCloud4.png", "prehistory_cloud1.png",
-                                    "AlisiaThoughtOnCar.png"}) {
+        for (const char* Picture :
+             {"PreRazmetka.png", "PreCar.png", "PreCloud1.png", "PreCloud2.png", "PreCloud3.png",
+              "PreCloud4.png", "prehistory_cloud1.png", "AlisiaThoughtOnCar.png"}) {
             LoadPicture(Picture);
         }
         static const std::vector<std::vector<const char*>> Story = {
@@ -557,22 +563,76 @@ void TGame::ReLoadSurf() {
         if (!ZorGameEngine || !ZorGameEngine->SurfaceEngine) {
             return;
         }
-        std::vector<std::string> Names = {
-            "MagazineOutfitMan.png", "MagazineOutfitWoman.png", "MagazineHatMan.png", "MagazineHatWoman.png",
-            "MagazineGlassMan.png", "MagazineGlassWoman.png", "MagazineGlovesMan.png", "MagazineGlovesWoman.png",
-            "MagazineBrelokMan.png", "MagazineBejuWoman.png", "AwardsBack.jpg", "AwardLeftLight.png",
-            "AwardRightLight.png", "ScreenWindow.jpg", "VipScreen.jpg", "AwardInfoPanel.png", "Dadiz-1.png",
-            "Dadiz-2.png", "Dadiz-3.png", "DadizThought.png", "Pre1TopCut.jpg", "Boxes2.png", "PreBack1Glass.png",
-            "prehistory_cloud1.png", "AlisiaThoughtOnCar.png", "Pre2City.png", "Pre2Trava.png", "Pre3City.png",
-            "Pre3Trava.png", "Shop3Glass.png", "Pre4Trava.png", "Pre4City.png", "Shop4BackGlass.png",
-            "Pre5City.png", "Pre5Trava.png", "Pre6City.png", "Pre6Trava.png", "Pre7Bird.png", "Pre7BirdCut.jpg",
-            "Pre7City.png", "Pre7Trava.png", "Pre7Yacht.png", "Pre8City.png", "Pre8Trava.png", "Pre8Stars.png",
-            "PreRazmetka.png", "PreCar.png", "PreCloud1.png", "PreCloud2.png", "PreCloud3.png", "PreCloud4.png",
-            "CupClothes.png", "BestClothingStyle.png", "CupDressPro.png", "BestClothingStylePro.png", "CupHat.png",
-            "BestHatStyle.png", "CupHatPro.png", "BestHatStylePro.png", "CupAccess.png",
-            "BestAccessoriesStyle.png", "CupAccessPro.png", "BestAccessoriesStylePro.png", "CupService.png",
-            "BestServiceSpeed.png", "CupServiceSpeedPro.png", "BestServiceSpeedPro.png", "CupShoes.png",
-            "BestFootwearStyle.png", "CupLockedPro.png"};
+        std::vector<std::string> Names = {"MagazineOutfitMan.png",
+                                          "MagazineOutfitWoman.png",
+                                          "MagazineHatMan.png",
+                                          "MagazineHatWoman.png",
+                                          "MagazineGlassMan.png",
+                                          "MagazineGlassWoman.png",
+                                          "MagazineGlovesMan.png",
+                                          "MagazineGlovesWoman.png",
+                                          "MagazineBrelokMan.png",
+                                          "MagazineBejuWoman.png",
+                                          "AwardsBack.jpg",
+                                          "AwardLeftLight.png",
+                                          "AwardRightLight.png",
+                                          "ScreenWindow.jpg",
+                                          "VipScreen.jpg",
+                                          "AwardInfoPanel.png",
+                                          "Dadiz-1.png",
+                                          "Dadiz-2.png",
+                                          "Dadiz-3.png",
+                                          "DadizThought.png",
+                                          "Pre1TopCut.jpg",
+                                          "Boxes2.png",
+                                          "PreBack1Glass.png",
+                                          "prehistory_cloud1.png",
+                                          "AlisiaThoughtOnCar.png",
+                                          "Pre2City.png",
+                                          "Pre2Trava.png",
+                                          "Pre3City.png",
+                                          "Pre3Trava.png",
+                                          "Shop3Glass.png",
+                                          "Pre4Trava.png",
+                                          "Pre4City.png",
+                                          "Shop4BackGlass.png",
+                                          "Pre5City.png",
+                                          "Pre5Trava.png",
+                                          "Pre6City.png",
+                                          "Pre6Trava.png",
+                                          "Pre7Bird.png",
+                                          "Pre7BirdCut.jpg",
+                                          "Pre7City.png",
+                                          "Pre7Trava.png",
+                                          "Pre7Yacht.png",
+                                          "Pre8City.png",
+                                          "Pre8Trava.png",
+                                          "Pre8Stars.png",
+                                          "PreRazmetka.png",
+                                          "PreCar.png",
+                                          "PreCloud1.png",
+                                          "PreCloud2.png",
+                                          "PreCloud3.png",
+                                          "PreCloud4.png",
+                                          "CupClothes.png",
+                                          "BestClothingStyle.png",
+                                          "CupDressPro.png",
+                                          "BestClothingStylePro.png",
+                                          "CupHat.png",
+                                          "BestHatStyle.png",
+                                          "CupHatPro.png",
+                                          "BestHatStylePro.png",
+                                          "CupAccess.png",
+                                          "BestAccessoriesStyle.png",
+                                          "CupAccessPro.png",
+                                          "BestAccessoriesStylePro.png",
+                                          "CupService.png",
+                                          "BestServiceSpeed.png",
+                                          "CupServiceSpeedPro.png",
+                                          "BestServiceSpeedPro.png",
+                                          "CupShoes.png",
+                                          "BestFootwearStyle.png",
+                                          "CupLockedPro.png"};
         for (int I = 2; I <= 8; ++I) {
             Names.push_back("PreBack" + std::to_string(I) + ".jpg");
         }

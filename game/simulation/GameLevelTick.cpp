@@ -102,7 +102,8 @@ void TGame::TickGame(int64_t Now) {
 
         // 8, 9.
         TickDoorAndLift(Now);
-        if (SelectTime > 0 && SelectTime < Now && TopWindow() == "WGame" && !DragDiscount && DragPers[0] < 0) {
+        if (SelectTime > 0 && SelectTime < Now && TopWindow() == "WGame" && !DragDiscount &&
+            DragPers[0] < 0) {
             ShowSelect(SelectPers, SelectZone);
             if (HintStep == 7) {
                 SetVisible("WGame_LDialog1", false);
@@ -134,7 +135,8 @@ void TGame::TickGame(int64_t Now) {
 
         // 12. The clock.
         if (HintStep != 103 && HintStep != 301) {
-            LevelTimeLeft = static_cast<int32_t>(LevelStartTime + static_cast<int64_t>(Level.LevelTime) * 1000 - Now);
+            LevelTimeLeft =
+                static_cast<int32_t>(LevelStartTime + static_cast<int64_t>(Level.LevelTime) * 1000 - Now);
         }
         if (ClockStandsStill(HintStep)) {
             LevelTimeLeft = Level.LevelTime * 1000;
@@ -188,7 +190,8 @@ void TGame::TickLessons() {
                 P = static_cast<int32_t>(I);
             }
         }
-        const TPoint At = P >= 0 ? TPoint{Persons[static_cast<size_t>(P)].X, Persons[static_cast<size_t>(P)].Y} : TPoint{};
+        const TPoint At =
+            P >= 0 ? TPoint{Persons[static_cast<size_t>(P)].X, Persons[static_cast<size_t>(P)].Y} : TPoint{};
         ShowHints(30, At.X, At.Y, -1, P);
         HintStep = 705;
     }

@@ -125,8 +125,9 @@ void TGame::DrawMoneyEffect(const std::string& Dest) {
             if (!Money.Active) {
                 continue;
             }
-            TZorParticleEffect* Effect =
-                EffectRuns(Money.EffectName, "Coins") ? Engine->GetEffectFromList(Money.EffectName, "Coins") : nullptr;
+            TZorParticleEffect* Effect = EffectRuns(Money.EffectName, "Coins")
+                                             ? Engine->GetEffectFromList(Money.EffectName, "Coins")
+                                             : nullptr;
             if (!Effect) {
                 // The effect has ended: the picture is not drawn again and its surface goes.
                 Money.Active = false;
@@ -190,18 +191,18 @@ void TGame::AddMoney(int32_t Amount) {
             if (New / 1000 > 0 && New / 1000 != Before / 1000) {
                 ++Player.Discount;
                 PlaySound("DiscountNew");
-                StartEffect(FreeEffectName("efDiscountAdd.xml", "Coins", 100000), "Coins", "efDiscountAdd.xml", Now, 0,
-                            0);
+                StartEffect(FreeEffectName("efDiscountAdd.xml", "Coins", 100000), "Coins",
+                            "efDiscountAdd.xml", Now, 0, 0);
                 if (Player.Discount + 1 < Most) {
-                    StartEffect(FreeEffectName("efDiscountAdd.xml", "Coins", 100000), "Coins", "efDiscountAdd.xml",
-                                Now + 500, 0, 0);
+                    StartEffect(FreeEffectName("efDiscountAdd.xml", "Coins", 100000), "Coins",
+                                "efDiscountAdd.xml", Now + 500, 0, 0);
                 }
                 Earned = true;
             } else if (New / 500 > 0 && New / 500 != Before / 500) {
                 ++Player.Discount;
                 PlaySound("DiscountNew");
-                StartEffect(FreeEffectName("efDiscountAdd.xml", "Coins", 100000), "Coins", "efDiscountAdd.xml", Now, 0,
-                            0);
+                StartEffect(FreeEffectName("efDiscountAdd.xml", "Coins", 100000), "Coins",
+                            "efDiscountAdd.xml", Now, 0, 0);
                 Earned = true;
             }
             if (Earned && HintStep == 22) {
@@ -282,7 +283,8 @@ void TGame::GiveDiscount() {
         const std::string X = std::to_string(HeadX);
         const std::string Y = std::to_string(HeadY);
         SetEffectPath(Fly, "Coins",
-                      " Path  (50,550) -- \"0.25\" (" + X + "," + Y + "); Ending Stop (" + X + "," + Y + ");");
+                      " Path  (50,550) -- \"0.25\" (" + X + "," + Y + "); Ending Stop (" + X + "," + Y +
+                          ");");
         if (Player.Discount <= 0) {
             StopEffect("efDiscountHint.xml", "Coins");
         }
@@ -351,7 +353,8 @@ void TGame::GoalComplete() {
                             CharLady.Y - CharLady.PictureSize.Y / 2);
                 SetEffectResource(Sparkle, "Coins", "Picture", CharLady.Picture);
             } else {
-                StartEffect(Sparkle, "Coins", "efNewStationUM.xml", Now, Station.PosPicture.X + Station.Size.X / 2,
+                StartEffect(Sparkle, "Coins", "efNewStationUM.xml", Now,
+                            Station.PosPicture.X + Station.Size.X / 2,
                             Station.PosPicture.Y + Station.Size.Y / 2);
                 SetEffectResource(Sparkle, "Coins", "Picture", Station.Picture);
             }
@@ -363,7 +366,8 @@ void TGame::GoalComplete() {
             PlaySound("LevelComplete");
         }
         SetProp("WGame_TFUltimate_LGoalCount", "Caption", std::to_string(Level.Goal));
-        UltimateResults.push_back(MoodSum > 0 && DoneCount > 0 ? Round(static_cast<double>(MoodSum) / DoneCount) : 0);
+        UltimateResults.push_back(
+            MoodSum > 0 && DoneCount > 0 ? Round(static_cast<double>(MoodSum) / DoneCount) : 0);
         MoodSum = 0;
         DoneCount = 0;
         if (HintStep == 802 && New >= 0) {
@@ -398,8 +402,10 @@ void TGame::CreateStarsSurf() {
             if (UltimateMode && Player.UltimateRound >= 1) {
                 // Past the list the goal in force before this round is 500 lower.
                 const size_t Previous = static_cast<size_t>(Player.UltimateRound - 1);
-                const int32_t G0 = Previous < UltimateGoals.size() ? UltimateGoals[Previous] : Level.Goal - 500;
-                Percent = Level.Goal == G0 ? 1 : Round(static_cast<double>(Revenue - G0) / (Level.Goal - G0) * 100);
+                const int32_t G0 =
+                    Previous < UltimateGoals.size() ? UltimateGoals[Previous] : Level.Goal - 500;
+                Percent =
+                    Level.Goal == G0 ? 1 : Round(static_cast<double>(Revenue - G0) / (Level.Goal - G0) * 100);
             }
             MakeBar(Percent);
             Delay = CreateStarsEffect(Width, 0);

@@ -23,8 +23,10 @@ int64_t RoundedStepLength(const TPoints& Points, const TPoint& Step) {
     if (!IsPointOf(Points, Step.X) || !IsPointOf(Points, Step.Y)) {
         return 0;
     }
-    const double DX = static_cast<double>(Points[static_cast<size_t>(Step.X)].X) - Points[static_cast<size_t>(Step.Y)].X;
-    const double DY = static_cast<double>(Points[static_cast<size_t>(Step.X)].Y) - Points[static_cast<size_t>(Step.Y)].Y;
+    const double DX =
+        static_cast<double>(Points[static_cast<size_t>(Step.X)].X) - Points[static_cast<size_t>(Step.Y)].X;
+    const double DY =
+        static_cast<double>(Points[static_cast<size_t>(Step.X)].Y) - Points[static_cast<size_t>(Step.Y)].Y;
     return std::llround(std::sqrt(DX * DX + DY * DY));
 }
 
@@ -72,7 +74,8 @@ void TGame::SetPersPos(tPerson& Person, tPersonArr& List, tZonesArr& ZoneList, i
         if (Person.Walking) {
             const TPersonType& Type = PersTypes.at(static_cast<size_t>(Person.PersType));
             const double K = Person.IsJen ? 0.2 * Skill(6) + 0.3 * Skill(7) : 0.0;
-            double Walked = (Type.Speed * K + Type.Speed) * static_cast<double>(Now - Person.TimeWalk) / 1000.0;
+            double Walked =
+                (Type.Speed * K + Type.Speed) * static_cast<double>(Now - Person.TimeWalk) / 1000.0;
             Walked = std::min(std::max(0.0, Walked), static_cast<double>(Person.PathLength));
             if (Person.PathLength > Walked) {
                 WalkStep(Person, Index, Points, Walked);
@@ -133,9 +136,9 @@ void TGame::WalkStep(tPerson& Person, int32_t Index, const TPoints& Points, doub
     const int32_t Arrival = Person.ArriveState;
     const bool Charlady = IsCharlady(Person);
     const bool Grade12 = Person.CharladyGrade[1] || Person.CharladyGrade[2];
-    if ((Arrival == 2 && R > 0.9 && !Person.IsJen && !ShopClosed) || (Arrival == 2 && R > 0.7 && Person.IsJen) ||
-        (Arrival == 2 && R > 0.9 && Charlady && Grade12) || (Arrival == 2 && R > 0.7 && Person.CharladyGrade[3]) ||
-        (Arrival == 5 && R > 0.8)) {
+    if ((Arrival == 2 && R > 0.9 && !Person.IsJen && !ShopClosed) ||
+        (Arrival == 2 && R > 0.7 && Person.IsJen) || (Arrival == 2 && R > 0.9 && Charlady && Grade12) ||
+        (Arrival == 2 && R > 0.7 && Person.CharladyGrade[3]) || (Arrival == 5 && R > 0.8)) {
         OpenDoor(Index);
     }
 
@@ -171,8 +174,8 @@ void TGame::WalkStep(tPerson& Person, int32_t Index, const TPoints& Points, doub
             const std::vector<TAnimeFrame>& Frames = Type.AnimeArray[Direction];
             // Without a frame speed or frames the picture stays as it is.
             if (FrameStep > 0 && !Frames.empty()) {
-                const int64_t Frame = static_cast<int64_t>(std::nearbyint(D / FrameStep)) %
-                                      static_cast<int64_t>(Frames.size());
+                const int64_t Frame =
+                    static_cast<int64_t>(std::nearbyint(D / FrameStep)) % static_cast<int64_t>(Frames.size());
                 const TAnimeFrame& Picture = Frames[static_cast<size_t>(Frame)];
                 Person.Picture = Picture.Picture;
                 Person.PictureSize = {Picture.Width, Picture.Height};
@@ -301,13 +304,14 @@ void TGame::ArriveCustomer(tPerson& Person, tPersonArr& List, tZonesArr& ZoneLis
         }
         const int32_t Spot = FirstZone(ZoneList, ztNoPlase);
         if (Spot < 0) {
-            LogWarning("TGame.SetPersPos The scene has no place for a customer without a seat, it is removed");
+            LogWarning(
+                "TGame.SetPersPos The scene has no place for a customer without a seat, it is removed");
             Person.Walking = false;
             Person.ArriveState = 1;
             return;
         }
-        MovePers(Person, Door.PosPers, ZoneList[static_cast<size_t>(Spot)].PosPers, Person.ZoneID, ShopPoints(),
-                 ShopLines(), 1, 12, {});
+        MovePers(Person, Door.PosPers, ZoneList[static_cast<size_t>(Spot)].PosPers, Person.ZoneID,
+                 ShopPoints(), ShopLines(), 1, 12, {});
         Person.NoPlace = true;
         return;
     }

@@ -44,8 +44,8 @@ void EndCleaning(TGame& Game, tPerson& Cleaner, int64_t Duration, int64_t Now) {
     if (TZones* Zone = ZoneByID(Game.Zones, Cleaner.ZoneID)) {
         Zone->Dirty = false;
         Zone->Cleaning = false;
-        Game.MovePers(Cleaner, Zone->PosJenIn, Zone->PosJen, Cleaner.ZoneID, Game.JenPoints, Game.JenLines, 1, 9,
-                      {});
+        Game.MovePers(Cleaner, Zone->PosJenIn, Zone->PosJen, Cleaner.ZoneID, Game.JenPoints, Game.JenLines, 1,
+                      9, {});
     }
 }
 
@@ -68,8 +68,8 @@ void TGame::TickPers(int64_t Now) {
         }
         EndCleaning(*this, Jen, 1500, Now);
         if (HasCharlady()) {
-            const int64_t Duration = 3000 - 600 * (CharLady.CharladyGrade[2] ? 1 : 0) -
-                                     900 * (CharLady.CharladyGrade[3] ? 1 : 0);
+            const int64_t Duration =
+                3000 - 600 * (CharLady.CharladyGrade[2] ? 1 : 0) - 900 * (CharLady.CharladyGrade[3] ? 1 : 0);
             EndCleaning(*this, CharLady, Duration, Now);
         }
         KeepIdleStamp(Jen, !Jen.Walking && !Jen.InZone && JenActionList.empty(), Now);
@@ -285,7 +285,9 @@ void TGame::EndService(tPerson& Person, int32_t Index, int64_t Now) {
         break;
     }
     const bool Man = Person.Picture.find("Men") != std::string::npos;
-    const std::string Bag = Kind.empty() ? std::string() : Man ? "Shop1_Bag_" + Kind + "_m.png" : "Bag_" + Kind + ".png";
+    const std::string Bag = Kind.empty() ? std::string()
+                            : Man        ? "Shop1_Bag_" + Kind + "_m.png"
+                                         : "Bag_" + Kind + ".png";
     // Without a cash desk or its places the bag flies to the person and is kept nowhere.
     TPoint Target{Person.X, Person.Y};
     if (DeskIndex >= 0 && !Zones[static_cast<size_t>(DeskIndex)].PaketsPos.empty()) {
@@ -309,9 +311,10 @@ void TGame::EndService(tPerson& Person, int32_t Index, int64_t Now) {
     const std::string Q = "\"";
     const std::string PX = std::to_string(Target.X);
     SetEffectPath(Effect, "Coins",
-                  "Path (" + std::to_string(Person.X) + "," + std::to_string(Person.Y) + ") .." + Q + "0.9" + Q +
-                      " (" + PX + "," + std::to_string(Target.Y - 10) + ") .." + Q + "0.1" + Q + " (" + PX + "," +
-                      std::to_string(Target.Y) + "); Ending Stop (" + PX + "," + std::to_string(Target.Y) + ");");
+                  "Path (" + std::to_string(Person.X) + "," + std::to_string(Person.Y) + ") .." + Q + "0.9" +
+                      Q + " (" + PX + "," + std::to_string(Target.Y - 10) + ") .." + Q + "0.1" + Q + " (" +
+                      PX + "," + std::to_string(Target.Y) + "); Ending Stop (" + PX + "," +
+                      std::to_string(Target.Y) + ");");
 
     MovePers(Person, Zone.PosPersIn, Zone.PosPers, Person.ZoneID, InPoints, InLines, 1, 7, {});
     Person.TimeStart += Person.ServiceTime;
@@ -414,8 +417,8 @@ void TGame::AddNewPersOut() {
             if (Customer) {
                 const size_t Arrived = Level.VipArrived.size();
                 if (!Level.VipTypes.empty() && Arrived < Level.VipTypes.size()) {
-                    const int64_t Interval =
-                        static_cast<int64_t>(Level.LevelTime) * 1000 / static_cast<int64_t>(Level.VipTypes.size() + 2);
+                    const int64_t Interval = static_cast<int64_t>(Level.LevelTime) * 1000 /
+                                             static_cast<int64_t>(Level.VipTypes.size() + 2);
                     const int32_t Vip = Level.VipTypes[Arrived];
                     if (static_cast<int64_t>(Arrived + 1) * Interval + LevelStartTime < Now &&
                         !IntegerInArray(Vip, Level.VipArrived)) {
@@ -423,7 +426,8 @@ void TGame::AddNewPersOut() {
                         Person.VipEffects = "VIP" + std::to_string(Now);
                         RenewEffectList(Person.VipEffects);
                         StartEffect(Person.VipEffects, Person.VipEffects, "efVIPOnCustomer.xml", Now, 0, 0);
-                        StartEffect(Person.VipEffects + "Stars", Person.VipEffects, "efVIPStars.xml", Now, 0, 0);
+                        StartEffect(Person.VipEffects + "Stars", Person.VipEffects, "efVIPStars.xml", Now, 0,
+                                    0);
                         Level.VipArrived.push_back(Vip);
                         Person.PersType = Vip;
                     }
@@ -436,8 +440,9 @@ void TGame::AddNewPersOut() {
             }
             if (Target >= 0) {
                 Person.Walking = false;
-                MovePers(Person, Zones[static_cast<size_t>(Start)].PosPers, Zones[static_cast<size_t>(Target)].PosPers,
-                         Person.ZoneID, OutPoints, OutLines, 0, Person.ArriveState, {});
+                MovePers(Person, Zones[static_cast<size_t>(Start)].PosPers,
+                         Zones[static_cast<size_t>(Target)].PosPers, Person.ZoneID, OutPoints, OutLines, 0,
+                         Person.ArriveState, {});
                 Persons.push_back(std::move(Person));
                 if (Customer) {
                     ++Player.PersCount;
@@ -467,8 +472,8 @@ void TGame::OpenDoor(int32_t Index) {
         } else if (Index > -1) {
             PlaySound("DoorOpen2");
         }
-        if (Index >= 0 && static_cast<size_t>(Index) < Persons.size() && Persons[static_cast<size_t>(Index)].Vip &&
-            Persons[static_cast<size_t>(Index)].Graph == 0) {
+        if (Index >= 0 && static_cast<size_t>(Index) < Persons.size() &&
+            Persons[static_cast<size_t>(Index)].Vip && Persons[static_cast<size_t>(Index)].Graph == 0) {
             PlaySound("VipCommin");
         }
         DoorPersons.push_back(Index);
@@ -513,7 +518,8 @@ void TGame::DeletePers(int32_t Index, tPersonArr& List) {
         Person.Bags.clear();
         StopEffect(Person.PictogramEffect, "Coins");
         StopEffect(Person.PictogramEffect, "Demo");
-        if (!Person.VipEffects.empty() && Surfaces() && Surfaces()->GetEffectListIndex(Person.VipEffects) >= 0) {
+        if (!Person.VipEffects.empty() && Surfaces() &&
+            Surfaces()->GetEffectListIndex(Person.VipEffects) >= 0) {
             Surfaces()->DeleteEffectList(Person.VipEffects);
         }
         List.erase(List.begin() + Index);

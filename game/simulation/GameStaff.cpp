@@ -59,7 +59,8 @@ void TGame::ArriveStaff(tPerson& Person, tPersonArr& List, tZonesArr& ZoneList, 
         const int32_t From = Zone ? Zone->PosJen : -1;
         if (!Person.IsJen) {
             const TZones* Home = ZoneByID(ZoneList, CharLadyPos);
-            MovePers(Person, From, Home ? Home->PosJen : -1, CharLadyPos, StaffPoints(), StaffLines(), 1, 0, {});
+            MovePers(Person, From, Home ? Home->PosJen : -1, CharLadyPos, StaffPoints(), StaffLines(), 1, 0,
+                     {});
             PlaySound("goodmorning");
             return;
         }
@@ -139,7 +140,8 @@ void TGame::ArriveStaff(tPerson& Person, tPersonArr& List, tZonesArr& ZoneList, 
                 }
                 const std::string Name = "Clear" + std::to_string(Now);
                 StartEffect(Name, IsDemo() ? "Demo" : "Coins", Template, Now,
-                            Zone->PosPicture.X + Zone->Size.X / 2 - 30, Zone->PosPicture.Y + Zone->Size.Y / 2 - 30);
+                            Zone->PosPicture.X + Zone->Size.X / 2 - 30,
+                            Zone->PosPicture.Y + Zone->Size.Y / 2 - 30);
             }
             Zone->Cleaning = true;
             Person.TimeBusy = Now;
@@ -163,7 +165,8 @@ void TGame::ArriveStaff(tPerson& Person, tPersonArr& List, tZonesArr& ZoneList, 
             PopJenActions();
         }
         if (WasCleaning || !Zone->Dirty) {
-            MovePers(Person, Zone->PosJenIn, Zone->PosJen, Person.ZoneID, StaffPoints(), StaffLines(), 1, 9, {});
+            MovePers(Person, Zone->PosJenIn, Zone->PosJen, Person.ZoneID, StaffPoints(), StaffLines(), 1, 9,
+                     {});
         }
         return;
     }
@@ -212,7 +215,8 @@ void TGame::ArriveStaff(tPerson& Person, tPersonArr& List, tZonesArr& ZoneList, 
         }
         Person.PointIndex = LevelsSofitPoints[K];
         const int32_t Next = K == 3 ? 0 : LevelsSofitPoints[K + 1];
-        MovePers(Person, LevelsSofitPoints[K], Next, Person.ZoneID, SofitPoints, SofitLines, 1, Arrival + 1, {});
+        MovePers(Person, LevelsSofitPoints[K], Next, Person.ZoneID, SofitPoints, SofitLines, 1, Arrival + 1,
+                 {});
         PlaySound("SofitOn", Now);
         SofitOn[static_cast<int>(K) + 1] = true;
         StopEffect(LightEffects[K], "Coins");
@@ -334,8 +338,8 @@ void TGame::DrawJenActionList(const std::string& Dest) {
         if (TZorSurfaceEngine* Engine = Surfaces()) {
             for (size_t I = 0; I < Queue.size(); ++I) {
                 const TZones& Zone = ZoneList.at(static_cast<size_t>(Queue[I].ZoneIndex));
-                Engine->Draw("Check" + std::to_string(I + 1) + ".png", Dest, Zone.PosPicture.X + Zone.CheckPos.X,
-                             Zone.PosPicture.Y + Zone.CheckPos.Y, 255);
+                Engine->Draw("Check" + std::to_string(I + 1) + ".png", Dest,
+                             Zone.PosPicture.X + Zone.CheckPos.X, Zone.PosPicture.Y + Zone.CheckPos.Y, 255);
             }
         }
         if (!IsDemo() && !(Player.CurrentEpisod == 1 && Player.CurrentLevel == 0) && Queue.size() >= 4) {

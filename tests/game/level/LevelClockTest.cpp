@@ -128,9 +128,8 @@ TEST(LevelClock, TheLiftFollowsTheClock) {
         int64_t Phase;
         int32_t Open;
     };
-    const TCase Cases[] = {{0, 100},     {9999, 100},   {10000, 77}, {10001, 100}, {15000, 50},
-                           {19999, 1},   {20000, 55},   {25000, 0},  {30000, 55},  {30100, 1},
-                           {35000, 50},  {39999, 99}};
+    const TCase Cases[] = {{0, 100},    {9999, 100}, {10000, 77}, {10001, 100}, {15000, 50}, {19999, 1},
+                           {20000, 55}, {25000, 0},  {30000, 55}, {30100, 1},   {35000, 50}, {39999, 99}};
     TLevelRig Rig;
     Running(Rig);
     TGame& G = Rig.G();
@@ -216,8 +215,8 @@ TEST(LevelClock, DeveloperKeysNeedTheirCodes) {
 }
 
 TEST(LevelClock, TheClockStandsStillDuringLessonSteps) {
-    for (const auto& [Step, Still] : {std::pair{14, true}, {15, false}, {201, true}, {710, true}, {805, true},
-                                      {100000, false}}) {
+    for (const auto& [Step, Still] :
+         {std::pair{14, true}, {15, false}, {201, true}, {710, true}, {805, true}, {100000, false}}) {
         TLevelRig Rig;
         Running(Rig);
         TGame& G = Rig.G();

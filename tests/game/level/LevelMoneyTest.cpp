@@ -74,8 +74,8 @@ TEST(LevelMoney, OneTokenForEachFiveHundredPassedAtMostOneAPayment) {
         int32_t After;
     };
     const TCase Cases[] = {
-        {900, 300, 0, 1}, {1200, 200, 0, 0}, {1400, 200, 0, 1}, {400, 1200, 0, 1}, {0, 499, 0, 0},
-        {900, 300, 3, 3}, // full without the relations skill
+        {900, 300, 0, 1},  {1200, 200, 0, 0}, {1400, 200, 0, 1},
+        {400, 1200, 0, 1}, {0, 499, 0, 0},    {900, 300, 3, 3}, // full without the relations skill
         {0, 500, 2, 3},
     };
     for (const TCase& C : Cases) {
@@ -167,7 +167,8 @@ TEST(LevelMoney, ADiscountCheersTheUnhappiestCustomer) {
     G.Persons = {Customer(6, 80, false), Customer(16, 20, false), Customer(1, 10, false)};
     G.Player.Discount = 1;
     G.GiveDiscount();
-    EXPECT_EQ(G.Persons[1].TimeStart, 1000 + 33 * G.PersTypes[static_cast<size_t>(G.Persons[1].PersType)].AllTime / 100);
+    EXPECT_EQ(G.Persons[1].TimeStart,
+              1000 + 33 * G.PersTypes[static_cast<size_t>(G.Persons[1].PersType)].AllTime / 100);
     EXPECT_EQ(G.Persons[0].TimeStart, 1000);
     EXPECT_EQ(G.Player.Discount, 0);
     EXPECT_TRUE(Rig.Played("DiscountTake"));

@@ -45,8 +45,12 @@ TEST(LevelPersons, AWalkerIsPlacedAlongItsRouteWithItsDirection) {
     Walker.Graph = 0;
     const int32_t Speed = G.PersTypes[static_cast<size_t>(Walker.PersType)].Speed;
     ASSERT_GT(Speed, 0);
-    const auto After = [Speed](double Pixels) { return static_cast<int64_t>(std::ceil(Pixels * 1000 / Speed)); };
-    const TCase Cases[] = {{After(50), {50, 0}, 1}, {After(150), {100, 50}, 3}, {After(230), {70, 100}, 2},
+    const auto After = [Speed](double Pixels) {
+        return static_cast<int64_t>(std::ceil(Pixels * 1000 / Speed));
+    };
+    const TCase Cases[] = {{After(50), {50, 0}, 1},
+                           {After(150), {100, 50}, 3},
+                           {After(230), {70, 100}, 2},
                            {After(290), {50, 60}, 4}};
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Ms);
@@ -117,16 +121,17 @@ TEST(LevelPersons, APaymentAddsTheTipOfTheMood) {
         int32_t Added;
     };
     const TCase Cases[] = {
-        {30, 40000, 80000, 34},   // mood 50: level 2, Round(4.2) = 4
-        {100, 80000, 80000, 107}, // mood 0: level 1
-        {100, 0, 80000, 121},     // mood 100: level 3
+        {30, 40000, 80000, 34},    // mood 50: level 2, Round(4.2) = 4
+        {100, 80000, 80000, 107},  // mood 0: level 1
+        {100, 0, 80000, 121},      // mood 100: level 3
         {100, -20000, 80000, 128}, // mood 125: level 4
         {100, -40000, 80000, 135}, // mood 150: level 5
         {100, -80000, 80000, 142}, // mood 200: level 6
-        {100, 5000, 0, 121},      // no patience limit: mood 100
+        {100, 5000, 0, 121},       // no patience limit: mood 100
     };
     for (const TCase& C : Cases) {
-        SCOPED_TRACE(std::to_string(C.Bill) + " " + std::to_string(C.Patience) + "/" + std::to_string(C.AllTime));
+        SCOPED_TRACE(std::to_string(C.Bill) + " " + std::to_string(C.Patience) + "/" +
+                     std::to_string(C.AllTime));
         TLevelRig Rig;
         Running(Rig);
         TGame& G = Rig.G();

@@ -1,5 +1,5 @@
-#include "game/simulation/GameLevelServices.h"
 #include "game/level/LevelRig.h"
+#include "game/simulation/GameLevelServices.h"
 
 #include <gtest/gtest.h>
 
@@ -140,7 +140,8 @@ TEST(LevelPlay, AFridayIsPlayedThroughAndWon) {
     EXPECT_FALSE(G.ShopClosed);
     ASSERT_TRUE(Rig.RunUntil([&] { return G.SofitTour; }, 30000));
     EXPECT_EQ(Rig.CountPlayed("SofitOn"), 4);
-    for (const char* Light : {"efShopSofitLB.xml", "efShopSofitLT.xml", "efShopSofitRT.xml", "efShopSofitRB.xml"}) {
+    for (const char* Light :
+         {"efShopSofitLB.xml", "efShopSofitLT.xml", "efShopSofitRT.xml", "efShopSofitRB.xml"}) {
         EXPECT_TRUE(Rig.EffectRuns(Light, "Coins")) << Light;
     }
     EXPECT_TRUE(Rig.Played("goodmorning"));

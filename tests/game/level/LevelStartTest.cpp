@@ -13,14 +13,23 @@ TEST(LevelStart, TheLessonStepFollowsTheShopAndTheDay) {
         int32_t Step;
     };
     const TCase Cases[] = {
-        {1, 0, false, 0},      {1, 1, false, 100},   {1, 2, false, 200},   {1, 3, false, 300},
-        {1, 4, false, 100000}, {2, 0, false, 400},   {3, 0, false, 500},   {4, 0, false, 600},
-        {3, 1, false, 700},    {5, 0, false, 100000}, {2, 1, false, 100000},
+        {1, 0, false, 0},
+        {1, 1, false, 100},
+        {1, 2, false, 200},
+        {1, 3, false, 300},
+        {1, 4, false, 100000},
+        {2, 0, false, 400},
+        {3, 0, false, 500},
+        {4, 0, false, 600},
+        {3, 1, false, 700},
+        {5, 0, false, 100000},
+        {2, 1, false, 100000},
         // Without a profile the ultimate mode's advice has not been shown yet.
         {1, 3, true, 800},
     };
     for (const TCase& C : Cases) {
-        SCOPED_TRACE(std::to_string(C.Episod) + "/" + std::to_string(C.Day) + (C.Ultimate ? " ultimate" : ""));
+        SCOPED_TRACE(std::to_string(C.Episod) + "/" + std::to_string(C.Day) +
+                     (C.Ultimate ? " ultimate" : ""));
         TLevelRig Rig;
         Rig.LoadLevel(C.Day);
         Rig.G().Player.CurrentEpisod = C.Episod;
