@@ -5,17 +5,9 @@
 
 namespace {
 
-// A Thursday started and confirmed, with the heroine on the shop floor.
-void Running(TLevelRig& Rig, const TIntegers& Upgrades = {}) {
-    Rig.LoadLevel(3, Upgrades);
-    Rig.Sync();
-    Rig.G().StartLevel();
-    Rig.Form().WBeforeLevel_BOk_MouseUp();
-}
-
 TEST(LevelClock, AResumeMovesEveryRunningDeadlineByThePause) {
     TLevelRig Rig;
-    Running(Rig, {201});
+    Rig.StartAndConfirm(3, {201});
     TGame& G = Rig.G();
     G.Jen.Walking = true;
     G.Jen.TimeWalk = 100;
@@ -89,7 +81,7 @@ TEST(LevelClock, TheEndOfALevelIsDecidedWhenTheShopIsEmpty) {
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
         TLevelRig Rig;
-        Running(Rig);
+        Rig.StartAndConfirm(3);
         TGame& G = Rig.G();
         G.ShopClosed = true;
         G.Jen.Graph = 1;
@@ -112,7 +104,7 @@ TEST(LevelClock, TheEndOfALevelIsDecidedWhenTheShopIsEmpty) {
 TEST(LevelClock, TheShopClosesByTimeOnlyAfterTheFirstLessonSteps) {
     for (const auto& [Step, Closes] : {std::pair{13, false}, {14, true}, {100000, true}}) {
         TLevelRig Rig;
-        Running(Rig);
+        Rig.StartAndConfirm(3);
         TGame& G = Rig.G();
         G.ShopClosed = false;
         G.HintStep = Step;
@@ -131,7 +123,7 @@ TEST(LevelClock, TheLiftFollowsTheClock) {
     const TCase Cases[] = {{0, 100},    {9999, 100}, {10000, 77}, {10001, 100}, {15000, 50}, {19999, 1},
                            {20000, 55}, {25000, 0},  {30000, 55}, {30100, 1},   {35000, 50}, {39999, 99}};
     TLevelRig Rig;
-    Running(Rig);
+    Rig.StartAndConfirm(3);
     TGame& G = Rig.G();
     G.LiftStart = 1;
     for (const TCase& C : Cases) {
@@ -145,7 +137,7 @@ TEST(LevelClock, TheLiftFollowsTheClock) {
 
 TEST(LevelClock, TheDoorClosesSevenHundredMsAfterItsLastPerson) {
     TLevelRig Rig;
-    Running(Rig);
+    Rig.StartAndConfirm(3);
     TGame& G = Rig.G();
     Rig.Sync();
     G.DoorPersons.clear();
@@ -182,7 +174,7 @@ TEST(LevelClock, DeveloperKeysNeedTheirCodes) {
     for (const TCase& C : Cases) {
         SCOPED_TRACE(std::to_string(C.Key) + (C.Testing ? " testing" : "") + (C.Debug ? " debug" : ""));
         TLevelRig Rig;
-        Running(Rig);
+        Rig.StartAndConfirm(3);
         TGame& G = Rig.G();
         Rig.Form().TestingMode = C.Testing ? ZorSettings().TestingCode : 0;
         Rig.Form().DebugMode = C.Debug ? ZorSettings().DebugCode : 0;
@@ -218,7 +210,7 @@ TEST(LevelClock, TheClockStandsStillDuringLessonSteps) {
     for (const auto& [Step, Still] :
          {std::pair{14, true}, {15, false}, {201, true}, {710, true}, {805, true}, {100000, false}}) {
         TLevelRig Rig;
-        Running(Rig);
+        Rig.StartAndConfirm(3);
         TGame& G = Rig.G();
         G.HintStep = Step;
         Rig.Frame(3000);

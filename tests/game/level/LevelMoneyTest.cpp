@@ -5,14 +5,6 @@
 
 namespace {
 
-void Running(TLevelRig& Rig, int32_t Day = 3) {
-    Rig.LoadLevel(Day);
-    Rig.Sync();
-    Rig.G().StartLevel();
-    Rig.Form().WBeforeLevel_BOk_MouseUp();
-    Rig.G().Persons.clear();
-}
-
 TEST(LevelMoney, TheMoneyPictureIsAsWideAsItsPieces) {
     struct TCase {
         const char* Currency;
@@ -28,7 +20,8 @@ TEST(LevelMoney, TheMoneyPictureIsAsWideAsItsPieces) {
     for (const TCase& C : Cases) {
         SCOPED_TRACE(std::string(C.Currency) + " " + std::to_string(C.Price) + "+" + std::to_string(C.Tip));
         TLevelRig Rig;
-        Running(Rig);
+        Rig.StartAndConfirm(3);
+        Rig.G().Persons.clear();
         TGame& G = Rig.G();
         Rig.Windows().SetObjectProperty("WResource_LCurrency", "Caption", C.Currency);
         for (int D = 0; D <= 9; ++D) {
@@ -49,7 +42,8 @@ TEST(LevelMoney, TheMoneyPictureIsAsWideAsItsPieces) {
 
 TEST(LevelMoney, AFinishedMoneyPictureFreesItsSlot) {
     TLevelRig Rig;
-    Running(Rig);
+    Rig.StartAndConfirm(3);
+    Rig.G().Persons.clear();
     TGame& G = Rig.G();
     G.CreateMoneyEffect(10, 0, 0, {0, 0});
     G.CreateMoneyEffect(20, 0, 0, {0, 0});
@@ -81,7 +75,8 @@ TEST(LevelMoney, OneTokenForEachFiveHundredPassedAtMostOneAPayment) {
     for (const TCase& C : Cases) {
         SCOPED_TRACE(std::to_string(C.Before) + " + " + std::to_string(C.Amount));
         TLevelRig Rig;
-        Running(Rig);
+        Rig.StartAndConfirm(3);
+        Rig.G().Persons.clear();
         TGame& G = Rig.G();
         G.Level.Goal = 100000;
         G.Level.ExGoal = 200000;
@@ -96,7 +91,8 @@ TEST(LevelMoney, OneTokenForEachFiveHundredPassedAtMostOneAPayment) {
 
 TEST(LevelMoney, TheFirstTwoLessonsEarnNoTokens) {
     TLevelRig Rig;
-    Running(Rig, 1);
+    Rig.StartAndConfirm(1);
+    Rig.G().Persons.clear();
     Rig.G().Player.Revenue = 400;
     Rig.G().AddMoney(200);
     EXPECT_EQ(Rig.G().Player.Discount, 0);
@@ -104,7 +100,8 @@ TEST(LevelMoney, TheFirstTwoLessonsEarnNoTokens) {
 
 TEST(LevelMoney, TheExpertGoalWaitsForTheGoalsEffect) {
     TLevelRig Rig;
-    Running(Rig);
+    Rig.StartAndConfirm(3);
+    Rig.G().Persons.clear();
     TGame& G = Rig.G();
     G.Level.Goal = 100;
     G.Level.ExGoal = 150;
@@ -130,7 +127,8 @@ TEST(LevelMoney, TheProgressBarAndItsStars) {
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Revenue);
         TLevelRig Rig;
-        Running(Rig);
+        Rig.StartAndConfirm(3);
+        Rig.G().Persons.clear();
         TGame& G = Rig.G();
         G.Player.Revenue = C.Revenue;
         G.StarsProgress = 0;
@@ -150,7 +148,8 @@ TEST(LevelMoney, TheProgressBarAndItsStars) {
 
 TEST(LevelMoney, ADiscountCheersTheUnhappiestCustomer) {
     TLevelRig Rig;
-    Running(Rig);
+    Rig.StartAndConfirm(3);
+    Rig.G().Persons.clear();
     TGame& G = Rig.G();
     const auto Customer = [&](int32_t Zone, int32_t Patience, bool Walking) {
         tPerson P;

@@ -7,14 +7,6 @@
 
 namespace {
 
-void Running(TLevelRig& Rig, const TIntegers& Upgrades = {}) {
-    Rig.LoadLevel(3, Upgrades);
-    Rig.Sync();
-    Rig.G().StartLevel();
-    Rig.Form().WBeforeLevel_BOk_MouseUp();
-    Rig.G().Persons.clear();
-}
-
 int32_t ZoneIndex(TGame& G, int32_t ID) {
     return G.GetZoneByID(ID);
 }
@@ -32,7 +24,8 @@ tPerson Customer(TGame& G, int32_t ZoneID) {
 
 TEST(LevelPersons, AWalkerIsPlacedAlongItsRouteWithItsDirection) {
     TLevelRig Rig;
-    Running(Rig);
+    Rig.StartAndConfirm(3);
+    Rig.G().Persons.clear();
     TGame& G = Rig.G();
     G.OutPoints = {{0, 0}, {100, 0}, {100, 100}, {50, 100}, {50, 40}};
     G.OutLines = {{0, 1}, {1, 2}, {2, 3}, {3, 4}};
@@ -87,7 +80,8 @@ TEST(LevelPersons, TheDoorOpensAtTheShareOfTheRouteEachPersonHas) {
     for (const TCase& C : Cases) {
         SCOPED_TRACE(std::string(C.Who) + " " + std::to_string(C.Share));
         TLevelRig Rig;
-        Running(Rig);
+        Rig.StartAndConfirm(3);
+        Rig.G().Persons.clear();
         TGame& G = Rig.G();
         G.ShopClosed = std::string(C.Who) != "customer";
         G.OutPoints = {{0, 0}, {1000, 0}};
@@ -133,7 +127,8 @@ TEST(LevelPersons, APaymentAddsTheTipOfTheMood) {
         SCOPED_TRACE(std::to_string(C.Bill) + " " + std::to_string(C.Patience) + "/" +
                      std::to_string(C.AllTime));
         TLevelRig Rig;
-        Running(Rig);
+        Rig.StartAndConfirm(3);
+        Rig.G().Persons.clear();
         TGame& G = Rig.G();
         const int32_t Desk = ZoneIndex(G, 16);
         G.Jen.ZoneID = 16;
@@ -162,7 +157,8 @@ TEST(LevelPersons, ACustomerAtTheDoorIsTurnedAwayOrSentToTheNoPlaceSpot) {
     for (const char* Case : {"closed", "no seat", "seat"}) {
         SCOPED_TRACE(Case);
         TLevelRig Rig;
-        Running(Rig);
+        Rig.StartAndConfirm(3);
+        Rig.G().Persons.clear();
         TGame& G = Rig.G();
         G.ShopClosed = std::string(Case) == "closed";
         if (std::string(Case) == "no seat") {
@@ -194,7 +190,8 @@ TEST(LevelPersons, ACustomerAtTheDoorIsTurnedAwayOrSentToTheNoPlaceSpot) {
 
 TEST(LevelPersons, RemovedBagsMoveTheOthersDown) {
     TLevelRig Rig;
-    Running(Rig);
+    Rig.StartAndConfirm(3);
+    Rig.G().Persons.clear();
     TGame& G = Rig.G();
     TZones& Desk = G.Zones[static_cast<size_t>(ZoneIndex(G, 16))];
     Desk.PaketsPictures = {"a", "b", "c", "d"};
@@ -242,7 +239,8 @@ TEST(LevelPersons, PatienceRunsByTheFactorOfTheRoundAndTheSeat) {
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
         TLevelRig Rig;
-        Running(Rig);
+        Rig.StartAndConfirm(3);
+        Rig.G().Persons.clear();
         TGame& G = Rig.G();
         PersTimeProcInUltimateMode = 0.03;
         G.UltimateMode = C.Ultimate;
@@ -263,7 +261,8 @@ TEST(LevelPersons, PatienceRunsByTheFactorOfTheRoundAndTheSeat) {
 
 TEST(LevelPersons, ACustomerOutOfPatienceLeavesAngry) {
     TLevelRig Rig;
-    Running(Rig);
+    Rig.StartAndConfirm(3);
+    Rig.G().Persons.clear();
     TGame& G = Rig.G();
     const int32_t Seat = ZoneIndex(G, 1);
     G.Zones[static_cast<size_t>(Seat)].Busy = true;
@@ -296,7 +295,8 @@ TEST(LevelPersons, AServiceEndsWithAFlyingBag) {
     for (const char* Case : {"free place", "places full", "no cash desk"}) {
         SCOPED_TRACE(Case);
         TLevelRig Rig;
-        Running(Rig);
+        Rig.StartAndConfirm(3);
+        Rig.G().Persons.clear();
         TGame& G = Rig.G();
         TZones& Desk = G.Zones[static_cast<size_t>(ZoneIndex(G, 16))];
         if (std::string(Case) == "places full") {
@@ -338,7 +338,8 @@ TEST(LevelPersons, AServiceEndsWithAFlyingBag) {
 
 TEST(LevelPersons, ARemovedPersonTakesItsStoredIndicesAlong) {
     TLevelRig Rig;
-    Running(Rig);
+    Rig.StartAndConfirm(3);
+    Rig.G().Persons.clear();
     TGame& G = Rig.G();
     G.Persons = {Customer(G, 1), Customer(G, 2), Customer(G, 3), Customer(G, 6)};
     G.SelectPers = 3;
@@ -356,7 +357,8 @@ TEST(LevelPersons, ARemovedPersonTakesItsStoredIndicesAlong) {
 
 TEST(LevelPersons, TypesAboutAreDrawnLessOftenAndVipsComeInTurn) {
     TLevelRig Rig(3);
-    Running(Rig);
+    Rig.StartAndConfirm(3);
+    Rig.G().Persons.clear();
     TGame& G = Rig.G();
     G.ShopClosed = false;
     const int32_t Girl = G.FindPersTypeByName("Girl");
@@ -395,7 +397,8 @@ TEST(LevelPersons, TypesAboutAreDrawnLessOftenAndVipsComeInTurn) {
 
 TEST(LevelPersons, TheCharladyCleansTheOldestDirtFirst) {
     TLevelRig Rig;
-    Running(Rig, {202});
+    Rig.StartAndConfirm(3, {202});
+    Rig.G().Persons.clear();
     TGame& G = Rig.G();
     G.CharLady.Walking = false;
     G.CharLady.InZone = false;
@@ -428,7 +431,8 @@ TEST(LevelPersons, TheCharladyCleansTheOldestDirtFirst) {
 
 TEST(LevelPersons, TheCharladyLeavesTheHeroinesCurrentTaskToHer) {
     TLevelRig Rig;
-    Running(Rig, {203});
+    Rig.StartAndConfirm(3, {203});
+    Rig.G().Persons.clear();
     TGame& G = Rig.G();
     const int32_t Zone = ZoneIndex(G, 9);
     G.Zones[static_cast<size_t>(Zone)].Dirty = true;
@@ -450,7 +454,8 @@ TEST(LevelPersons, TheCharladyLeavesTheHeroinesCurrentTaskToHer) {
 
 TEST(LevelPersons, TheLightTourGoesLeftBottomLeftTopRightTopRightBottom) {
     TLevelRig Rig;
-    Running(Rig);
+    Rig.StartAndConfirm(3);
+    Rig.G().Persons.clear();
     TGame& G = Rig.G();
     std::vector<int> Order;
     ASSERT_TRUE(Rig.RunUntil(

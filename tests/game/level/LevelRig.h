@@ -97,6 +97,14 @@ public:
         G().LoadLevel(Day);
     }
 
+    // The level started and its window confirmed: the heroine sets out on the light tour.
+    void StartAndConfirm(int32_t Day, const TIntegers& Upgrades = {}) {
+        LoadLevel(Day, Upgrades);
+        Sync();
+        G().StartLevel();
+        Form().WBeforeLevel_BOk_MouseUp();
+    }
+
     // One frame: the clock moves on, the form takes its time, and the state's tick runs.
     void Frame(int64_t Ms = 20) {
         Clock.Advance(Ms);
