@@ -1,15 +1,19 @@
 // Speed of the surface engine's alpha-blended Draw of a whole 800 x 600 picture beside
 // pixman's OVER composite of the same pixel count (a8r8g8b8 premultiplied over x8r8g8b8)
-// and beside a plain memcpy of the same 24-bit bytes; and one composed frame as the game
-// draws it. A summary of the ratios follows the table.
+// and beside a plain memcpy of the same 24-bit bytes; the conversion of the 800 x 600
+// frame into 32-bit and 16-bit back buffers beside a memcpy of the 32-bit frame's bytes;
+// and one composed frame as the game draws it, with and without that conversion. A
+// summary of the ratios, each with its goal, follows the table.
 #include "engine/graphics/ZorSurfaceEngine.h"
 #include "platform/display/MemoryDisplay.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -99,21 +103,29 @@ std::unique_ptr<TZorSurfaceEngine> MakeEngine(bool PerPixel = false) {
     return Engine;
 }
 
-void ZorDrawAlpha(benchmark::State& State, bool PerPixel) {
+void ZorDrawAlpha(benchmark::State& State, bool PerPixel, bool Add) {
     auto Engine = MakeEngine(PerPixel);
     for (auto _ : State) {
-        Engine->Draw("Picture", "MemorySurface", 0, 0, 255, 0, 0, nullptr, false, 0);
+        if (Add) {
+            Engine->DrawAdd("Picture", "MemorySurface", 0, 0, 255, 0, 0, nullptr, false, 0);
+        } else {
+            Engine->Draw("Picture", "MemorySurface", 0, 0, 255, 0, 0, nullptr, false, 0);
+        }
         benchmark::ClobberMemory();
     }
     State.SetItemsProcessed(State.iterations() * kWidth * kHeight);
 }
 
 void ZorDrawAlpha800x600(benchmark::State& State) {
-    ZorDrawAlpha(State, false);
+    ZorDrawAlpha(State, false, false);
 }
 
 void ZorDrawAlpha800x600PerPixel(benchmark::State& State) {
-    ZorDrawAlpha(State, true);
+    ZorDrawAlpha(State, true, false);
+}
+
+void ZorDrawAdd800x600(benchmark::State& State) {
+    ZorDrawAlpha(State, false, true);
 }
 
 void PixmanOver800x600(benchmark::State& State) {
@@ -143,8 +155,8 @@ void PixmanOver800x600(benchmark::State& State) {
     State.SetItemsProcessed(State.iterations() * kWidth * kHeight);
 }
 
-void Memcpy800x600x3(benchmark::State& State) {
-    const size_t Bytes = static_cast<size_t>(kWidth) * kHeight * 3;
+void Memcpy800x600(benchmark::State& State, size_t BytesPerPixel) {
+    const size_t Bytes = static_cast<size_t>(kWidth) * kHeight * BytesPerPixel;
     std::vector<uint8_t> From(Bytes, 7);
     std::vector<uint8_t> To(Bytes, 9);
     for (auto _ : State) {
@@ -153,6 +165,74 @@ void Memcpy800x600x3(benchmark::State& State) {
         benchmark::ClobberMemory();
     }
     State.SetItemsProcessed(State.iterations() * kWidth * kHeight);
+}
+
+void Memcpy800x600x3(benchmark::State& State) {
+    Memcpy800x600(State, 3);
+}
+
+// The bytes of the 32-bit frame.
+void Memcpy800x600x4(benchmark::State& State) {
+    Memcpy800x600(State, 4);
+}
+
+// The frame surface converted into a full-screen 800 x 600 back buffer of the given format;
+// with Plain, by the plain loop, which a processor without vector units takes and which
+// is the loop the vector ones replaced.
+void ZorConvert(benchmark::State& State, const TPixelFormat& Format, bool Plain) {
+    auto Engine = MakeEngine();
+    Engine->HasSSE2 = !Plain;
+    Engine->DisplayFactory = [Format] { return std::make_unique<TMemoryDisplay>(Format); };
+    std::string ErrorText;
+    if (!Engine->InitDirectDraw("bench", kWidth, kHeight, Format.BitsPerPixel, 1, ErrorText)) {
+        State.SkipWithError(("no memory display: " + ErrorText).c_str());
+        return;
+    }
+    Engine->AnalyzePixelFormat();
+    for (auto _ : State) {
+        Engine->DrawToDDrawBack("MemorySurface", 0, 0, nullptr);
+        benchmark::ClobberMemory();
+    }
+    Engine->DDrawRelease();
+    State.SetItemsProcessed(State.iterations() * kWidth * kHeight);
+}
+
+const TPixelFormat kFormat555{16, 0x7C00, 0x03E0, 0x001F};
+
+void ZorConvert800x600To32(benchmark::State& State) {
+    ZorConvert(State, kPixelFormat8888, false);
+}
+void ZorConvert800x600To16(benchmark::State& State) {
+    ZorConvert(State, kPixelFormat565, false);
+}
+void ZorConvert800x600To16Bits555(benchmark::State& State) {
+    ZorConvert(State, kFormat555, false);
+}
+void ZorConvert800x600To32Plain(benchmark::State& State) {
+    ZorConvert(State, kPixelFormat8888, true);
+}
+void ZorConvert800x600To16Plain(benchmark::State& State) {
+    ZorConvert(State, kPixelFormat565, true);
+}
+
+// The present of a converted frame through the real display under SDL's dummy video
+// driver (no screen, SDL's software renderer): the copy of the back buffer into the SDL
+// texture, the clear, the copy of the texture to the window's surface and the present.
+void SdlPresent800x600(benchmark::State& State) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::unique_ptr<IDisplay> Display = CreateSdlDisplay();
+    TDisplayMode Mode;
+    Mode.Title = "bench";
+    std::string ErrorText;
+    if (!Display->Open(Mode, ErrorText)) {
+        State.SkipWithError(("no SDL display: " + ErrorText).c_str());
+        return;
+    }
+    for (auto _ : State) {
+        Display->Present();
+        benchmark::ClobberMemory();
+    }
+    Display->Release();
 }
 
 // One frame as the game composes it: the background copied into the frame, a fade over
@@ -227,12 +307,13 @@ void ZorComposedFrameDrawingOnly(benchmark::State& State) {
     ComposeFrames(State, false);
 }
 
-// Keeps each benchmark's mean time per iteration for the summary.
+// Keeps each benchmark's least time per iteration over its repetitions for the summary:
+// on a shared machine the least is the figure the others' work disturbs least.
 class TSummaryReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& Runs) override {
         for (const Run& R : Runs) {
-            if (R.run_type == Run::RT_Iteration && !R.error_occurred) {
+            if (R.run_type == Run::RT_Aggregate && R.aggregate_name == "min" && !R.error_occurred) {
                 Times[R.run_name.function_name] = R.GetAdjustedRealTime();
             }
         }
@@ -241,14 +322,34 @@ public:
     std::map<std::string, double> Times;
 };
 
+double Least(const std::vector<double>& Values) {
+    return *std::min_element(Values.begin(), Values.end());
+}
+
+// Each benchmark runs five times; the table shows the mean, the median, the spread and the least.
+void Repeated(benchmark::internal::Benchmark* B) {
+    B->Unit(benchmark::kMicrosecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics("min", Least);
+}
+
 } // namespace
 
-BENCHMARK(ZorDrawAlpha800x600)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ZorDrawAlpha800x600PerPixel)->Unit(benchmark::kMicrosecond);
-BENCHMARK(PixmanOver800x600)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Memcpy800x600x3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ZorComposedFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ZorComposedFrameDrawingOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ZorDrawAlpha800x600)->Apply(Repeated);
+BENCHMARK(ZorDrawAdd800x600)->Apply(Repeated);
+BENCHMARK(ZorDrawAlpha800x600PerPixel)->Apply(Repeated);
+BENCHMARK(PixmanOver800x600)->Apply(Repeated);
+BENCHMARK(Memcpy800x600x3)->Apply(Repeated);
+BENCHMARK(ZorConvert800x600To32)->Apply(Repeated);
+BENCHMARK(ZorConvert800x600To16)->Apply(Repeated);
+BENCHMARK(ZorConvert800x600To16Bits555)->Apply(Repeated);
+BENCHMARK(ZorConvert800x600To32Plain)->Apply(Repeated);
+BENCHMARK(ZorConvert800x600To16Plain)->Apply(Repeated);
+BENCHMARK(Memcpy800x600x4)->Apply(Repeated);
+BENCHMARK(SdlPresent800x600)->Apply(Repeated);
+BENCHMARK(ZorComposedFrame)->Apply(Repeated);
+BENCHMARK(ZorComposedFrameDrawingOnly)->Apply(Repeated);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -265,18 +366,35 @@ int main(int argc, char** argv) {
         const auto J = T.find(B);
         return I == T.end() || J == T.end() || J->second == 0 ? 0.0 : I->second / J->second;
     };
-    std::printf("\nSummary (time of ours / time of the peer; below 1 means ours is faster):\n");
-    std::printf("  Draw 800x600 (packed form) / pixman OVER      : %.2f   (goal <= 1)\n",
-                Ratio("ZorDrawAlpha800x600", "PixmanOver800x600"));
-    std::printf("  Draw 800x600 (packed form) / memcpy 1.44 MB   : %.2f   (goal <= 3)\n",
-                Ratio("ZorDrawAlpha800x600", "Memcpy800x600x3"));
-    std::printf("  Draw 800x600 (per-pixel form) / pixman OVER   : %.2f\n",
-                Ratio("ZorDrawAlpha800x600PerPixel", "PixmanOver800x600"));
+    std::printf("\nSummary (least time of ours / least time of the peer; below 1 means ours is faster):\n");
+    const auto Line = [&Ratio](const char* Text, const char* A, const char* B, const char* Goal) {
+        std::printf("  %-56s: %5.2f", Text, Ratio(A, B));
+        std::printf(Goal[0] != 0 ? "   (goal <= %s)\n" : "%s\n", Goal);
+    };
+    Line("Conversion 800x600 to 32 bits / memcpy 1.92 MB", "ZorConvert800x600To32", "Memcpy800x600x4", "2");
+    Line("Conversion 800x600 to 16 bits (565) / memcpy 1.92 MB", "ZorConvert800x600To16", "Memcpy800x600x4",
+         "2");
+    Line("Conversion 800x600 to 16 bits (555) / memcpy 1.92 MB", "ZorConvert800x600To16Bits555",
+         "Memcpy800x600x4", "2");
+    Line("Conversion to 32 bits, plain loop / memcpy 1.92 MB", "ZorConvert800x600To32Plain",
+         "Memcpy800x600x4", "");
+    Line("Conversion to 16 bits, plain loop / memcpy 1.92 MB", "ZorConvert800x600To16Plain",
+         "Memcpy800x600x4", "");
+    Line("Draw 800x600 (packed form) / memcpy 1.44 MB", "ZorDrawAlpha800x600", "Memcpy800x600x3", "2");
+    Line("Draw 800x600 (packed form) / pixman OVER", "ZorDrawAlpha800x600", "PixmanOver800x600", "0.5");
+    Line("DrawAdd 800x600 (packed form) / memcpy 1.44 MB", "ZorDrawAdd800x600", "Memcpy800x600x3", "");
+    Line("Draw 800x600 (per-pixel form) / pixman OVER", "ZorDrawAlpha800x600PerPixel", "PixmanOver800x600",
+         "");
+    Line("Present through SDL (dummy driver) / memcpy 1.92 MB", "SdlPresent800x600", "Memcpy800x600x4", "");
     for (const char* Name : {"ZorComposedFrame", "ZorComposedFrameDrawingOnly"}) {
         const auto Frame = T.find(Name);
         if (Frame != T.end() && Frame->second > 0) {
-            std::printf("  %-46s: %.0f us, %.0f frames/s\n", Name, Frame->second, 1e6 / Frame->second);
+            std::printf("  %-56s: %.0f us, %.0f frames/s\n", Name, Frame->second, 1e6 / Frame->second);
         }
     }
+    // The conversion's share of the composed frame.
+    const double WithOutput = Ratio("ZorComposedFrame", "ZorComposedFrameDrawingOnly");
+    std::printf("  %-56s: %5.2f   (goal <= 0.2)\n", "Composed frame, conversion's share of it",
+                WithOutput > 0 ? 1 - 1 / WithOutput : 0.0);
     return 0;
 }

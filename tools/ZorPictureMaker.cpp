@@ -20,6 +20,10 @@
 //   <Group X Y [Scale] [FlipX="axis"] [Opacity]> ... </Group>   moved, scaled, mirrored
 //   <Repeat Count DX DY> ... </Repeat>                          drawn Count times, shifted
 //   <Use Shape X Y [Scale] [FlipX] [Opacity]/>                  a Shape drawn as a Group
+//   Colors="#RRGGBB=#RRGGBB ..." on a Group or Use swaps colours inside it: a colour written
+//     as the first (also with an alpha of its own, which it keeps when the second has none)
+//     is drawn as the second; inner swaps apply before outer ones. One figure drawn once
+//     serves many persons, each with its own colours.
 // Colours are "#RRGGBB" or "#RRGGBBAA". Every picture and shape name is made once. Write one
 // element a line: the XML reader takes the elements of a file line by line.
 #include "ToolSupport.h"
@@ -62,19 +66,21 @@ struct TPoint2 {
     double X = 0, Y = 0;
 };
 
-std::vector<TPoint2> ParsePoints(const TZorXMLTag& Tag) {
-    const std::string Text = ZorTools::Text(Tag, "Points");
-    std::vector<TPoint2> Points;
+// The blank-separated words of a text.
+std::vector<std::string> Words(const std::string& Text) {
+    std::vector<std::string> Result;
     size_t At = 0;
-    while (At < Text.size()) {
-        while (At < Text.size() && Text[At] == ' ')
-            ++At;
-        if (At >= Text.size())
-            break;
-        size_t End = Text.find(' ', At);
-        if (End == std::string::npos)
-            End = Text.size();
-        const std::string Pair = Text.substr(At, End - At);
+    while ((At = Text.find_first_not_of(' ', At)) != std::string::npos) {
+        const size_t End = std::min(Text.find(' ', At), Text.size());
+        Result.push_back(Text.substr(At, End - At));
+        At = End;
+    }
+    return Result;
+}
+
+std::vector<TPoint2> ParsePoints(const TZorXMLTag& Tag) {
+    std::vector<TPoint2> Points;
+    for (const std::string& Pair : Words(ZorTools::Text(Tag, "Points"))) {
         const size_t Comma = Pair.find(',');
         TPoint2 P;
         const auto Parse = [&](const std::string& S, double& V) {
@@ -85,7 +91,6 @@ std::vector<TPoint2> ParsePoints(const TZorXMLTag& Tag) {
             !Parse(Pair.substr(Comma + 1), P.Y))
             throw ERecipe("<" + Tag.Name + "> Points holds \"" + Pair + "\", not x,y");
         Points.push_back(P);
-        At = End;
     }
     return Points;
 }
@@ -182,6 +187,23 @@ public:
 
     std::map<std::string, const TZorXMLTag*> Shapes; // by name as written
 
+    // The colour attribute Name of Tag after the swaps of the groups around it.
+    TColor ColorOf(const TZorXMLTag& Tag, const std::string& Name, const TColor& Default = {}) const {
+        const std::string* V = Attribute(Tag, Name);
+        if (!V)
+            return Default;
+        std::string Value = *V;
+        for (auto Map = Swaps.rbegin(); Map != Swaps.rend(); ++Map) {
+            for (const auto& [From, To] : *Map) {
+                if (Value.size() >= From.size() && EndsWithNoCase(Value.substr(0, From.size()), From)) {
+                    Value = To.size() == 9 ? To : To + Value.substr(7);
+                    break;
+                }
+            }
+        }
+        return ParseColor(Value, "<" + Tag.Name + "> " + Name);
+    }
+
     void Paint(TCanvas& Canvas, const TZorXMLTag& Parent, const TXform& Xf, double Opacity, int Depth) {
         if (Depth > 32)
             throw ERecipe("drawings nested more than 32 deep (a shape that uses itself?)");
@@ -190,20 +212,49 @@ public:
     }
 
 private:
+    using TSwaps = std::vector<std::pair<std::string, std::string>>;
+
+    // The swaps of a Colors attribute ("#RRGGBB=#RRGGBB[AA] ..."), each side checked.
+    static TSwaps ParseSwaps(const TZorXMLTag& Tag) {
+        TSwaps Result;
+        for (const std::string& Pair : Words(ZorTools::Text(Tag, "Colors"))) {
+            const size_t Eq = Pair.find('=');
+            const std::string From = Eq == std::string::npos ? Pair : Pair.substr(0, Eq);
+            const std::string To = Eq == std::string::npos ? std::string() : Pair.substr(Eq + 1);
+            if (Eq == std::string::npos || From.size() != 7)
+                throw ERecipe("<" + Tag.Name + "> Colors holds \"" + Pair + "\", not #RRGGBB=#RRGGBB");
+            ParseColor(From, "<" + Tag.Name + "> Colors");
+            ParseColor(To, "<" + Tag.Name + "> Colors");
+            Result.emplace_back(From, To);
+        }
+        return Result;
+    }
+
     void PaintOne(TCanvas& Canvas, const TZorXMLTag& Tag, const TXform& Xf, double Opacity, int Depth) {
         const double O = Opacity * Number(Tag, "Opacity", 1.0);
         const std::string& N = Tag.Name;
         if (N == "Group" || N == "Use") {
             const TXform Inner = Xf.Then(Number(Tag, "X", 0), Number(Tag, "Y", 0), Number(Tag, "Scale", 1.0),
                                          Attribute(Tag, "FlipX") != nullptr, Number(Tag, "FlipX", 0));
-            if (N == "Group") {
-                Paint(Canvas, Tag, Inner, O, Depth + 1);
-                return;
+            const TZorXMLTag* Body = &Tag;
+            if (N == "Use") {
+                const auto It = Shapes.find(Text(Tag, "Shape"));
+                if (It == Shapes.end())
+                    throw ERecipe("<Use> names no shape \"" + Text(Tag, "Shape") + "\"");
+                Body = It->second;
             }
-            const auto It = Shapes.find(Text(Tag, "Shape"));
-            if (It == Shapes.end())
-                throw ERecipe("<Use> names no shape \"" + Text(Tag, "Shape") + "\"");
-            Paint(Canvas, *It->second, Inner, O, Depth + 1);
+            const bool Swapping = Attribute(Tag, "Colors") != nullptr;
+            if (Swapping)
+                Swaps.push_back(ParseSwaps(Tag));
+            try {
+                Paint(Canvas, *Body, Inner, O, Depth + 1);
+            } catch (...) {
+                if (Swapping)
+                    Swaps.pop_back();
+                throw;
+            }
+            if (Swapping)
+                Swaps.pop_back();
         } else if (N == "Repeat") {
             const int Count = static_cast<int>(RequiredNumber(Tag, "Count"));
             if (Count < 0 || Count > 10000)
@@ -242,7 +293,7 @@ private:
                 L = std::min(L, P.X), T = std::min(T, P.Y), R = std::max(R, P.X), B = std::max(B, P.Y);
             }
             TFill Fill;
-            Fill.From = Color(Tag, "Color", {0, 0, 0, 1});
+            Fill.From = ColorOf(Tag, "Color", {0, 0, 0, 1});
             Cover(
                 Canvas, Xf, L - Half, T - Half, R - L + 2 * Half, B - T + 2 * Half,
                 [&](double X, double Y) {
@@ -266,8 +317,8 @@ private:
         TFill Fill;
         Fill.L = L, Fill.T = T, Fill.W = std::max(W, 1e-9), Fill.H = std::max(H, 1e-9);
         if (HasColor(Tag, "Fill")) {
-            Fill.From = Color(Tag, "Fill");
-            Fill.To = Color(Tag, "Fill2", Fill.From);
+            Fill.From = ColorOf(Tag, "Fill");
+            Fill.To = ColorOf(Tag, "Fill2", Fill.From);
             const std::string G = Text(Tag, "Gradient", HasColor(Tag, "Fill2") ? "Vertical" : "");
             if (G == "Vertical")
                 Fill.Kind = TFill::Vertical;
@@ -286,7 +337,7 @@ private:
         if (HasColor(Tag, "Outline")) {
             const double Width = Number(Tag, "LineWidth", 1.0);
             TFill Line;
-            Line.From = Color(Tag, "Outline");
+            Line.From = ColorOf(Tag, "Outline");
             Cover(
                 Canvas, Xf, L, T, W, H, Distance,
                 [O, Width](double, double Scale, double D) {
@@ -370,16 +421,17 @@ private:
             }
         };
         if (HasColor(Tag, "Shadow"))
-            Lay(Color(Tag, "Shadow"), static_cast<int>(Number(Tag, "ShadowX", 2)),
+            Lay(ColorOf(Tag, "Shadow"), static_cast<int>(Number(Tag, "ShadowX", 2)),
                 static_cast<int>(Number(Tag, "ShadowY", 2)),
                 HasColor(Tag, "Outline") ? static_cast<int>(Number(Tag, "OutlineWidth", 2)) : 0);
         if (HasColor(Tag, "Outline"))
-            Lay(Color(Tag, "Outline"), 0, 0, static_cast<int>(Number(Tag, "OutlineWidth", 2)));
-        Lay(Color(Tag, "Color", {0, 0, 0, 1}), 0, 0, 0);
+            Lay(ColorOf(Tag, "Outline"), 0, 0, static_cast<int>(Number(Tag, "OutlineWidth", 2)));
+        Lay(ColorOf(Tag, "Color", {0, 0, 0, 1}), 0, 0, 0);
     }
 
     TZorSurfaceEngine& Surfaces;
     TZorFontEngine& Fonts;
+    std::vector<TSwaps> Swaps; // of the groups being painted, innermost last
 };
 
 uint8_t ToByte(double V) {

@@ -89,6 +89,9 @@ public:
     void ChangeMusic(const std::string& Name, int32_t Delay, int32_t AFadeDuration, int32_t Unused,
                      int32_t ExtraDelay);
     void StopMusic(bool All, const std::string& Name);
+    // The channel of the current music plays on at Volume (0 to 100) from now; its
+    // frequency and pan stay. Nothing when no current music is loaded.
+    void SetPlayingMusicVolume(int32_t Volume);
     void TickMusicTimer(int64_t Now);
 
     std::shared_ptr<TZorSoundInterfaceMethods> InterfaceMethods;

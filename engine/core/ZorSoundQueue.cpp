@@ -139,6 +139,10 @@ int32_t TZorSound::LoweredMusicVolume() const {
     return DuckStart > 0 ? MusicVolume - DuckAmount : MusicVolume;
 }
 
+void TZorSound::SetPlayingMusicVolume(int32_t Volume) {
+    SetCurrentMusicVolume(Volume);
+}
+
 void TZorSound::SetCurrentMusicVolume(int32_t Volume) {
     const int32_t Index = FindMusicByName(CurrentMusic);
     if (Index >= 0) {

@@ -221,6 +221,9 @@ public:
     void AddParticleSystemByTag(const TZorXMLTag* Tag);
 
     void SetStartTime(uint32_t Time);
+    // Plays the effect again from Time: its clock, its systems' emission and its initial
+    // particles start over (the particles still alive stay unless cleared first).
+    void Restart(uint32_t Time);
     void Update(uint32_t Time);
     uint32_t GetElapsedTime() const { return CurrentTime - StartTime; }
 

@@ -240,6 +240,23 @@ void TZorParticleEffect::SetStartTime(uint32_t Time) {
     }
 }
 
+void TZorParticleEffect::Restart(uint32_t Time) {
+    SetStartTime(Time);
+    Finished = false;
+    ParticleCount = 0;
+    for (int32_t I = 0; I < GetSystemCount(); ++I) {
+        if (TZorParticleSystem* System = GetSystem(I)) {
+            // As a fresh copy of its template has them.
+            System->LastThrowTime = 0;
+            System->LastEmissionTime = 0;
+            System->Emitting = false;
+            System->ThrowsInEmission = 0;
+        }
+    }
+    Init();
+    Update(Time);
+}
+
 bool TZorParticleEffect::Init() {
     return TZorBaseObject::Init() && SystemLib->Init();
 }

@@ -1,3 +1,5 @@
+
+
 #include "engine/graphics/ZorSurfaceEngineBlend.h"
 
 #include <cstdint>
@@ -44,18 +46,30 @@ inline __m256i LanesOfPattern(const uint16_t* Bytes32, bool High) {
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(Lanes));
 }
 
+// The 16-bit lanes of the even bytes (Odd false) or the odd bytes (Odd true) of a 32-byte
+// vector, each byte in the low half of its lane.
+inline __m256i EvenOrOddLanes(const uint16_t* Bytes32, bool Odd) {
+    alignas(32) uint16_t Lanes[16];
+    for (int J = 0; J < 16; ++J) {
+        Lanes[J] = Bytes32[2 * J + (Odd ? 1 : 0)];
+    }
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(Lanes));
+}
+
 struct TLanes {
     __m256i Zero;
     __m256i Ones;
-    __m256i K256;
+    __m256i LowBytes;  // 0x00FF in each 16-bit lane
+    __m256i HighBytes; // 0xFF00 in each 16-bit lane
     __m256i Alpha;
     __m256i TintKeep;
-    __m256i TintPart[3][2]; // for the vectors at 0, 32 and 64 bytes of a chunk
+    __m256i TintPart[3][2]; // for the vectors at 0, 32 and 64 bytes of a chunk: even, odd bytes
 
     explicit TLanes(const TBlendArgs& Args) {
         Zero = _mm256_setzero_si256();
         Ones = _mm256_set1_epi8(-1);
-        K256 = _mm256_set1_epi16(256);
+        LowBytes = _mm256_set1_epi16(0x00FF);
+        HighBytes = _mm256_set1_epi16(static_cast<short>(0xFF00));
         Alpha = _mm256_set1_epi16(static_cast<short>(Args.Alpha));
         TintKeep = _mm256_set1_epi16(static_cast<short>(256 - Args.TintAmount));
         for (int Vector = 0; Vector < 3; ++Vector) {
@@ -63,58 +77,64 @@ struct TLanes {
             for (int J = 0; J < 32; ++J) {
                 Part[J] = static_cast<uint16_t>(Args.Tint[(Vector * 32 + J) % 3] * Args.TintAmount);
             }
-            TintPart[Vector][0] = LanesOfPattern(Part, false);
-            TintPart[Vector][1] = LanesOfPattern(Part, true);
+            TintPart[Vector][0] = EvenOrOddLanes(Part, false);
+            TintPart[Vector][1] = EvenOrOddLanes(Part, true);
         }
     }
 };
 
+// The byte rule on the even and the odd bytes of 32, each in 16-bit lanes, so that the
+// odd bytes' results come out in place and no byte is unpacked or packed. The mix
+// S x a + D x (256 - a) is worked as D x 256 + (S - D) x a modulo 2^16: the true value
+// lies in 0 to 255 x 256, so the wrapped sum is exact.
 template <TMode Mode, TBlender Blender>
 inline __m256i Rule(__m256i D, __m256i S, __m256i P, const TLanes& L, int Vector) {
-    __m256i SLo = _mm256_unpacklo_epi8(S, L.Zero);
-    __m256i SHi = _mm256_unpackhi_epi8(S, L.Zero);
-    __m256i ALo = _mm256_unpacklo_epi8(P, L.Zero);
-    __m256i AHi = _mm256_unpackhi_epi8(P, L.Zero);
+    __m256i SEven = _mm256_and_si256(S, L.LowBytes);
+    __m256i SOdd = _mm256_srli_epi16(S, 8);
+    __m256i AEven = _mm256_and_si256(P, L.LowBytes);
+    __m256i AOdd = _mm256_srli_epi16(P, 8);
     if constexpr (Blender != TBlender::Opaque) {
-        ALo = _mm256_srli_epi16(_mm256_mullo_epi16(ALo, L.Alpha), 8);
-        AHi = _mm256_srli_epi16(_mm256_mullo_epi16(AHi, L.Alpha), 8);
+        AEven = _mm256_srli_epi16(_mm256_mullo_epi16(AEven, L.Alpha), 8);
+        AOdd = _mm256_srli_epi16(_mm256_mullo_epi16(AOdd, L.Alpha), 8);
     }
     if constexpr (Blender == TBlender::Tint) {
-        SLo = _mm256_srli_epi16(_mm256_add_epi16(L.TintPart[Vector][0], _mm256_mullo_epi16(SLo, L.TintKeep)),
-                                8);
-        SHi = _mm256_srli_epi16(_mm256_add_epi16(L.TintPart[Vector][1], _mm256_mullo_epi16(SHi, L.TintKeep)),
-                                8);
+        SEven = _mm256_srli_epi16(
+            _mm256_add_epi16(L.TintPart[Vector][0], _mm256_mullo_epi16(SEven, L.TintKeep)), 8);
+        SOdd = _mm256_srli_epi16(
+            _mm256_add_epi16(L.TintPart[Vector][1], _mm256_mullo_epi16(SOdd, L.TintKeep)), 8);
     }
     if constexpr (Mode == TMode::Mix) {
-        const __m256i DLo = _mm256_unpacklo_epi8(D, L.Zero);
-        const __m256i DHi = _mm256_unpackhi_epi8(D, L.Zero);
-        const __m256i RLo =
-            _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(SLo, ALo),
-                                               _mm256_mullo_epi16(DLo, _mm256_sub_epi16(L.K256, ALo))),
-                              8);
-        const __m256i RHi =
-            _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(SHi, AHi),
-                                               _mm256_mullo_epi16(DHi, _mm256_sub_epi16(L.K256, AHi))),
-                              8);
-        return _mm256_packus_epi16(RLo, RHi);
+        const __m256i DEven = _mm256_and_si256(D, L.LowBytes);
+        const __m256i DOdd = _mm256_srli_epi16(D, 8);
+        const __m256i REven = _mm256_add_epi16(_mm256_slli_epi16(D, 8),
+                                               _mm256_mullo_epi16(_mm256_sub_epi16(SEven, DEven), AEven));
+        const __m256i ROdd = _mm256_add_epi16(_mm256_and_si256(D, L.HighBytes),
+                                              _mm256_mullo_epi16(_mm256_sub_epi16(SOdd, DOdd), AOdd));
+        return _mm256_blendv_epi8(_mm256_srli_epi16(REven, 8), ROdd, L.HighBytes);
     } else {
-        const __m256i RLo = _mm256_srli_epi16(_mm256_mullo_epi16(SLo, ALo), 8);
-        const __m256i RHi = _mm256_srli_epi16(_mm256_mullo_epi16(SHi, AHi), 8);
-        return _mm256_adds_epu8(D, _mm256_packus_epi16(RLo, RHi));
+        const __m256i REven = _mm256_srli_epi16(_mm256_mullo_epi16(SEven, AEven), 8);
+        const __m256i ROdd = _mm256_mullo_epi16(SOdd, AOdd);
+        return _mm256_adds_epu8(D, _mm256_blendv_epi8(REven, ROdd, L.HighBytes));
     }
 }
 
-// 32 bytes, four whole groups of eight.
+inline bool AllBytes(__m256i Mask) {
+    return static_cast<uint32_t>(_mm256_movemask_epi8(Mask)) == 0xFFFFFFFFu;
+}
+
+// 32 bytes with the tests the rule can do without: 32 bytes of alpha 0 are left alone;
+// in the opaque blender a group of eight whose alpha bytes are all 255 takes the source
+// (or the plain sum) in place of the rule, and in the opaque alpha blend 32 such bytes
+// take the source at once.
 template <TMode Mode, TBlender Blender>
-inline void Blend32(uint8_t* D, const uint8_t* S, const uint8_t* P, const TLanes& L, int Vector) {
-    const __m256i Pv = Load(P);
-    if (static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(Pv, L.Zero))) == 0xFFFFFFFFu) {
+inline void BlendTested(uint8_t* D, const uint8_t* S, __m256i Pv, const TLanes& L, int Vector) {
+    if (AllBytes(_mm256_cmpeq_epi8(Pv, L.Zero))) {
         return;
     }
     const __m256i Sv = Load(S);
     if constexpr (Blender == TBlender::Opaque) {
         const __m256i OpaqueBytes = _mm256_cmpeq_epi8(Pv, L.Ones);
-        if (Mode == TMode::Mix && static_cast<uint32_t>(_mm256_movemask_epi8(OpaqueBytes)) == 0xFFFFFFFFu) {
+        if (Mode == TMode::Mix && AllBytes(OpaqueBytes)) {
             Store(D, Sv);
             return;
         }
@@ -127,6 +147,32 @@ inline void Blend32(uint8_t* D, const uint8_t* S, const uint8_t* P, const TLanes
     }
 }
 
+// One chunk of 96 bytes. The smallest and the largest of its three alpha vectors, byte by
+// byte, say at once whether any alpha byte is 0 or (in the opaque blender) 255. Only then
+// can a test pay or a group be whole, so only then are the tests made, per 32 bytes as
+// the edges and the bodies of sprites want them; the soft parts of a picture go straight
+// to the rule.
+template <TMode Mode, TBlender Blender>
+inline void BlendChunk(uint8_t* D, const uint8_t* S, const uint8_t* P, const TLanes& L) {
+    const __m256i P0 = Load(P);
+    const __m256i P1 = Load(P + 32);
+    const __m256i P2 = Load(P + 64);
+    __m256i Special = _mm256_cmpeq_epi8(_mm256_min_epu8(_mm256_min_epu8(P0, P1), P2), L.Zero);
+    if constexpr (Blender == TBlender::Opaque) {
+        Special =
+            _mm256_or_si256(Special, _mm256_cmpeq_epi8(_mm256_max_epu8(_mm256_max_epu8(P0, P1), P2), L.Ones));
+    }
+    if (_mm256_movemask_epi8(Special) != 0) {
+        BlendTested<Mode, Blender>(D, S, P0, L, 0);
+        BlendTested<Mode, Blender>(D + 32, S + 32, P1, L, 1);
+        BlendTested<Mode, Blender>(D + 64, S + 64, P2, L, 2);
+        return;
+    }
+    Store(D, Rule<Mode, Blender>(Load(D), Load(S), P0, L, 0));
+    Store(D + 32, Rule<Mode, Blender>(Load(D + 32), Load(S + 32), P1, L, 1));
+    Store(D + 64, Rule<Mode, Blender>(Load(D + 64), Load(S + 64), P2, L, 2));
+}
+
 template <TMode Mode, TBlender Blender> void PackedBlock(const TBlock& B, const TBlendArgs& Args) {
     const int32_t Chunks = B.Width / kChunkPixels;
     if (Chunks > 0) {
@@ -137,9 +183,7 @@ template <TMode Mode, TBlender Blender> void PackedBlock(const TBlock& B, const 
             const uint8_t* P = B.Alpha + Row * B.AlphaStride;
             for (int32_t Chunk = 0; Chunk < Chunks;
                  ++Chunk, D += kChunkBytes, S += kChunkBytes, P += kChunkBytes) {
-                Blend32<Mode, Blender>(D, S, P, L, 0);
-                Blend32<Mode, Blender>(D + 32, S + 32, P + 32, L, 1);
-                Blend32<Mode, Blender>(D + 64, S + 64, P + 64, L, 2);
+                BlendChunk<Mode, Blender>(D, S, P, L);
             }
         }
     }

@@ -24,21 +24,22 @@ namespace {
 // pattern.
 struct TLanes {
     __m128i Zero = _mm_setzero_si128();
-    __m128i K256 = _mm_set1_epi16(256);
+    __m128i LowBytes = _mm_set1_epi16(0x00FF);
+    __m128i HighBytes = _mm_set1_epi16(static_cast<short>(0xFF00));
     __m128i Alpha = _mm_setzero_si128();    // the call's alpha
     __m128i TintKeep = _mm_setzero_si128(); // 256 - TintAmount
-    __m128i TintPart[3][2] = {};            // component x TintAmount, low and high half per phase
+    __m128i TintPart[3][2] = {};            // component x TintAmount, even and odd bytes per phase
 
     explicit TLanes(const TBlendArgs& Args) {
         Alpha = _mm_set1_epi16(static_cast<short>(Args.Alpha));
         TintKeep = _mm_set1_epi16(static_cast<short>(256 - Args.TintAmount));
         for (int Phase = 0; Phase < 3; ++Phase) {
-            alignas(16) uint16_t Part[16];
+            alignas(16) uint16_t Part[2][8];
             for (int J = 0; J < 16; ++J) {
-                Part[J] = static_cast<uint16_t>(Args.Tint[(Phase * 16 + J) % 3] * Args.TintAmount);
+                Part[J % 2][J / 2] = static_cast<uint16_t>(Args.Tint[(Phase * 16 + J) % 3] * Args.TintAmount);
             }
-            TintPart[Phase][0] = _mm_load_si128(reinterpret_cast<const __m128i*>(Part));
-            TintPart[Phase][1] = _mm_load_si128(reinterpret_cast<const __m128i*>(Part + 8));
+            TintPart[Phase][0] = _mm_load_si128(reinterpret_cast<const __m128i*>(Part[0]));
+            TintPart[Phase][1] = _mm_load_si128(reinterpret_cast<const __m128i*>(Part[1]));
         }
     }
 };
@@ -60,33 +61,36 @@ inline __m128i Select(__m128i Mask, __m128i IfSet, __m128i IfClear) {
 }
 
 // The byte rule on 16 lanes: destination D, colour V (already sampled), alpha P (before
-// scaling by the call's alpha).
+// scaling by the call's alpha). The even and the odd bytes are worked in 16-bit lanes of
+// their own, so that the odd bytes' results come out in place and nothing is unpacked or
+// packed; the mix V x a + D x (256 - a) is worked as D x 256 + (V - D) x a modulo 2^16,
+// exact since the true value lies in 0 to 255 x 256.
 template <TMode Mode, TBlender Blender>
 inline __m128i Rule(__m128i D, __m128i V, __m128i P, const TLanes& L, int Phase) {
-    __m128i VLo = _mm_unpacklo_epi8(V, L.Zero);
-    __m128i VHi = _mm_unpackhi_epi8(V, L.Zero);
-    __m128i ALo = _mm_unpacklo_epi8(P, L.Zero);
-    __m128i AHi = _mm_unpackhi_epi8(P, L.Zero);
+    __m128i VEven = _mm_and_si128(V, L.LowBytes);
+    __m128i VOdd = _mm_srli_epi16(V, 8);
+    __m128i AEven = _mm_and_si128(P, L.LowBytes);
+    __m128i AOdd = _mm_srli_epi16(P, 8);
     if constexpr (Blender != TBlender::Opaque) {
-        ALo = _mm_srli_epi16(_mm_mullo_epi16(ALo, L.Alpha), 8);
-        AHi = _mm_srli_epi16(_mm_mullo_epi16(AHi, L.Alpha), 8);
+        AEven = _mm_srli_epi16(_mm_mullo_epi16(AEven, L.Alpha), 8);
+        AOdd = _mm_srli_epi16(_mm_mullo_epi16(AOdd, L.Alpha), 8);
     }
     if constexpr (Blender == TBlender::Tint) {
-        VLo = _mm_srli_epi16(_mm_add_epi16(L.TintPart[Phase][0], _mm_mullo_epi16(VLo, L.TintKeep)), 8);
-        VHi = _mm_srli_epi16(_mm_add_epi16(L.TintPart[Phase][1], _mm_mullo_epi16(VHi, L.TintKeep)), 8);
+        VEven = _mm_srli_epi16(_mm_add_epi16(L.TintPart[Phase][0], _mm_mullo_epi16(VEven, L.TintKeep)), 8);
+        VOdd = _mm_srli_epi16(_mm_add_epi16(L.TintPart[Phase][1], _mm_mullo_epi16(VOdd, L.TintKeep)), 8);
     }
     if constexpr (Mode == TMode::Mix) {
-        const __m128i DLo = _mm_unpacklo_epi8(D, L.Zero);
-        const __m128i DHi = _mm_unpackhi_epi8(D, L.Zero);
-        const __m128i RLo = _mm_srli_epi16(
-            _mm_add_epi16(_mm_mullo_epi16(VLo, ALo), _mm_mullo_epi16(DLo, _mm_sub_epi16(L.K256, ALo))), 8);
-        const __m128i RHi = _mm_srli_epi16(
-            _mm_add_epi16(_mm_mullo_epi16(VHi, AHi), _mm_mullo_epi16(DHi, _mm_sub_epi16(L.K256, AHi))), 8);
-        return _mm_packus_epi16(RLo, RHi);
+        const __m128i DEven = _mm_and_si128(D, L.LowBytes);
+        const __m128i DOdd = _mm_srli_epi16(D, 8);
+        const __m128i REven =
+            _mm_add_epi16(_mm_slli_epi16(D, 8), _mm_mullo_epi16(_mm_sub_epi16(VEven, DEven), AEven));
+        const __m128i ROdd =
+            _mm_add_epi16(_mm_and_si128(D, L.HighBytes), _mm_mullo_epi16(_mm_sub_epi16(VOdd, DOdd), AOdd));
+        return _mm_or_si128(_mm_srli_epi16(REven, 8), _mm_and_si128(ROdd, L.HighBytes));
     } else {
-        const __m128i RLo = _mm_srli_epi16(_mm_mullo_epi16(VLo, ALo), 8);
-        const __m128i RHi = _mm_srli_epi16(_mm_mullo_epi16(VHi, AHi), 8);
-        return _mm_adds_epu8(D, _mm_packus_epi16(RLo, RHi));
+        const __m128i REven = _mm_srli_epi16(_mm_mullo_epi16(VEven, AEven), 8);
+        const __m128i ROdd = _mm_and_si128(_mm_mullo_epi16(VOdd, AOdd), L.HighBytes);
+        return _mm_adds_epu8(D, _mm_or_si128(REven, ROdd));
     }
 }
 

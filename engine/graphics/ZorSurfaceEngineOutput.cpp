@@ -1,12 +1,12 @@
 // The frame's way to the screen: the display's set-up and release, its pixel format, the
 // conversion of a 24-bit memory surface into the 16-bit or 32-bit back buffer, the
 // present and the debug text.
+#include "engine/graphics/ZorSurfaceEngineOutput.h"
 #include "engine/core/ZorLogEngine.h"
 #include "engine/graphics/ZorSurfaceEngine.h"
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <exception>
 
 IDisplay* ZorDirectDraw = nullptr;
@@ -189,40 +189,35 @@ void TZorSurfaceEngine::CopySurfaceToDDraw(const TZorSurface& Surface, IDisplay&
     if (!DDSurface.Lock(Target)) {
         return;
     }
-    const size_t SourcePitch = static_cast<size_t>(Surface.Width) * 3;
-    const int32_t Columns = Rect.Right - Rect.Left;
-    if (PixelFormat.BitsPerPixel == 16) {
-        // Each channel keeps its top bits, moved to its place in the word.
-        const int32_t RDrop = 8 - std::min<int32_t>(RBits, 8);
-        const int32_t GDrop = 8 - std::min<int32_t>(GBits, 8);
-        const int32_t BDrop = 8 - std::min<int32_t>(BBits, 8);
-        for (int32_t Row = Rect.Top; Row < Rect.Bottom; ++Row) {
-            const uint8_t* From =
-                &Surface.Pixels[static_cast<size_t>(Row) * SourcePitch + size_t(Rect.Left) * 3];
-            uint8_t* To = Target.Pixels + static_cast<size_t>(Y + Row - Rect.Top) * size_t(Target.Pitch) +
-                          static_cast<size_t>(X) * 2;
-            for (int32_t Column = 0; Column < Columns; ++Column, From += 3, To += 2) {
-                const uint16_t Pixel =
-                    static_cast<uint16_t>(((From[0] >> RDrop) << RShift) + ((From[1] >> GDrop) << GShift) +
-                                          ((From[2] >> BDrop) << BShift));
-                std::memcpy(To, &Pixel, 2);
-            }
-        }
-    } else if (PixelFormat.BitsPerPixel == 32) {
-        const bool Direct = PixelFormatText == "B8G8R8";
-        for (int32_t Row = Rect.Top; Row < Rect.Bottom; ++Row) {
-            const uint8_t* From =
-                &Surface.Pixels[static_cast<size_t>(Row) * SourcePitch + size_t(Rect.Left) * 3];
-            uint8_t* To = Target.Pixels + static_cast<size_t>(Y + Row - Rect.Top) * size_t(Target.Pitch) +
-                          static_cast<size_t>(X) * 4;
-            for (int32_t Column = 0; Column < Columns; ++Column, From += 3, To += 4) {
-                const uint32_t Pixel = Direct
-                                           ? (uint32_t(From[0]) << 16) | (uint32_t(From[1]) << 8) | From[2]
-                                           : (uint32_t(From[0]) << RShift) + (uint32_t(From[1]) << GShift) +
-                                                 (uint32_t(From[2]) << BShift);
-                std::memcpy(To, &Pixel, 4);
-            }
-        }
+    // Each channel keeps its top bits (all eight in 32 bits), moved to its place in the
+    // pixel; in 32 bits the "B8G8R8" layout is always taken as the direct one.
+    zor_output::TConversion Conversion;
+    Conversion.BytesPerPixel = PixelFormat.BitsPerPixel == 16 ? 2 : PixelFormat.BitsPerPixel == 32 ? 4 : 0;
+    if (Conversion.BytesPerPixel == 2) {
+        Conversion.Shift[0] = RShift;
+        Conversion.Shift[1] = GShift;
+        Conversion.Shift[2] = BShift;
+        Conversion.Drop[0] = 8 - std::min<int32_t>(RBits, 8);
+        Conversion.Drop[1] = 8 - std::min<int32_t>(GBits, 8);
+        Conversion.Drop[2] = 8 - std::min<int32_t>(BBits, 8);
+    } else if (Conversion.BytesPerPixel == 4 && PixelFormatText != "B8G8R8") {
+        Conversion.Shift[0] = RShift;
+        Conversion.Shift[1] = GShift;
+        Conversion.Shift[2] = BShift;
+    }
+    if (Conversion.BytesPerPixel != 0) {
+        const ptrdiff_t SourcePitch = static_cast<ptrdiff_t>(Surface.Width) * 3;
+        zor_output::TRows Rows;
+        Rows.Src = Surface.Pixels.data() + Rect.Top * SourcePitch + static_cast<ptrdiff_t>(Rect.Left) * 3;
+        Rows.SrcStride = SourcePitch;
+        Rows.Dest = Target.Pixels + static_cast<ptrdiff_t>(Y) * Target.Pitch +
+                    static_cast<ptrdiff_t>(X) * Conversion.BytesPerPixel;
+        Rows.DestStride = Target.Pitch;
+        Rows.Width = Rect.Right - Rect.Left;
+        Rows.Height = Rect.Bottom - Rect.Top;
+        // The vector loops go with the packed blits: a processor without SSE2 takes the plain one.
+        zor_output::ConvertWith(HasSSE2 ? zor_output::BestUnit() : zor_output::TUnit::Plain, Conversion,
+                                Rows);
     }
     DDSurface.Unlock();
 }

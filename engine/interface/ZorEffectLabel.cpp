@@ -191,6 +191,15 @@ void TZorEffectLabel::StartOutput(uint32_t Time) {
     NeedsRestart = false;
 }
 
+uint32_t TZorEffectLabel::OutputEndTime(uint32_t Time) const {
+    if (!NeedsRestart) {
+        return EndTime;
+    }
+    const auto N = static_cast<uint32_t>(Chars.size());
+    const uint32_t Lead = PictureOutputMode == TZorEffectLabelOutputMode::omNoEffect ? 0 : PictureOutputTime;
+    return Time + Lead + N * OutputDelayTime;
+}
+
 void TZorEffectLabel::TickOutput(uint32_t Time) {
     PictureShown = true;
     if (NeedsRestart)

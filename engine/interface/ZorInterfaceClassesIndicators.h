@@ -196,6 +196,9 @@ public:
 
     void TickOutput(uint32_t Time);
     void StartOutput(uint32_t Time);
+    // When the letter-by-letter output ends: the running output's end, or, when the
+    // output is still to (re)start, the end it will have if it starts at Time.
+    uint32_t OutputEndTime(uint32_t Time) const;
     void BuildChars();
     void SetPictureOutputMode(TZorEffectLabelOutputMode Value);
 

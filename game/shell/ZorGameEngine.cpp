@@ -81,6 +81,12 @@ void TZorGameEngine::RegisterRoutines() {
     RegisterSplashRoutines(HandlerTable);
     RegisterLaterRoutines(HandlerTable);
     RegisterLevelRoutines(HandlerTable);
+    RegisterOptionsWindowRoutines(HandlerTable);
+    RegisterPlayersRoutines(HandlerTable);
+    RegisterNavigationRoutines(HandlerTable);
+    RegisterLanguageRoutines(HandlerTable);
+    RegisterDialogRoutines(HandlerTable);
+    RegisterAdviceRoutines(HandlerTable);
 }
 
 std::string TZorGameEngine::DataFolder() const {

@@ -22,6 +22,7 @@ class IAudio;
 class IDisplay;
 class TFileFolder;
 class TZorFontEngine;
+class TZorGrid;
 class TZorInterfaceEngine;
 class TZorPropertyHolder;
 class TZorSurfaceEngine;
@@ -152,11 +153,23 @@ public:
     void WBeforeLevel_BOk_MouseUp();
     void _TickTimer_GamePlay();
     void _KeyDown_GamePlay();
+    // ---- Story and tutorial dialogs ----------------------------------------------------------
+    void _TickTimer_Dialog();
+    void _MouseDown_Dialog();
+    void _DrawMemorySurface_Dialog();
+    void _DrawMemorySurface_AfterDialog();
+    void _TickTimer_AfterDialog();
+    void WGame_BSkipDialog_MouseDown();
+    void WGame_BSkipDialog_MouseUp();
+    void WMap_TFDialog_BSkip_MouseUp();
+
+    // ---- Tutorial advice: the heroine's closing advice and the press of the state Menu ----
+    void WDadizAdvice_BContinue_MouseUp();
+    void _MouseDown_Menu();
 
     // ---- Routines that later mechanics fill ------------------------------------------------
     void WSelectFoot_BOk_MouseUp();
     void WGameMenu_BInstructions_MouseUp();
-    bool WGrannyAdvice_BNext_MouseUp();
     void LoadPlayers();
     void UpdateTitleWindow();
     void CreateNEWs();
@@ -165,6 +178,77 @@ public:
     void InitGameParams();
     void LoadAdditionalButtons(const std::string& FileName);
     void WGame_BMenu_MouseUp();
+
+    // ---- The options window ---------------------------------------------------------------
+    void WTitle_BOptions_MouseUp();
+    void WGameMenu_BOptions_MouseUp();
+    void WOptions_BOk_MouseUp();
+    void WOptions_BCancel_MouseUp();
+    void WOptions_CBFullScreen_MouseUp();
+    void WOptions_CB32bitColor_MouseUp();
+    void WOptions_CBHintsOff_MouseUp();
+    void WOptions_SMusicVolume_Change();
+    void WOptions_SSoundVolume_Change();
+
+    // ---- Player profiles -----------------------------------------------------------------
+    void SavePlayer();
+    void ClearGamePlayer();
+    void FillPlayersGrid();
+    void WTitle_BChangePlayer_MouseUp();
+    void WYourName_BOk_MouseUp();
+    void WNewPlayer_BOk_MouseUp();
+    void WChangePlayer_BDone_MouseUp();
+    void WChangePlayer_GPlayers_DblClick();
+    void WChangePlayer_BCancel_MouseUp();
+    void WChangePlayer_BNew_MouseUp();
+    void WChangePlayer_GPlayers_MouseDown();
+    void WChangePlayer_BRename_MouseUp();
+    void WChangePlayer_BDelete_MouseUp();
+    void WRenamePlayer_BOk_MouseUp();
+    void WDelete_BOk_MouseUp();
+    void WNameExist_BOk_MouseUp();
+
+    // ---- Title, menus and navigation -----------------------------------------------------
+    void WTitle_BPlay_MouseUp();
+    void WOnceMorePlay_BOk_MouseUp();
+    void WOnceMorePlay_BCancel_MouseUp();
+    void WContinue_BNewGame_MouseUp();
+    void WContinue_BPlaySaved_MouseUp();
+    void WContinue_LLevelCount_MouseUp();
+    void WTitle_BUltimateMode_MouseUp();
+    void WUltimateQuest_BOk_MouseUp();
+    void WUltimateQuest_BCancel_MouseUp();
+    void WTitle_BQuit_MouseUp();
+    void WQuit_BOk_MouseUp();
+    void WGame_TFUltimate_BMenu_MouseUp();
+    void WGameMenu_BResume_MouseUp();
+    void WGameMenu_BAbortLevel_MouseUp();
+    void WGameMenu_BQuitGame_MouseUp();
+    void WAbortLevel_BOk_MouseUp();
+    void WMap_BQuit_MouseUp();
+    void WGameOver_BOk_MouseUp();
+    void WEpisode_BPlayGame_MouseUp();
+    void WEpisode_BMenu_MouseUp();
+    void WGrot_BMenu_MouseUp();
+    void WEpisode_BShop_MouseUp();
+    void _KeyDown_Menu();
+    void _TickTimer_Menu();
+    // The map's play button; comes with the episode map.
+    void WMap_BPlay_MouseUp();
+
+    // ---- Language and link buttons -------------------------------------------------------
+    void ReLoadSurfaceFromFolder();
+    void ReLoadSurfaceByModificators(const std::string& Path);
+    void AddLogoMouseUp();
+    // Opens an http or https address with the desktop's opener; true when it started.
+    bool OpenUrl(const std::string& Url);
+    // A text value under HKEY_CURRENT_USER of the registry store; Value stays as it was
+    // when the key or the value is missing.
+    void ReadRegistryString(const std::string& KeyPath, const std::string& ValueName, std::string& Value);
+
+    // Starts the program that opens an address, given its argument vector; true when it
+    // started. Empty: xdg-open is started. Tests put a recorder here.
+    std::function<bool(const std::vector<std::string>& Argv)> UrlOpener;
 
     // ---- Fields --------------------------------------------------------------------------
     std::string GameName;
@@ -222,6 +306,28 @@ private:
     void RegisterSplashRoutines(TZorHandlerTable& Table);
     void RegisterLaterRoutines(TZorHandlerTable& Table);
     void RegisterLevelRoutines(TZorHandlerTable& Table);
+    void RegisterOptionsWindowRoutines(TZorHandlerTable& Table);
+    void RegisterPlayersRoutines(TZorHandlerTable& Table);
+    void RegisterNavigationRoutines(TZorHandlerTable& Table);
+    void RegisterLanguageRoutines(TZorHandlerTable& Table);
+    // Profiles: makes a profile named Name (UTF-8) when none has that name, with the next
+    // player id; false when the name is taken.
+    bool AddPlayerProfile(const std::string& Name);
+    // The grid's selected profile becomes the current player.
+    void ChooseSelectedPlayer();
+    // The option that numbers the players, counted up and saved.
+    void CountPlayerId();
+    // The grid of the players window, or null.
+    TZorGrid* PlayersGridControl() const;
+    // The trimmed text of an edit as UTF-8; empty when there is no such edit.
+    std::string EditText(const std::string& Name) const;
+    // Language: applies the language files of the current code; false when none matched.
+    bool ApplyLanguageFiles(const std::string& Folder);
+    // A link button's picture loaded from the program folder under its lower-case name;
+    // the name, or empty when it was refused.
+    std::string LoadLogoPicture(const std::string& FileName);
+    void RegisterDialogRoutines(TZorHandlerTable& Table);
+    void RegisterAdviceRoutines(TZorHandlerTable& Table);
 
     // The data folder: the program folder + "..\GameFolder\".
     std::string DataFolder() const;

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/ZorTypes.h"
+#include "game/campaign/DialogEngine.h"
 #include "game/shell/ZorGameStates.h"
 #include "platform/vcl/StringList.h"
 
@@ -304,6 +305,7 @@ struct TLevel {
     TIndexedArray<TPoint, 1, 2> PosVip;
     bool NeedUpgrade = false;
     bool NotShowShop = false;
+    std::unique_ptr<TDialog> Dialog; // the dialog being played, kept after it ends
 };
 
 // A confirmed choice of the outfit window.
@@ -401,6 +403,14 @@ struct TJenAction {
 };
 using tJenActionList = std::vector<TJenAction>;
 
+// One row of the players window: the name and three texts shown beside it.
+struct TPlayerRow {
+    std::string Name;         // the profile's name, UTF-8
+    std::string EpisodeLevel; // "3-5"; empty when the profile lacks the keys
+    std::string Score;
+    std::string Coins;
+};
+
 // One bag picture of the loading screen's ring: its size and its centre relative to
 // the centre of the ring.
 struct TLoadingPaket {
@@ -439,6 +449,21 @@ public:
 
     // ---- Scene files and level loading --------------------------------------------------
     void LoadEpisod(const std::string& FileName, const std::string& Folder);
+    // ---- Levels, the map and the shop (filled by their mechanics) ----------------------
+    void SetStartShopUpgrade();
+    void PreStartLevel();
+    void StartLevel();
+    void ShowShop();
+    void ShowMap(bool ClosingAdvice = false, bool StoryPanel = false);
+    // ---- Dialogs: a new dialog from a script becomes the level's, started now ----------
+    void StartDialog(const std::string& FileName, const std::string& DialogName, int32_t Kind);
+    // ---- The story before an episode's map ----------------------------------------------
+    void ShowBeforeMap();
+    // ---- Presses in play ----------------------------------------------------------------
+    void LeftMouseDownInGame();
+    void RightMouseDownInGame();
+    // ---- The level tick's ceiling lights: each light whose switch-on time has come ------
+    void SwitchOnDueCeilingLights(int64_t Now);
     void LoadZonesFromTag(const TZorXMLTag* Tag, tZonesArr& Zones, TPoints& InPoints);
     void LoadPicturesFromTag(const TZorXMLTag* Tag, PicturesArr& Pictures);
     bool LoadLevel(int32_t Index);
@@ -465,8 +490,6 @@ public:
                   const TPoints& Lines, int32_t Graph, int32_t ArriveState, const TIntegers& MustPass);
 
     // ---- Running a level: start, clock, persons, heroine and charlady, money, goals ----
-    void PreStartLevel();
-    void StartLevel();
     void StartLevel_LoadSurf();
     void EndLevel_ReLoadSurf();
     void ChangeVisibleHearts();
@@ -478,9 +501,7 @@ public:
     void CreateLoseLevelEvent();
     void StopTimers();
     void ReInitTimers();
-    void SetPersPos(tPerson& Person, tPersonArr& List, tZonesArr& ZoneList, int32_t Index);
     void TickPers(int64_t Now);
-    void AddNewPersOut();
     void OpenDoor(int32_t Index);
     void DeletePers(int32_t Index, tPersonArr& List);
     void DeletePers(int32_t Index) { DeletePers(Index, Persons); }
@@ -501,14 +522,13 @@ public:
     static int32_t Round(double Value);
     // ---- Operations of later mechanics that a running level calls ----
     void ShowSelect(int32_t PersIndex, int32_t ZoneIndex);
-    void RightMouseDownInGame();
     void CreateCompleteLevelEvent();
     void RunDemo(const std::string& FileName);
-    bool ShowHints(int32_t N, int32_t X, int32_t Y, int32_t Zone, int32_t Person);
     void ShowSkillUpgrade();
-    void StartDialog(const std::string& FileName, const std::string& DialogName, int32_t Kind);
     // ---- Scene drawing ----
     void DrawLift();
+    void DrawJen();
+    void DrawPersonUnderMouse();
     void DrawPersons(int32_t Graph, bool All);
     void DrawDoor();
     void DrawPictures();
@@ -524,6 +544,12 @@ public:
     void LoadSkills(const std::string& FileName);
     void LoadMapPoints(const std::string& FileName);
     void ReLoadSurf();
+    // ---- Tutorial advice: shows advice N; a click on it moves the lesson on (true when it did) ----
+    void ShowHints(int32_t N, int32_t X, int32_t Y, int32_t Zone, int32_t Person);
+    bool WGrannyAdvice_BNext_MouseUp();
+    // ---- Person movement and spawning that the advice calls ----
+    void SetPersPos(tPerson& Person, tPersonArr& PersonList, tZonesArr& ZoneList, int32_t Index);
+    void AddNewPersOut();
 
     // ---- Fields, in the order the game declares them ------------------------------------
     TStringList DemoList;
@@ -586,7 +612,7 @@ public:
     tPerson JenDemo;
     tPerson CharLady;
     TLevel Level;
-    bool DialogPrintEnd = false;
+    int64_t DialogPrintEnd = 0; // tick when the typing caption ends; 0 none
     bool DialogPrinting = false;
     std::string BackPicture;
     std::string BackPictureInMap;
@@ -616,6 +642,8 @@ public:
     TZorGrid* PlayersGrid = nullptr;        // not owned
     TZorGridPlus* HighScoresGrid = nullptr; // not owned
     TStringList LogoPictures;
+    TStringList LogoURLs;               // one address per child of AddLogo.xml
+    std::vector<TPlayerRow> PlayerRows; // the rows of the players window
     int64_t InvoiceTime = 0;
     int64_t GameOverTime = 0;
     int64_t InvoiceStart = 0;
@@ -713,6 +741,8 @@ public:
     std::vector<TAddPicture> AddPictures;
     int64_t SkillsRoomTime = -1; // -1 none
     double PatienceFactor = 1.0;
+    // ---- Tutorial advice: the lesson step to return to when side advice closes ----
+    int32_t SavedHintStep = 0;
 
 private:
     // Picture loading and the surfaces made from pictures.

@@ -32,20 +32,8 @@ void TGame::TickGame(int64_t Now) {
     try {
         const int64_t C = FrameTime();
 
-        // 1. The lights that come on by themselves.
-        for (int32_t K = 0; K < 4; ++K) {
-            if (SofitTime[K + 1] <= 0 || SofitTime[K + 1] >= C) {
-                continue;
-            }
-            SofitTime[K + 1] = 0;
-            PlaySound("SofitOn", C);
-            SofitOn[K + 1] = true;
-            StopEffect(LightEffects[K], "Coins");
-            if (static_cast<size_t>(K) < SofitPos.size()) {
-                StartEffect(LightEffects[K], "Coins", LightEffects[K], C, SofitPos[static_cast<size_t>(K)].X,
-                            SofitPos[static_cast<size_t>(K)].Y);
-            }
-        }
+        // 1.
+        SwitchOnDueCeilingLights(C);
 
         // 2. The full cash desk.
         int32_t AtDesks = 0;
@@ -153,6 +141,22 @@ void TGame::TickGame(int64_t Now) {
         }
     } catch (const std::exception&) {
         LogError("TGame.TickGame");
+    }
+}
+
+void TGame::SwitchOnDueCeilingLights(int64_t Now) {
+    for (int32_t K = 0; K < 4; ++K) {
+        if (SofitTime[K + 1] <= 0 || SofitTime[K + 1] >= Now) {
+            continue;
+        }
+        SofitTime[K + 1] = 0;
+        PlaySound("SofitOn", Now);
+        SofitOn[K + 1] = true;
+        StopEffect(LightEffects[K], "Coins");
+        if (static_cast<size_t>(K) < SofitPos.size()) {
+            StartEffect(LightEffects[K], "Coins", LightEffects[K], Now, SofitPos[static_cast<size_t>(K)].X,
+                        SofitPos[static_cast<size_t>(K)].Y);
+        }
     }
 }
 

@@ -276,6 +276,7 @@ TEST_F(GtkPages, MessageBoxesShowTheirSigns) {
         struct TShot {
             std::string File;
             bool Saved = false;
+            int MappedTicks = 0;
         } Shot{PictureFile(std::string("box-") + C.Picture)};
         const guint Timer = g_timeout_add(
             50,
@@ -285,6 +286,11 @@ TEST_F(GtkPages, MessageBoxesShowTheirSigns) {
                 for (GList* Each = Windows; Each; Each = Each->next) {
                     GtkWidget* Window = GTK_WIDGET(Each->data);
                     if (!GTK_IS_MESSAGE_DIALOG(Window) || !gtk_widget_get_mapped(Window)) {
+                        continue;
+                    }
+                    // A box just mapped may still wait for its size: draw it once the
+                    // main loop has had a few turns to lay it out.
+                    if (++Target->MappedTicks < 4) {
                         continue;
                     }
                     const int Width = gtk_widget_get_allocated_width(Window);

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/ZorBaseClasses.h"
+#include "engine/core/ZorPropertyHolder.h"
 #include "engine/core/ZorSound.h"
 #include "engine/graphics/ZorFont.h"
 #include "engine/graphics/ZorInterfaceMethods.h"
@@ -55,6 +56,9 @@ public:
         Form().InterfaceEngine = std::make_unique<TZorInterfaceEngine>();
         Form().InterfaceEngine->Graphic = Form().SurfaceEngine->InterfaceMethods;
         LoadWindows();
+        // A profile store of the game's template, with no player in it.
+        PlayersHolder = new TZorPropertyHolder();
+        PlayersHolder->SetByTemplateFromFile(Source() + "GameFolder/Data/Scripts/PlayersTemplate.xml");
         Sounds = new TZorSound();
         Sounds->LoadSoundsEventsFromFile("Sounds.xml", Source() + "GameFolder/Data/Sounds/", false);
         Form().SurfaceEngine->LoadEffectsFromFiles(EffectList(), Source() + "GameFolder/Data/Effects/");

@@ -1,29 +1,19 @@
+#include "game/simulation/FirstShopData.h"
 #include "game/simulation/SimulationRig.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 namespace {
 
-// The first shop's data as the game ships it, read by the real loaders. Its pictures are
-// drawn by the build; those not there only make the surface engine say so.
+// The first shop's data as the game ships it, read by the real loaders with the pictures
+// the build drew.
 class SampleDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::filesystem::path Source =
-            std::filesystem::path(ZOR_FIXTURES) / "../../data/GameFolder/Data/XMLS";
-        for (const char* Name : {"Scene1.xml", "Pers.xml", "Kostums.xml", "Zones.xml", "PersUltimate.txt"}) {
-            std::filesystem::copy_file(Source / Name, Rig.Xmls() + Name,
-                                       std::filesystem::copy_options::overwrite_existing);
+        std::string Why;
+        if (!LoadFirstShop(Why)) {
+            GTEST_SKIP() << Why;
         }
-        const std::string Folder = ZorGameEngine->ProgramFolder + "..\\GameFolder\\" + "\\Data\\XMLS\\";
-        Game->LoadPersons("Pers.xml", Folder);
-        Game->LoadKostums("Kostums.xml", Folder);
-        Game->LoadZonesInShop("Zones.xml", Folder);
-        Game->LoadUltimatePers();
-        Game->Player.CurrentEpisod = 1;
-        Game->LoadEpisod("Scene1.xml", Folder);
     }
 
     TSimulationRig Rig;

@@ -45,6 +45,11 @@ protected:
         Rig.WritePicture("DoorL.png", 30, 80);
         Rig.WritePicture("DoorR.png", 40, 70);
         Rig.WritePicture("Plant.png", 9, 8);
+        // The rest of what the scene names, and the third shop's shadows.
+        for (const char* Name : {"Back.png", "DoorLC.png", "DoorRC.png", "DirtM.png", "Shop3Shadows_1.png",
+                                 "Shop3Shadows_2.png", "Shop3Shadows_3.png", "Shop3Shadows_Full.png"}) {
+            Rig.WritePicture(Name, 4, 4);
+        }
         Rig.WriteXml("Full.xml", FullScene);
         Game->PersTypes.resize(2);
         Game->PersTypes[0].ID = "Girl";

@@ -87,14 +87,13 @@ public:
                        std::string_view(reinterpret_cast<const char*>(Png.data()), Png.size()));
     }
 
-    // The error and warning lines logged so far, except those of pictures that are not
-    // there (the surface engine's "Surface does not exists!").
+    // The error and warning lines logged so far.
     std::vector<std::string> Complaints() const {
         std::vector<std::string> Result;
         for (const std::string& Line : Log.Lines()) {
             const bool Complaint =
                 Line.find("ERROR !!! ") != std::string::npos || Line.find("Warning! ") != std::string::npos;
-            if (Complaint && Line.find("- Surface does not exists!") == std::string::npos) {
+            if (Complaint) {
                 Result.push_back(Line);
             }
         }

@@ -1,0 +1,31 @@
+// Reads the pictures a language file names from arbitrary bytes.
+#include "ShellFuzzSupport.h"
+
+#include "engine/core/ZorBaseClasses.h"
+#include "engine/interface/ZorInterfaceEngine.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+    static bool Ready = [] {
+        InitializeZorBaseClasses();
+        InitializeZorInterfaceClasses();
+        return true;
+    }();
+    (void)Ready;
+    static TShellFuzzRig Rig;
+    static bool Windows = [] {
+        std::filesystem::create_directories(Rig.Form.ProgramFolder + "lng");
+        Rig.Form.InterfaceEngine = std::make_unique<TZorInterfaceEngine>();
+        Rig.Form.InterfaceEngine->AddObject("WTitle", "Screen", "TZorForm");
+        Rig.Form.InterfaceEngine->AddObject("WTitle_LBanner", "WTitle", "TZorLabel");
+        return true;
+    }();
+    (void)Windows;
+    const std::string Path = Rig.Form.ProgramFolder + "lng/fuzz.lng";
+    if (TShellFuzzRig::Write(Path, Data, Size)) {
+        Rig.Form.ReLoadSurfaceByModificators(Path);
+    }
+    return 0;
+}

@@ -1,0 +1,164 @@
+#include "game/GameHarness.h"
+
+#include "engine/interface/ZorInterfaceEngine.h"
+#include "game/campaign/DialogEngine.h"
+#include "game/simulation/Game.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// The dialogs on the real sample data, played by input alone, with frames saved for a
+// player's eye under build/golden/.
+
+namespace {
+
+#define SKIP_WITHOUT_DATA()                                                                                  \
+    do {                                                                                                     \
+        std::string Why;                                                                                     \
+        if (!TGameHarness::DataReady(Why)) {                                                                 \
+            GTEST_SKIP() << "The sample data is not built (" << Why << "); build the target game_data.";     \
+        }                                                                                                    \
+    } while (false)
+
+const TDialog* PlayingDialog(const TGameHarness& H) {
+    return H.GameObject().Level.Dialog.get();
+}
+
+// From the start to a new game: the title asks for a name, the player gives one and
+// presses Play; the opening story begins.
+void StartNewGame(TGameHarness& H) {
+    H.Start();
+    ASSERT_TRUE(H.RunUntil([&] { return H.Form().LoadingStarted; }, 1000));
+    ASSERT_TRUE(H.RunUntil(
+        [&] {
+            const TZorForm* Top = H.Windows().GetTopModal();
+            return Top && Top->Name() == "WYourName";
+        },
+        400));
+    H.RunFrames(40);
+    ASSERT_TRUE(H.ClickControl("WYourName_EYourName"));
+    H.RunFrames(5);
+    H.Type("Anna");
+    H.RunFrames(5);
+    ASSERT_TRUE(H.ClickControl("WYourName_BOk"));
+    ASSERT_TRUE(H.RunUntil(
+        [&] {
+            const TZorForm* Top = H.Windows().GetTopModal();
+            return Top && Top->Name() == "WTitle";
+        },
+        200))
+        << (H.Windows().GetTopModal() ? H.Windows().GetTopModal()->Name() : "none") << "\n"
+        << H.Windows().GetObjectValue("WYourName_EYourName", "Caption").AsString() << "|"
+        << H.Log().substr(H.Log().size() > 3000 ? H.Log().size() - 3000 : 0);
+    H.RunFrames(30);
+    ASSERT_TRUE(H.ClickControl("WTitle_BPlay"));
+    ASSERT_TRUE(H.RunUntil([&] { return H.GameObject().State == TGameState::Dialog; }, 100));
+    ASSERT_NE(PlayingDialog(H), nullptr);
+    EXPECT_EQ(PlayingDialog(H)->DialogName, "Dialog_Story_1");
+    EXPECT_GT(PlayingDialog(H)->Commands.size(), 50u);
+}
+
+bool InDialog(const TGameHarness& H) {
+    const TGameState State = H.GameObject().State;
+    return State == TGameState::Dialog || State == TGameState::AfterDialog;
+}
+
+// Presses in the middle of the screen every half second until the dialog is over.
+bool PressThrough(TGameHarness& H, int32_t Limit, const std::function<void()>& EachStep = {}) {
+    for (int32_t I = 0; I < Limit && InDialog(H); ++I) {
+        H.RunFrames(25);
+        if (EachStep) {
+            EachStep();
+        }
+        H.Click(400, 300);
+    }
+    H.RunFrames(5);
+    return !InDialog(H);
+}
+
+} // namespace
+
+TEST(DialogOnItsData, TheOpeningStoryPlaysToItsEndWithPresses) {
+    SKIP_WITHOUT_DATA();
+    TGameHarness H;
+    StartNewGame(H);
+    H.RunFrames(50);
+    EXPECT_TRUE(H.SaveFrame("StoryStart"));
+    // The first balloon, once its text is typed out.
+    ASSERT_TRUE(H.RunUntil(
+        [&] {
+            const TDialog* D = PlayingDialog(H);
+            return D && D->FindObject("WGame_LDialog1_") >= 0;
+        },
+        1000));
+    H.RunFrames(150); // the balloon has grown and its text is typed out
+    EXPECT_TRUE(H.SaveFrame("StoryBalloon"));
+
+    bool SawFade = false;
+    bool SawDream = false;
+    const bool Ended = PressThrough(H, 400, [&] {
+        const TDialog* D = PlayingDialog(H);
+        if (!D) {
+            return;
+        }
+        const int32_t Thought = D->FindObject("Thought");
+        if (!SawFade && Thought >= 0 && D->Objects[static_cast<size_t>(Thought)].Fading) {
+            SawFade = H.SaveFrame("StoryFade");
+        }
+        const int32_t Dream = D->FindObject("Dream");
+        if (!SawDream && Dream >= 0 && D->FindObject("WGame_LDialog1_") >= 0) {
+            H.RunFrames(150);
+            SawDream = H.SaveFrame("StoryDream");
+        }
+    });
+    ASSERT_TRUE(Ended);
+    EXPECT_TRUE(SawFade);
+    EXPECT_TRUE(SawDream);
+    // The story ends in the first level's start, which plays at once; the aunt's money is
+    // on the account.
+    EXPECT_EQ(H.GameObject().State, TGameState::GamePlay);
+    EXPECT_EQ(H.GameObject().Player.TotalCoins, 500);
+    EXPECT_FALSE(H.LogContains("TDialog."));
+    EXPECT_FALSE(H.LogContains("_Dialog"));
+}
+
+TEST(DialogOnItsData, TheSkipButtonJumpsToTheFirstLevel) {
+    SKIP_WITHOUT_DATA();
+    TGameHarness H;
+    StartNewGame(H);
+    H.RunFrames(60);
+    ASSERT_TRUE(H.ClickControl("WGame_BSkip"));
+    ASSERT_TRUE(H.RunUntil([&] { return !InDialog(H); }, 100)); // two seconds at most
+    EXPECT_EQ(H.GameObject().State, TGameState::GamePlay);
+    EXPECT_EQ(H.GameObject().Player.TotalCoins, 0); // the present came after the skip point
+    EXPECT_FALSE(H.LogContains("TDialog."));
+}
+
+TEST(DialogOnItsData, TheFirstLessonSpeaksOverTheShopAndOpensIt) {
+    SKIP_WITHOUT_DATA();
+    TGameHarness H;
+    StartNewGame(H);
+    ASSERT_TRUE(H.ClickControl("WGame_BSkip"));
+    ASSERT_TRUE(H.RunUntil([&] { return !InDialog(H); }, 100));
+    // The heroine's arrival at her tutorial point comes with the level's play; until it is
+    // there, the lesson is started the way that arrival starts it.
+    TGame& Game = H.GameObject();
+    Game.State = TGameState::GamePlay;
+    Game.ShopClosed = true;
+    H.Windows().HideModalList();
+    H.Windows().ShowModal("WGame");
+    Game.StartDialog("Dialog_1.xml", "Dialog_1", 1);
+    ASSERT_EQ(Game.State, TGameState::Dialog);
+    ASSERT_TRUE(H.RunUntil([&] { return PlayingDialog(H)->FindObject("WGame_LDialog1_") >= 0; }, 500));
+    H.RunFrames(150);
+    EXPECT_TRUE(H.SaveFrame("Tutorial"));
+    ASSERT_TRUE(PressThrough(H, 60));
+    // The lesson over, the one-time instructions open from the game menu.
+    EXPECT_EQ(Game.State, TGameState::Menu);
+    EXPECT_TRUE(Game.InstructionsShown);
+    EXPECT_EQ(Game.ReturnState, static_cast<TGameState>(7));
+    EXPECT_FALSE(Game.ShopClosed);
+    EXPECT_TRUE(Game.SendJenToKassa);
+    EXPECT_FALSE(H.LogContains("TDialog."));
+}
