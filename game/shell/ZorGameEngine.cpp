@@ -82,6 +82,7 @@ void TZorGameEngine::RegisterRoutines() {
     RegisterStateRoutines(HandlerTable);
     RegisterSplashRoutines(HandlerTable);
     RegisterLaterRoutines(HandlerTable);
+    RegisterLevelRoutines(HandlerTable);
     RegisterOptionsWindowRoutines(HandlerTable);
     RegisterPlayersRoutines(HandlerTable);
     RegisterNavigationRoutines(HandlerTable);

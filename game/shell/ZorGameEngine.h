@@ -151,6 +151,10 @@ public:
     void PostChangeWindowMode();
     void PauseGamePlay();
 
+    // ---- Running a level --------------------------------------------------------------------
+    void WBeforeLevel_BOk_MouseUp();
+    void _TickTimer_GamePlay();
+    void _KeyDown_GamePlay();
     // ---- Story and tutorial dialogs ----------------------------------------------------------
     void _TickTimer_Dialog();
     void _MouseDown_Dialog();
@@ -166,6 +170,8 @@ public:
     void _MouseDown_Menu();
 
     // ---- Routines that later mechanics fill ------------------------------------------------
+    void WSelectFoot_BOk_MouseUp();
+    void WGameMenu_BInstructions_MouseUp();
     void LoadPlayers();
     void UpdateTitleWindow();
     void CreateNEWs();
@@ -349,6 +355,7 @@ private:
     void RegisterStateRoutines(TZorHandlerTable& Table);
     void RegisterSplashRoutines(TZorHandlerTable& Table);
     void RegisterLaterRoutines(TZorHandlerTable& Table);
+    void RegisterLevelRoutines(TZorHandlerTable& Table);
     void RegisterOptionsWindowRoutines(TZorHandlerTable& Table);
     void RegisterPlayersRoutines(TZorHandlerTable& Table);
     void RegisterNavigationRoutines(TZorHandlerTable& Table);

@@ -182,6 +182,7 @@ struct tPerson {
     std::string VipEffects;
     int32_t UltPersRow = 0;
     int32_t UltPersStep = 0;
+    std::string HeartEffect; // the running heart effect, kept at the person
 };
 using tPersonArr = std::vector<tPerson>;
 
@@ -308,6 +309,27 @@ struct TLevel {
     std::unique_ptr<TDialog> Dialog; // the dialog being played, kept after it ends
 };
 
+// A confirmed choice of the outfit window.
+struct TOutfitChoice {
+    int32_t Kostum0 = 0;
+    int32_t Kostum1 = 0;
+    int32_t Picture0 = 0;
+    int32_t Picture1 = 0;
+    int32_t PersType = 0;
+    int32_t Rating = 0;
+    std::string Name;
+    bool Vip = false;
+};
+
+// A confirmed choice of the hat or the footwear window.
+struct TItemChoice {
+    int32_t Kostum = 0;
+    int32_t Picture = 0;
+    int32_t PersType = 0;
+    int32_t Rating = 0;
+    std::string Name;
+};
+
 // The current player's profile and the counters of the level in play.
 struct TPlayer {
     std::u16string Name;
@@ -339,6 +361,9 @@ struct TPlayer {
     int32_t Tips = 0;
     int32_t Discount = 0;
     int32_t NewAwards = 0;
+    std::vector<TOutfitChoice> OutfitChoices;
+    std::vector<TItemChoice> HatChoices;
+    std::vector<TItemChoice> FootChoices;
     TIntegers Caps;
     // Rows 1 outfits, 2 hats and accessories, 3 footwear; columns 1..4 for ratings 10, 5, 3, 0.
     TIndexedArray<TIndexedArray<int32_t, 1, 4>, 1, 3> SelectStat;
@@ -397,6 +422,25 @@ struct TLoadingPaket {
     int32_t Y = 0;
 };
 
+// A money picture carried by the particle of its effect.
+struct TMoneyEffect {
+    std::string EffectName; // "efMoney" + number, in list "Coins"
+    bool Active = false;
+    int32_t Price = 0;
+    int32_t Tip = 0;
+    std::string SurfaceName; // "Money" + the element's index
+    int32_t Width = 0;
+    int32_t Height = 0;
+};
+
+// An extra picture shown between two ticks.
+struct TAddPicture {
+    std::string Picture;
+    TPoint Pos;
+    int64_t StartTime = 0;
+    int64_t EndTime = 0;
+};
+
 class TGame {
 public:
     TGame();
@@ -446,11 +490,42 @@ public:
     void MovePers(tPerson& Person, int32_t FromPoint, int32_t ToPoint, int32_t ZoneID, const TPoints& Points,
                   const TPoints& Lines, int32_t Graph, int32_t ArriveState, const TIntegers& MustPass);
 
-    // ---- Level clock ----
+    // ---- Running a level: start, clock, persons, heroine and charlady, money, goals ----
+    void StartLevel_LoadSurf();
+    void EndLevel_ReLoadSurf();
+    void ChangeVisibleHearts();
+    void DrawLevelBackGround();
+    void TickGame(int64_t Now);
+    void TickDoorAndLift(int64_t Now);
+    void CheckEndLevel();
+    void CreateCompleteEffect();
+    void CreateLoseLevelEvent();
     void StopTimers();
     void ReInitTimers();
-    // ---- Persons ----
-    void DeletePers(int32_t Index);
+    void TickPers(int64_t Now);
+    void OpenDoor(int32_t Index);
+    void DeletePers(int32_t Index, tPersonArr& List);
+    void DeletePers(int32_t Index) { DeletePers(Index, Persons); }
+    void ActionJen(int32_t ZoneIndex);
+    void ActionJenDemo(int32_t ZoneIndex);
+    void ActionCharLady();
+    void DrawJenActionList(const std::string& Dest);
+    void CreateMoneyEffect(int32_t Price, int32_t Tip, uint8_t VipStyle, TPoint Pos);
+    void AddMoney(int32_t Amount);
+    void GiveDiscount();
+    void GoalComplete();
+    void CreateStarsSurf();
+    int32_t CreateStarsEffect(int32_t Width, int32_t Delay);
+    // A customer's mood: 100 fresh, 0 when its patience has run out, above 100 after a
+    // discount; 100 for a customer without a patience limit.
+    static int32_t Mood(const tPerson& Person);
+    // The number rounded to the nearest integer, halves to the even neighbour.
+    static int32_t Round(double Value);
+    // ---- Operations of later mechanics that a running level calls ----
+    void ShowSelect(int32_t PersIndex, int32_t ZoneIndex);
+    void CreateCompleteLevelEvent();
+    void RunDemo(const std::string& FileName);
+    void ShowSkillUpgrade();
     // ---- Scene drawing ----
     void DrawLift();
     void DrawJen();
@@ -461,7 +536,7 @@ public:
     void DrawPersonsAndZones();
     void DrawDiscount();
     void DrawShadow();
-    void DrawMoneyEffect();
+    void DrawMoneyEffect(const std::string& Dest = "MemorySurface");
     void DrawProgress();
     void DrawAllPath();
     // ---- Catalogues of the campaign read at start-up ----
@@ -664,6 +739,11 @@ public:
     TIndexedArray<bool, 1, 4> SofitOn;
     bool SofitTour = false;
     TIndexedArray<int64_t, 1, 4> SofitTime;
+    // Running a level.
+    std::vector<TMoneyEffect> MoneyEffects;
+    std::vector<TAddPicture> AddPictures;
+    int64_t SkillsRoomTime = -1; // -1 none
+    double PatienceFactor = 1.0;
     // ---- Tutorial advice: the lesson step to return to when side advice closes ----
     int32_t SavedHintStep = 0;
 
@@ -682,6 +762,36 @@ private:
     void CheckGraphLines(const std::string& FileName);
     tZoneTypes ShopGood(int32_t Category) const;
     std::string GraphName(const TPoints& Points) const;
+
+    // Running a level: the graphs a person walks, the arrivals, payment and bags.
+    const TPoints& PointSetOf(const tPerson& Person) const;
+    bool IsDemo() const { return State == TGameState::PlayDemo; }
+    const TPoints& ShopPoints() const { return IsDemo() ? InPointsDemo : InPoints; }
+    const TPoints& ShopLines() const { return IsDemo() ? InLinesDemo : InLines; }
+    const TPoints& StaffPoints() const { return IsDemo() ? JenPointsDemo : JenPoints; }
+    const TPoints& StaffLines() const { return IsDemo() ? JenLinesDemo : JenLines; }
+    const TPoints& StreetPoints() const { return IsDemo() ? OutPointsDemo : OutPoints; }
+    const TPoints& StreetLines() const { return IsDemo() ? OutLinesDemo : OutLines; }
+    void WalkStep(tPerson& Person, int32_t Index, const TPoints& Points, double Walked);
+    void StandStep(tPerson& Person, tZonesArr& ZoneList, const TPoints& Points, int64_t Now);
+    void Stand(tPerson& Person, tZonesArr& ZoneList, const TPoints& Points);
+    void ArriveCustomer(tPerson& Person, tPersonArr& List, tZonesArr& ZoneList, int32_t Index,
+                        const TPoints& Points, int64_t Now);
+    void ArriveStaff(tPerson& Person, tPersonArr& List, tZonesArr& ZoneList, const TPoints& Points,
+                     int64_t Now);
+    void ServeCashDesks(tPersonArr& List, tZonesArr& ZoneList);
+    // Sends the person from the door out to a street end, to be removed there.
+    void LeaveToStreet(tPerson& Person, tZonesArr& ZoneList);
+    void PayCustomer(tPerson& Person, bool CashSound);
+    void RemoveBags(tPerson& Person, tPersonArr& List, tZonesArr& ZoneList, const std::string& ErrorText);
+    void TickPerson(tPerson& Person, int32_t Index, int64_t Now);
+    void AngryLeave(tPerson& Person, int32_t Index, int64_t Now);
+    void EndService(tPerson& Person, int32_t Index, int64_t Now);
+    bool HasCharlady() const;
+    void PopJenActions();
+    void TickLessons();
+    void SendHeroine(tPerson& Heroine, const tZonesArr& ZoneList, int32_t ZoneIndex, const TPoints& Points,
+                     const TPoints& Lines);
 };
 
 // The one game object, made by the main form.

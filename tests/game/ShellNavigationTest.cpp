@@ -190,7 +190,9 @@ TEST(Navigation, BeforeTheLevelTheMenuKeysRestAndTheClockWaits) {
     InPlay(Rig);
     Game->State = TGameState::Menu;
     Game->PrevState = TGameState::GamePlay;
-    Rig.Form().InterfaceEngine->AddObject("WBeforeLevel", "Screen", "TZorForm");
+    if (!Rig.Form().InterfaceEngine->GetObjectByName("WBeforeLevel")) {
+        Rig.Form().InterfaceEngine->AddObject("WBeforeLevel", "Screen", "TZorForm");
+    }
     Rig.Form().InterfaceEngine->ShowModal("WBeforeLevel");
     LastKey = 27;
     Rig.Form().ExecMethod(static_cast<uint8_t>(TGameAction::KeyDown));

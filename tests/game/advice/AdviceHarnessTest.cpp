@@ -103,6 +103,10 @@ TEST(AdviceOnTheData, TheFirstLessonsAdviceOverTheShop) {
     Customer.Y = 400;
     Customer.PictureSize = {60, 120};
     Customer.Picture = "Adviser.png";
+    // On her way, so that placing her for the advice keeps her where she is.
+    Customer.Walking = true;
+    Customer.PathLength = 1000000;
+    Customer.TimeWalk = H.Form().CurrentTime;
     Game.Persons = {Customer};
     Game.ShowHints(30, 0, 0, -1, 0);
     EXPECT_EQ(H.Windows().GetObjectValue("WGrannyAdvice", "Top").AsInteger(), 1000);

@@ -500,7 +500,8 @@ TEST(AdviceClick, TheFirstLessonsLastClickShortensTheLevel) {
     Game->HintClickRect = kWholeScreen;
     EXPECT_TRUE(Game->WGrannyAdvice_BNext_MouseUp());
     EXPECT_EQ(Game->Level.LevelTime, 105);
-    EXPECT_EQ(Game->LastPersInShopTime, 0);
+    // The spawn that follows at once brings a customer: the cleared stamp becomes now.
+    EXPECT_EQ(Game->LastPersInShopTime, TAdviceRig::kNow);
     EXPECT_TRUE(Rig.RecordedInOrder({"AddNewPersOut", "WGame_BSkipDialog.Visible=False", "HideTopModal"}));
     EXPECT_EQ(Game->HintStep, 15);
     // A level start far in the past gives the largest time, not a wrapped one.

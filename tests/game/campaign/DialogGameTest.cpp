@@ -115,8 +115,9 @@ TEST(DialogOnItsData, TheOpeningStoryPlaysToItsEndWithPresses) {
     ASSERT_TRUE(Ended);
     EXPECT_TRUE(SawFade);
     EXPECT_TRUE(SawDream);
-    // The story ends in the first level's start; the aunt's money is on the account.
-    EXPECT_EQ(H.GameObject().State, TGameState::Menu);
+    // The story ends in the first level's start, which plays at once; the aunt's money is
+    // on the account.
+    EXPECT_EQ(H.GameObject().State, TGameState::GamePlay);
     EXPECT_EQ(H.GameObject().Player.TotalCoins, 500);
     EXPECT_FALSE(H.LogContains("TDialog."));
     EXPECT_FALSE(H.LogContains("_Dialog"));
@@ -129,7 +130,7 @@ TEST(DialogOnItsData, TheSkipButtonJumpsToTheFirstLevel) {
     H.RunFrames(60);
     ASSERT_TRUE(H.ClickControl("WGame_BSkip"));
     ASSERT_TRUE(H.RunUntil([&] { return !InDialog(H); }, 100)); // two seconds at most
-    EXPECT_EQ(H.GameObject().State, TGameState::Menu);
+    EXPECT_EQ(H.GameObject().State, TGameState::GamePlay);
     EXPECT_EQ(H.GameObject().Player.TotalCoins, 0); // the present came after the skip point
     EXPECT_FALSE(H.LogContains("TDialog."));
 }
@@ -153,7 +154,10 @@ TEST(DialogOnItsData, TheFirstLessonSpeaksOverTheShopAndOpensIt) {
     H.RunFrames(150);
     EXPECT_TRUE(H.SaveFrame("Tutorial"));
     ASSERT_TRUE(PressThrough(H, 60));
-    EXPECT_EQ(Game.State, TGameState::GamePlay);
+    // The lesson over, the one-time instructions open from the game menu.
+    EXPECT_EQ(Game.State, TGameState::Menu);
+    EXPECT_TRUE(Game.InstructionsShown);
+    EXPECT_EQ(Game.ReturnState, static_cast<TGameState>(7));
     EXPECT_FALSE(Game.ShopClosed);
     EXPECT_TRUE(Game.SendJenToKassa);
     EXPECT_FALSE(H.LogContains("TDialog."));

@@ -1,0 +1,104 @@
+// One tick of a crowded level of the first shop (40 persons walking, waiting, being
+// served and queueing at the cash desks, the heroine and the charlady at work) beside a
+// plain copy of the 800 x 600 frame's bytes, the budget a tick shares with the drawing.
+#include "game/level/LevelRig.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Thursday of the first shop with the charlady, confirmed, the lights on and 40 persons
+// about: street walkers, customers walking in, seated, served and at the cash desks.
+struct TCrowdedLevel {
+    TCrowdedLevel() {
+        Rig = std::make_unique<TLevelRig>(17);
+        TGame& G = Rig->G();
+        Rig->LoadLevel(3, {201});
+        Rig->Sync();
+        G.StartLevel();
+        Rig->Form().WBeforeLevel_BOk_MouseUp();
+        Rig->RunUntil([&] { return G.SofitTour; }, 60000);
+        PropabilityGarbage = 30;
+        Crowd.clear();
+        const int32_t Girl = G.FindPersTypeByName("Girl");
+        const int32_t Men = G.FindPersTypeByName("Men");
+        for (int32_t I = 0; I < 40; ++I) {
+            tPerson P;
+            P.PersType = I % 2 ? Girl : Men;
+            P.AllTime = 1000000;
+            P.TimeStart = Rig->Clock.NowMs();
+            if (I < 16) {
+                // Walking on the street and in from it.
+                P.Graph = 0;
+                G.MovePers(P, I % 2, 1 - I % 2, 21, G.OutPoints, G.OutLines, 0, 1, {});
+            } else if (I < 28) {
+                // Walking on the shop floor between far points.
+                P.Graph = 1;
+                G.MovePers(P, 25, 10, 6, G.InPoints, G.InLines, 1, 5, {});
+                P.ArriveState = 1;
+            } else if (I < 36) {
+                // Served in a zone.
+                P.Graph = 1;
+                P.ZoneID = (I % 2) ? 9 : 14;
+                P.InZone = true;
+                P.InZoneTime = Rig->Clock.NowMs();
+                P.ServiceTime = 1000000;
+            } else {
+                // Queueing at a cash desk.
+                P.Graph = 1;
+                P.ZoneID = 16 + (I - 36) % 3;
+            }
+            Crowd.push_back(P);
+        }
+        G.Persons = Crowd;
+        Start = Rig->Clock.NowMs();
+    }
+    void Reset() {
+        Rig->G().Persons = Crowd;
+        for (tPerson& P : Rig->G().Persons) {
+            P.TimeWalk = Rig->Clock.NowMs();
+        }
+        Rig->G().LevelStartTime = Rig->Clock.NowMs();
+    }
+    std::unique_ptr<TLevelRig> Rig;
+    tPersonArr Crowd;
+    int64_t Start = 0;
+};
+
+void BM_TickGameOfACrowdedLevel(benchmark::State& State) {
+    TCrowdedLevel Level;
+    TGame& G = Level.Rig->G();
+    int32_t Frames = 0;
+    for (auto _ : State) {
+        if (++Frames % 200 == 0) {
+            State.PauseTiming();
+            Level.Reset();
+            State.ResumeTiming();
+        }
+        Level.Rig->Clock.Advance(20);
+        Level.Rig->Sync();
+        G.TickGame(Level.Rig->Form().CurrentTime);
+    }
+    State.counters["persons"] = static_cast<double>(G.Persons.size());
+}
+BENCHMARK(BM_TickGameOfACrowdedLevel)->Unit(benchmark::kMicrosecond);
+
+// The peer: the frame's bytes copied once.
+void BM_PlainCopyOfTheFrame(benchmark::State& State) {
+    std::vector<uint8_t> From(800 * 600 * 4, 0x5A);
+    std::vector<uint8_t> To(From.size());
+    for (auto _ : State) {
+        std::memcpy(To.data(), From.data(), From.size());
+        benchmark::DoNotOptimize(To.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PlainCopyOfTheFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
