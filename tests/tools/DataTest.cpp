@@ -97,6 +97,10 @@ public:
 
     // The data folder's way: the window file, its fonts, the windows' and the fonts'
     // pictures found by bare name, and the effects with their pictures.
+    // A picture name without a file extension names a surface the game draws while it
+    // runs (the goal's stars, say), not a file of the data.
+    static bool MadeAtRunTime(const std::string& Name) { return Name.find('.') == std::string::npos; }
+
     void LoadFromDataFolder() {
         Interface.LoadFromFile(kData + "Data/Zelmora.zw");
         Fonts.LoadFontsFromFiles(Interface.GetFontList());
@@ -104,7 +108,7 @@ public:
         Interface.ResizeScreen();
         for (const std::string& Name : Lines(Interface.GetPictureList() + "\r\n" + Fonts.GetPicturesList())) {
             const auto Path = FindInData(Name);
-            if (Surfaces.FindSurface(Name))
+            if (Surfaces.FindSurface(Name) || MadeAtRunTime(Name))
                 continue;
             if (!Path || !Surfaces.CreateSurfaceFromFile(Name, *Path))
                 Missing.push_back(Name);
@@ -121,7 +125,8 @@ public:
         Interface.RefreshForms();
         Interface.ResizeScreen();
         for (const std::string& Name : Lines(Interface.GetPictureList() + "\r\n" + Fonts.GetPicturesList()))
-            if (!Surfaces.FindSurface(Name) && !Surfaces.CreateSurfaceFromFileFolder(Name, Name, Archive))
+            if (!Surfaces.FindSurface(Name) && !MadeAtRunTime(Name) &&
+                !Surfaces.CreateSurfaceFromFileFolder(Name, Name, Archive))
                 Missing.push_back(Name);
         Surfaces.LoadEffectsFromFileFolder(GetFileListByMaskFromFolder(Archive, "ef*.xml"), Archive);
         Surfaces.CreateSurfacesForEffectsFromFileFolder(Archive);
