@@ -91,6 +91,12 @@ void TZorGameEngine::RegisterRoutines() {
     RegisterAdviceRoutines(HandlerTable);
     RegisterNewsRoutines(HandlerTable);
     RegisterHighScoresRoutines(HandlerTable);
+    RegisterPlayRoutines(HandlerTable);
+    RegisterSelectRoutines(HandlerTable);
+    RegisterMapRoutines(HandlerTable);
+    RegisterShopRoutines(HandlerTable);
+    RegisterVipRoutines(HandlerTable);
+    RegisterDemoRoutines(HandlerTable);
 }
 
 std::string TZorGameEngine::DataFolder() const {

@@ -169,6 +169,34 @@ public:
     void WDadizAdvice_BContinue_MouseUp();
     void _MouseDown_Menu();
 
+    // ---- Shared by the screens after a level (declared for all; each work fills its own) ----
+    void AddTickElement(const std::string& LabelName, int32_t StartValue, int32_t EndValue, int32_t Duration,
+                        int32_t StartTime, int32_t SoundInterval, const std::string& Prefix,
+                        const std::string& TickSound, const std::string& EndSound,
+                        const TIntegers& ShowObjects, bool AsTime);
+    void StopTickInterfaceElement();
+    void WMap_BPrizesRoom_MouseUp();
+
+    // ---- Playing a level: the states GamePlay, Menu, Lose (drawing) ----
+
+    // ---- Playing a level: presses in play ----
+    void RegisterPlayRoutines(TZorHandlerTable& Table);
+
+    // ---- Playing a level: choice windows and the level invoice ----
+    void RegisterSelectRoutines(TZorHandlerTable& Table);
+
+    // ---- The episode map and the awards room ----
+    void RegisterMapRoutines(TZorHandlerTable& Table);
+
+    // ---- The upgrade shop and the skills room ----
+    void RegisterShopRoutines(TZorHandlerTable& Table);
+
+    // ---- The VIP round ----
+    void RegisterVipRoutines(TZorHandlerTable& Table);
+
+    // ---- Demos, the instructions window and the level editor ----
+    void RegisterDemoRoutines(TZorHandlerTable& Table);
+
     // ---- Routines that later mechanics fill ------------------------------------------------
     void WSelectFoot_BOk_MouseUp();
     void WGameMenu_BInstructions_MouseUp();

@@ -441,6 +441,33 @@ struct TAddPicture {
     int64_t EndTime = 0;
 };
 
+// One count-up label of a window: a number run from a start value to an end value.
+struct TTickElement {
+    std::string LabelName;
+    int32_t StartTime = 0;
+    int32_t NextSoundTime = 0;
+    int32_t SoundInterval = 0;
+    int32_t StartValue = 0;
+    int32_t EndValue = 0;
+    int32_t Value = 0;
+    int32_t Duration = 0;
+    uint8_t Active = 0;
+    std::string TickSound;
+    std::string Prefix;
+    std::string EndSound;
+    int32_t Left = 0;
+    int32_t Top = 0;
+    uint8_t AsTime = 0;
+    uint8_t ObjectsShown = 0;
+    TIntegers ShowObjects;
+};
+
+// ---- Records of playing a level ----
+
+// ---- Records of the episode map, the upgrade shop and the skills room ----
+
+// ---- Records of the VIP round ----
+
 class TGame {
 public:
     TGame();
@@ -551,6 +578,25 @@ public:
     // ---- Person movement and spawning that the advice calls ----
     void SetPersPos(tPerson& Person, tPersonArr& PersonList, tZonesArr& ZoneList, int32_t Index);
     void AddNewPersOut();
+
+    // ---- Shared by the screens after a level (declared for all; each work fills its own) ----
+    void ShowVip();
+    void DrawGraphInvoice();
+    void DrawSurfInvoice();
+
+    // ---- Playing a level: drawing of persons, zones and the scene ----
+
+    // ---- Playing a level: presses, carrying and dropping ----
+
+    // ---- Playing a level: choice windows and the level invoice ----
+
+    // ---- The episode map, invoices' awards and the awards room ----
+
+    // ---- The upgrade shop and the skills room ----
+
+    // ---- The VIP round and VIP outfits ----
+
+    // ---- Demos and the level editor ----
 
     // ---- Fields, in the order the game declares them ------------------------------------
     TStringList DemoList;
@@ -746,6 +792,21 @@ public:
     double PatienceFactor = 1.0;
     // ---- Tutorial advice: the lesson step to return to when side advice closes ----
     int32_t SavedHintStep = 0;
+    // ---- Count-up labels: appended, never removed ----
+    std::vector<TTickElement> TickElements;
+    // ---- Fields of playing a level: drawing ----
+
+    // ---- Fields of playing a level: presses, carrying and dropping ----
+
+    // ---- Fields of playing a level: choice windows and the level invoice ----
+
+    // ---- Fields of the episode map and the awards ----
+
+    // ---- Fields of the upgrade shop and the skills room ----
+
+    // ---- Fields of the VIP round and VIP outfits ----
+
+    // ---- Fields of demos and the level editor ----
 
 private:
     // Picture loading and the surfaces made from pictures.

@@ -28,3 +28,6 @@ void TGame::CreateCompleteLevelEvent() {
 } // filled by the invoice's work
 void TGame::RunDemo(const std::string& FileName) {} // filled by the demos' work
 void TGame::ShowSkillUpgrade() {}                   // filled by the skills room's work
+void TGame::ShowVip() {}                            // filled by the VIP round's work
+void TGame::DrawGraphInvoice() {}                   // filled by the awards' work
+void TGame::DrawSurfInvoice() {}                    // filled by the awards' work

@@ -99,3 +99,12 @@ private:
 
 // The folder build/golden/ beside the program folder.
 std::string GoldenFolder();
+
+// Skips the running test when the sample data is not built.
+#define SKIP_WITHOUT_DATA()                                                                                  \
+    do {                                                                                                     \
+        std::string Why;                                                                                     \
+        if (!TGameHarness::DataReady(Why)) {                                                                 \
+            GTEST_SKIP() << "The sample data is not built (" << Why << "); build the target game_data.";     \
+        }                                                                                                    \
+    } while (false)

@@ -9,14 +9,6 @@
 
 namespace {
 
-#define SKIP_WITHOUT_DATA()                                                                                  \
-    do {                                                                                                     \
-        std::string Why;                                                                                     \
-        if (!TGameHarness::DataReady(Why)) {                                                                 \
-            GTEST_SKIP() << "The sample data is not built (" << Why << "); build the target game_data.";     \
-        }                                                                                                    \
-    } while (false)
-
 // The frames of a run from the start to the title, taken at the moments a player sees.
 struct TStartFrames {
     std::vector<uint8_t> Splash;

@@ -13,14 +13,6 @@
 
 namespace {
 
-#define SKIP_WITHOUT_DATA()                                                                                  \
-    do {                                                                                                     \
-        std::string Why;                                                                                     \
-        if (!TGameHarness::DataReady(Why)) {                                                                 \
-            GTEST_SKIP() << "The sample data is not built (" << Why << "); build the target game_data.";     \
-        }                                                                                                    \
-    } while (false)
-
 const TDialog* PlayingDialog(const TGameHarness& H) {
     return H.GameObject().Level.Dialog.get();
 }

@@ -20,14 +20,6 @@
 
 namespace {
 
-#define SKIP_WITHOUT_DATA()                                                                                  \
-    do {                                                                                                     \
-        std::string Why;                                                                                     \
-        if (!TGameHarness::DataReady(Why)) {                                                                 \
-            GTEST_SKIP() << "The sample data is not built (" << Why << "); build the target game_data.";     \
-        }                                                                                                    \
-    } while (false)
-
 std::string TopName(const TGameHarness& H) {
     const TZorForm* Top = H.Windows().GetTopModal();
     return Top ? Top->Name() : std::string();

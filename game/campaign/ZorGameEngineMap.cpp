@@ -1,0 +1,5 @@
+#include "game/shell/ZorGameEngine.h"
+
+// The main form's routines of the episode map and the awards room.
+
+void TZorGameEngine::RegisterMapRoutines(TZorHandlerTable& Table) {}

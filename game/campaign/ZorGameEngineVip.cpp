@@ -1,0 +1,5 @@
+#include "game/shell/ZorGameEngine.h"
+
+// The main form's routines of the VIP round.
+
+void TZorGameEngine::RegisterVipRoutines(TZorHandlerTable& Table) {}

@@ -1,0 +1,5 @@
+#include "game/shell/ZorGameEngine.h"
+
+// The main form's routines of the choice windows and the level invoice.
+
+void TZorGameEngine::RegisterSelectRoutines(TZorHandlerTable& Table) {}
