@@ -208,9 +208,15 @@ void TZorInterfaceEngine::CreateFormSurfaces() {
             return;
         for (const std::unique_ptr<TZorObject>& Object : Objects) {
             const auto* Window = dynamic_cast<const TZorForm*>(Object.get());
-            if (Window && !Window->OpeningEffectName.empty() && Window->Width > 0 && Window->Height > 0)
-                Graphic->CreateSurface(Window->SurfaceName(), Window->Width, Window->Height,
-                                       Window->SurfaceName(), 0, true, 0);
+            if (!Window || Window->OpeningEffectName.empty() || Window->Width <= 0 || Window->Height <= 0)
+                continue;
+            const TPoint Size{Window->Width, Window->Height};
+            const auto Made = FormSurfaces.find(Window->SurfaceName());
+            if (Made != FormSurfaces.end() && Made->second == Size)
+                continue;
+            Graphic->CreateSurface(Window->SurfaceName(), Window->Width, Window->Height,
+                                   Window->SurfaceName(), 0, true, 0);
+            FormSurfaces[Window->SurfaceName()] = Size;
         }
     });
 }

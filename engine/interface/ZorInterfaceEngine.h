@@ -6,6 +6,7 @@
 #include "engine/interface/ZorInterfaceClasses.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,6 +119,9 @@ public:
 
     int32_t ScreenWidth = 800;
     int32_t ScreenHeight = 600;
+    // The window surfaces made so far and their sizes: a remake after a resize leaves a
+    // surface of the right size as it is.
+    std::map<std::string, TPoint> FormSurfaces;
     std::unique_ptr<TZorXMLTag> ModProps;
     TZorForm* EffectForm = nullptr; // not owned
     bool EffectTickDone = false;
