@@ -1,6 +1,7 @@
 // One tick of a crowded level of the first shop (40 persons walking, waiting, being
-// served and queueing at the cash desks, the heroine and the charlady at work) beside a
-// plain copy of the 800 x 600 frame's bytes, the budget a tick shares with the drawing.
+// served and queueing at the cash desks, the heroine and the charlady at work), and the
+// composed play frame of that level (every zone, hearts, pictograms, money and effects),
+// each beside a plain copy of the 800 x 600 frame's bytes, the budget of a frame.
 #include "game/level/LevelRig.h"
 
 #include <benchmark/benchmark.h>
@@ -86,6 +87,49 @@ void BM_TickGameOfACrowdedLevel(benchmark::State& State) {
     State.counters["persons"] = static_cast<double>(G.Persons.size());
 }
 BENCHMARK(BM_TickGameOfACrowdedLevel)->Unit(benchmark::kMicrosecond);
+
+// The play frame composed: back picture, street, doors, every zone in depth order with its
+// customers, hearts and pictograms, dirt and cleaning pictograms, tokens, money flying,
+// the effect lists, the windows and the clock.
+void BM_GamePlayFrameOfACrowdedLevel(benchmark::State& State) {
+    TCrowdedLevel Level;
+    TGame& G = Level.Rig->G();
+    auto Dress = [&] {
+        Level.Reset();
+        for (size_t I = 0; I < G.Zones.size(); ++I) {
+            G.Zones[I].Installed = true;
+            G.Zones[I].Dirty = I % 3 == 0 && !G.Zones[I].Busy;
+        }
+        for (size_t I = 0; I < G.Persons.size(); ++I) {
+            tPerson& P = G.Persons[I];
+            P.Patience = static_cast<int32_t>(I % 10) * P.AllTime / 10; // every row of hearts
+            P.WantZone = I % 2 ? ztKabinka : ztHats;
+        }
+        G.Player.Discount = 5;
+        for (int32_t K = 0; K < 6; ++K) {
+            G.CreateMoneyEffect(25 + K, K, 0, {200 + 60 * K, 300});
+        }
+    };
+    Dress();
+    Level.Rig->Windows().HideModalList();
+    Level.Rig->Windows().ShowModal("WGame");
+    MousePos = {440, 350};
+    int32_t Frames = 0;
+    for (auto _ : State) {
+        if (++Frames % 200 == 0) {
+            State.PauseTiming();
+            Dress();
+            State.ResumeTiming();
+        }
+        Level.Rig->Clock.Advance(20);
+        Level.Rig->Sync();
+        Level.Rig->Form().ExecMethod(static_cast<uint8_t>(TGameAction::DrawMemorySurface));
+        benchmark::ClobberMemory();
+    }
+    State.counters["persons"] = static_cast<double>(G.Persons.size());
+    State.counters["zones"] = static_cast<double>(G.Zones.size());
+}
+BENCHMARK(BM_GamePlayFrameOfACrowdedLevel)->Unit(benchmark::kMicrosecond);
 
 // The peer: the frame's bytes copied once.
 void BM_PlainCopyOfTheFrame(benchmark::State& State) {
