@@ -189,6 +189,7 @@ TEST(DrawPersons, TheCharladyJoinsTheDrawListWhenSheWorksHere) {
     G.Persons.clear();
     G.CharLady.CharladyGrade[2] = true;
     G.CharLady.Y = 5;
+    G.Jen.Y = 400;
     G.CreateSortPersByY(G.Persons, tZonesArr{});
     ASSERT_EQ(G.DrawOrderKind.size(), 2u);
     EXPECT_EQ(G.DrawOrderKind[0], 3);

@@ -18,6 +18,17 @@ void ClearFrame(TLevelRig& Rig) {
     Rig.Surfaces().FillSurfaceByValue("MemorySurface", 0);
 }
 
+// The rig reads no pictures: a picture the test looks at is made as a plain opaque block.
+void MakePicture(TLevelRig& Rig, const std::string& Name, int32_t Width, int32_t Height, uint8_t Value) {
+    Rig.Surfaces().DeleteSurface(Name);
+    Rig.Surfaces().CreateSurface(Name, Width, Height, "", 0, true, 255);
+    Rig.Surfaces().FillSurfaceByValue(Name, Value);
+}
+
+bool AllZero(const std::vector<uint8_t>& Pixels) {
+    return std::all_of(Pixels.begin(), Pixels.end(), [](uint8_t V) { return V == 0; });
+}
+
 TEST(DrawScene, DoorLeavesSlideOpenAndShut) {
     TLevelRig Rig;
     Rig.StartAndConfirm(3);
@@ -36,7 +47,7 @@ TEST(DrawScene, DoorLeavesSlideOpenAndShut) {
     const TCase Cases[] = {
         {"half way after 350 ms", Now - 350, Now + 350, 20, 18, -5},
         {"fully open until the closing tick", Now - 1000, Now + 500, 40, 35, -10},
-        {"half shut 350 ms after the closing tick", Now - 2000, Now - 350, 20, 18, -5},
+        {"half shut 350 ms after the closing tick", Now - 2000, Now - 350, 20, 17, -5},
         {"shut 700 ms after the closing tick", Now - 2000, Now - 700, 0, 0, 0},
         {"never opened", 0, 0, 0, 0, 0},
     };
@@ -87,6 +98,8 @@ TEST(DrawScene, FlyingDiscountTokensAreNotDrawnYet) {
     }
     G.Persons.clear();
     MousePos = {400, 100};
+    MakePicture(Rig, "Shop_Discount_Place.png", 130, 92, 50);
+    MakePicture(Rig, "Shop_Discount5%Stock.png", 64, 64, 200);
     Rig.Sync();
     const int64_t Now = Rig.Form().CurrentTime;
 
@@ -106,6 +119,9 @@ TEST(DrawScene, FlyingDiscountTokensAreNotDrawnYet) {
         Rig.Surfaces().Draw("Shop_Discount5%Stock.png", "MemorySurface", X, 515, 255);
     }
     EXPECT_TRUE(Drawn == Pixels(Rig));
+    // Five landed would reach further right.
+    Rig.Surfaces().Draw("Shop_Discount5%Stock.png", "MemorySurface", 30, 515, 255);
+    EXPECT_FALSE(Drawn == Pixels(Rig));
 
     // A token that started landing more than 1.5 s ago counts as landed.
     Rig.Clock.Advance(1400);
@@ -181,6 +197,11 @@ TEST(DrawScene, OnlyAZoneWithoutAPictureShowsTheHoverFrame) {
     const int32_t Stand = G.GetZoneByID(14);
     ASSERT_GE(Stand, 0);
     TZones Zone = G.Zones[static_cast<size_t>(Stand)];
+    MakePicture(Rig, "TestStand.png", 70, 130, 90);
+    MakePicture(Rig, "TestStandFrame.png", 70, 130, 240);
+    Zone.Picture = "TestStand.png";
+    Zone.PictureFrame = "TestStandFrame.png";
+    Zone.Rect = {Zone.PosPicture.X, Zone.PosPicture.Y, Zone.PosPicture.X + 70, Zone.PosPicture.Y + 130};
     Zone.Installed = true;
     Zone.Dirty = true; // a dirty zone is hovered for cleaning
     Zone.Busy = false;
@@ -196,6 +217,7 @@ TEST(DrawScene, OnlyAZoneWithoutAPictureShowsTheHoverFrame) {
         G.DrawZones("MemorySurface", G.Persons, List, -1);
         return Pixels(Rig);
     };
+    EXPECT_FALSE(AllZero(Draw(Zone, Outside)));
     EXPECT_TRUE(Draw(Zone, Inside) == Draw(Zone, Outside));
     Draw(Zone, Inside);
     EXPECT_EQ(CursorPicture, "CursorClick.png");
@@ -242,6 +264,9 @@ TEST(DrawScene, AllLightsOnDropsTheDarknessOverlays) {
     Rig.StartAndConfirm(3);
     TGame& G = Rig.G();
     ASSERT_FALSE(G.ShadowsFull.empty());
+    for (const std::string& Name : {G.Shadows[1], G.Shadows[2], G.Shadows[3], G.ShadowsFull}) {
+        MakePicture(Rig, Name, 800, 600, 30);
+    }
     G.SofitOn[1] = true;
     G.SofitOn[2] = false;
     G.DrawShadow("MemorySurface");
@@ -256,8 +281,7 @@ TEST(DrawScene, AllLightsOnDropsTheDarknessOverlays) {
     // Later frames draw nothing and say nothing.
     ClearFrame(Rig);
     G.DrawShadow("MemorySurface");
-    const std::vector<uint8_t> Frame = Pixels(Rig);
-    EXPECT_TRUE(std::all_of(Frame.begin(), Frame.end(), [](uint8_t V) { return V == 0; }));
+    EXPECT_TRUE(AllZero(Pixels(Rig)));
     EXPECT_FALSE(Rig.Log.Contains("TGame.DrawShadow"));
 }
 
