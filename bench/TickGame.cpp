@@ -3,10 +3,12 @@
 // composed play frame of that level (every zone, hearts, pictograms, money and effects),
 // each beside a plain copy of the 800 x 600 frame's bytes, the budget of a frame.
 #include "game/level/LevelRig.h"
+#include "platform/os/Paths.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -88,12 +90,46 @@ void BM_TickGameOfACrowdedLevel(benchmark::State& State) {
 }
 BENCHMARK(BM_TickGameOfACrowdedLevel)->Unit(benchmark::kMicrosecond);
 
+TPoint PictureSizeOf(TLevelRig& Rig, const std::string& Name) {
+    TPoint Size;
+    Rig.Surfaces().GetSurfaceSize(Name, Size);
+    return Size;
+}
+
 // The play frame composed: back picture, street, doors, every zone in depth order with its
 // customers, hearts and pictograms, dirt and cleaning pictograms, tokens, money flying,
 // the effect lists, the windows and the clock.
 void BM_GamePlayFrameOfACrowdedLevel(benchmark::State& State) {
     TCrowdedLevel Level;
     TGame& G = Level.Rig->G();
+    // The level rig reads no pictures; the frame is drawn with the built data's, as the game
+    // draws it.
+    const std::filesystem::path Pictures = ProgramFolder() + "../GameFolder/Data/Pictures";
+    std::error_code Missing;
+    for (const auto& Entry : std::filesystem::recursive_directory_iterator(Pictures, Missing)) {
+        const std::string Name = Entry.path().filename().string();
+        if (Entry.is_regular_file() && Level.Rig->Surfaces().GetSurfaceIndex(Name) < 0) {
+            Level.Rig->Surfaces().CreateSurfaceFromFile(Name, Entry.path().string());
+        }
+    }
+    for (TPersonType& Type : G.PersTypes) {
+        Type.PictureSize = PictureSizeOf(*Level.Rig, Type.Picture);
+        for (int32_t Direction = 1; Direction <= 4; ++Direction) {
+            for (TAnimeFrame& Frame : Type.AnimeArray[Direction]) {
+                const TPoint Size = PictureSizeOf(*Level.Rig, Frame.Picture);
+                Frame.Width = Size.X;
+                Frame.Height = Size.Y;
+            }
+        }
+    }
+    for (TZones& Zone : G.Zones) {
+        if (!Zone.Picture.empty()) {
+            Zone.Size = PictureSizeOf(*Level.Rig, Zone.Picture);
+            Zone.Rect = {Zone.PosPicture.X, Zone.PosPicture.Y, Zone.PosPicture.X + Zone.Size.X,
+                         Zone.PosPicture.Y + Zone.Size.Y};
+        }
+    }
+    G.PersShadowSize = PictureSizeOf(*Level.Rig, "Pers_shadow.png");
     auto Dress = [&] {
         Level.Reset();
         for (size_t I = 0; I < G.Zones.size(); ++I) {
@@ -109,6 +145,7 @@ void BM_GamePlayFrameOfACrowdedLevel(benchmark::State& State) {
         for (int32_t K = 0; K < 6; ++K) {
             G.CreateMoneyEffect(25 + K, K, 0, {200 + 60 * K, 300});
         }
+        Level.Rig->Frame(20); // one tick sets every person's frame
     };
     Dress();
     Level.Rig->Windows().HideModalList();
