@@ -1,6 +1,8 @@
 #include "engine/core/ZorLogEngine.h"
 #include "engine/core/ZorPropertyHolder.h"
 #include "engine/core/ZorTimer.h"
+#include "engine/graphics/ZorFont.h"
+#include "engine/graphics/ZorFontEngine.h"
 #include "engine/graphics/ZorSurfaceEngine.h"
 #include "engine/interface/ZorInterfaceEngine.h"
 #include "game/shell/ZorGameEngine.h"
@@ -141,10 +143,51 @@ void TZorGameEngine::_MouseMove_Title() {}
 
 void TZorGameEngine::_DrawMemorySurface_GamePlay() {
     try {
-        // The shop scene joins here with its drawing; until then the background and the
-        // windows make the frame.
+        TGame& G = *Game;
+        // The instructions window closing over its own back picture hides the scene.
+        const int32_t Closing = SurfaceEngine->GetEffectListIndex("Demo2");
+        if (Closing >= 0 && SurfaceEngine->GetEffectIndexInList("efCloseSelect.xml", Closing) >= 0) {
+            SurfaceEngine->MoveBits("OpenSelectBack", "MemorySurface");
+            DrawList("Demo2");
+            return;
+        }
         SurfaceEngine->MoveBits("BackGround", "MemorySurface");
+        DrawList("Basic");
+        if (G.Player.CurrentEpisod == 4 && !G.SofitOn[1]) {
+            SurfaceEngine->Draw("Shop4BackGlass.png", "MemorySurface", 0, 74, 255);
+        }
+        G.DrawLift();
+        G.DrawPersons(0, true);
+        if (G.Jen.Graph == 0) {
+            G.DrawJen();
+        }
+        if (G.CharLady.Graph == 0) {
+            G.DrawCharLady("MemorySurface");
+        }
+        G.DrawDoor();
+        G.DrawPictures();
+        G.DrawPersonsAndZones();
+        G.DrawDiscount();
+        DrawList("Coins");
+        G.DrawShadow();
+        G.DrawMoneyEffect();
+        const bool Debug = DebugMode == ZorSettings().DebugCode;
+        if (Debug && ShowDebugInfo) {
+            G.DrawAllPath();
+        }
+        if (TopWindowName() == "WGrannyAdvice" && SurfaceEngine->GetEffectListIndex("WGrannyAdvice") >= 0) {
+            UpdateList("WGrannyAdvice", CurrentTime);
+            DrawList("WGrannyAdvice");
+        }
         InterfaceEngine->DrawInterface();
+        G.DrawProgress();
+        G.DrawPersonUnderMouse();
+        DrawList("High");
+        if (Debug && G.DemoRecording && FontEngine && !FontEngine->Objects.empty()) {
+            if (auto* Font = dynamic_cast<TZorFont*>(FontEngine->Objects.front().get())) {
+                Font->DrawText(100, 100, 0x0000FF, 255, u"RecordDemo", "MemorySurface", 0, 255, 0);
+            }
+        }
     } catch (const std::exception&) {
         LogError("TZorGameEngine._DrawMemorySurface_GamePlay");
     }

@@ -585,6 +585,45 @@ public:
     void DrawSurfInvoice();
 
     // ---- Playing a level: drawing of persons, zones and the scene ----
+    // The draw lists of the depth pass: persons, zones, the heroine and the charlady by depth.
+    void CreateSortPersByY(const tPersonArr& PersonList, const tZonesArr& ZoneList);
+    void DrawPersonsAndZones(const std::string& Surface, tPersonArr& PersonList, tZonesArr& ZoneList);
+    // The persons of one walking graph, or only person Index (-1 all).
+    void DrawPersons(const std::string& Surface, int32_t Graph, tPersonArr& PersonList, tZonesArr& ZoneList,
+                     int32_t Index, bool ShowInCabin);
+    void DrawJen(const std::string& Surface, tPerson& Person);
+    void DrawCharLady(const std::string& Surface);
+    void DrawPersonUnderMouse(const std::string& Surface, tPersonArr& PersonList, tZonesArr& ZoneList);
+    // One carried customer beside the cursor; Mode 0, 1 or 2 is its slot.
+    void DrawPersonUnderMouseN(const std::string& Surface, tPersonArr& PersonList, tZonesArr& ZoneList,
+                               int32_t Index, TPoint Offset, int32_t Mode);
+    // The zones, or only zone Index (-1 all).
+    void DrawZones(const std::string& Surface, tPersonArr& PersonList, tZonesArr& ZoneList, int32_t Index);
+    void DrawPictures(const std::string& Surface, const PicturesArr& PictureList);
+    void DrawDoor(const std::string& Surface);
+    void DrawLift(const std::string& Surface);
+    void DrawDiscount(const std::string& Surface);
+    void DrawShadow(const std::string& Surface);
+    void DrawProgress(const std::string& Surface);
+    // The heart pictures for a mood, as indexes of HeartSizes (1 empty, 2 full, 3 half,
+    // 4 big plus; 0 none); Carried gives the hearts of a customer beside the cursor.
+    static TIndexedArray<int32_t, 1, 3> HeartKinds(int32_t Mood, bool Carried);
+    // The number of the level clock's picture, 0 to 12.
+    static int32_t ClockPicture(int32_t TimeLeft, int32_t LevelTime, bool Closed);
+    // How far each door leaf stands from its closed place, and the leaves' shift, at Now.
+    void DoorOpening(int64_t Now, int32_t& Open, int32_t& ShiftX, int32_t& ShiftY) const;
+    // The ceiling light (1 to 4) that darkens the zone, 0 none.
+    static int32_t ZoneLight(const TZones& Zone);
+    // The darkness amount of a zone's main picture (First) or of its overlay (not First).
+    int32_t ZoneDarkness(const TZones& Zone, bool First) const;
+    // The discount tokens still flying to the discount place.
+    int32_t FlyingDiscounts() const;
+    // Functions of the presses in play that the drawing asks.
+    bool CanClickOnPerson(const tPersonArr& PersonList, const tZonesArr& ZoneList, int32_t Index);
+    bool CanTakePerson(int32_t Index);
+    bool CanDropPerson(int32_t ZoneIndex, int32_t PersonIndex, const tZonesArr& ZoneList,
+                       const tPersonArr& PersonList);
+    int32_t GetZoneNear(int32_t ZoneIndex, int32_t Exclude);
 
     // ---- Playing a level: presses, carrying and dropping ----
 

@@ -4,16 +4,6 @@
 
 void TGame::LeftMouseDownInGame() {}                            // filled by the presses in play's work
 void TGame::RightMouseDownInGame() {}                           // filled by the presses in play's work
-void TGame::DrawJen() {}                                        // filled by the persons' drawing work
-void TGame::DrawLift() {}                                       // filled by the scene drawing's work
-void TGame::DrawPersons(int32_t Graph, bool All) {}             // filled by the persons' drawing work
-void TGame::DrawDoor() {}                                       // filled by the scene drawing's work
-void TGame::DrawPictures() {}                                   // filled by the scene drawing's work
-void TGame::DrawPersonsAndZones() {}                            // filled by the persons' drawing work
-void TGame::DrawDiscount() {}                                   // filled by the scene drawing's work
-void TGame::DrawShadow() {}                                     // filled by the scene drawing's work
-void TGame::DrawPersonUnderMouse() {}                           // filled by the persons' drawing work
-void TGame::DrawProgress() {}                                   // filled by the goals' work
 void TGame::DrawAllPath() {}                                    // filled by the path finding's work
 void TGame::LoadVipKostums(const std::string& FileName) {}      // filled by the VIP round's work
 void TGame::LoadUpgrades(const std::string& FileName) {}        // filled by the upgrade shop's work
