@@ -2,8 +2,6 @@
 
 // Operations of the game object that the shell calls and that later mechanics fill.
 
-void TGame::LeftMouseDownInGame() {}                            // filled by the presses in play's work
-void TGame::RightMouseDownInGame() {}                           // filled by the presses in play's work
 void TGame::DrawJen() {}                                        // filled by the persons' drawing work
 void TGame::DrawLift() {}                                       // filled by the scene drawing's work
 void TGame::DrawPersons(int32_t Graph, bool All) {}             // filled by the persons' drawing work
