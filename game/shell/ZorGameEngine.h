@@ -181,6 +181,9 @@ public:
 
     // ---- Playing a level: presses in play ----
     void RegisterPlayRoutines(TZorHandlerTable& Table);
+    void _MouseDown_GamePlay();
+    void _MouseMove_GamePlay();
+    void _MouseUp_GamePlay();
 
     // ---- Playing a level: choice windows and the level invoice ----
     void RegisterSelectRoutines(TZorHandlerTable& Table);

@@ -626,6 +626,18 @@ public:
     int32_t GetZoneNear(int32_t ZoneIndex, int32_t Exclude);
 
     // ---- Playing a level: presses, carrying and dropping ----
+    void MouseMoveInGame();
+    // Whether the press hits a customer who waits in a zone for the heroine.
+    bool CanClickOnPerson(const tPersonArr& PersonList, const tZonesArr& ZoneList, int32_t Index);
+    // Whether a press may pick up person Index now; no side effects.
+    bool CanTakePerson(int32_t Index);
+    // The rectangles of carried person Index drawn beside the cursor: the whole sprite and
+    // its middle third, which decides what the carried customer is over.
+    void GetPersonRect(int32_t Index, TRect& Full, TRect& Core, const tPersonArr& PersonList);
+    void LeftUpInGame();
+    // The next free zone of Zone's type after Zone, else the nearest before it; -1 none.
+    int32_t GetZoneNear(int32_t Zone, int32_t Exclude);
+    bool CanDropPerson(int32_t Zone, int32_t Person, const tZonesArr& ZoneList, const tPersonArr& PersonList);
 
     // ---- Playing a level: choice windows and the level invoice ----
 
@@ -836,6 +848,11 @@ public:
     // ---- Fields of playing a level: drawing ----
 
     // ---- Fields of playing a level: presses, carrying and dropping ----
+    // 0 after every left press; 1 once a release (or a dropping press) has armed the drop.
+    uint8_t DropArmed = 0;
+    // When the customer of each slot of DragPers was picked up; the carried time is given
+    // back to its patience when it is put down or put back.
+    std::array<int64_t, 3> DragStart{};
 
     // ---- Fields of playing a level: choice windows and the level invoice ----
 

@@ -2,8 +2,6 @@
 
 // Operations of the game object that the shell calls and that later mechanics fill.
 
-void TGame::LeftMouseDownInGame() {}                            // filled by the presses in play's work
-void TGame::RightMouseDownInGame() {}                           // filled by the presses in play's work
 void TGame::DrawAllPath() {}                                    // filled by the path finding's work
 void TGame::LoadVipKostums(const std::string& FileName) {}      // filled by the VIP round's work
 void TGame::LoadUpgrades(const std::string& FileName) {}        // filled by the upgrade shop's work

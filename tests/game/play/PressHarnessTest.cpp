@@ -1,0 +1,236 @@
+#include "game/GameHarness.h"
+
+#include "engine/interface/ZorInterfaceEngine.h"
+#include "game/simulation/Game.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+// A level of the first shop on the real sample data, played by presses alone: customers
+// carried one by one and as a group, and the heroine sent to them.
+
+namespace {
+
+std::string TopName(const TGameHarness& H) {
+    const TZorForm* Top = H.Windows().GetTopModal();
+    return Top ? Top->Name() : std::string();
+}
+
+// From the start to a player on the title, then the level started the way the map's play
+// button starts it.
+void ToLevel(TGameHarness& H, int32_t Level) {
+    H.Start();
+    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WYourName"; }, 1400));
+    H.RunFrames(40);
+    ASSERT_TRUE(H.ClickControl("WYourName_EYourName"));
+    H.RunFrames(5);
+    H.Type("Anna");
+    H.RunFrames(5);
+    ASSERT_TRUE(H.ClickControl("WYourName_BOk"));
+    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WTitle"; }, 200));
+    H.RunFrames(30);
+    TGame& G = H.GameObject();
+    H.Windows().HideModalList();
+    G.Player.CurrentEpisod = 1;
+    G.Player.CurrentLevel = Level;
+    G.ReLoadSurf();
+    G.LoadEpisod("Scene1.xml", H.Form().ProgramFolder + "..\\GameFolder\\\\Data\\XMLS\\");
+    G.Player.Upgrades = G.StartZones; // what the map gives a shop's first level
+    ASSERT_TRUE(G.LoadLevel(Level));
+    G.PreStartLevel();
+    G.StartLevel();
+    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WBeforeLevel"; }, 200));
+}
+
+// A customer standing free at the entrance, the first one found; -1 none.
+int32_t FreeAtEntrance(TGame& G, tZoneTypes Wish = ztNone) {
+    for (size_t I = 0; I < G.Persons.size(); ++I) {
+        const tPerson& P = G.Persons[I];
+        const int32_t Z = G.GetZoneByID(P.ZoneID);
+        if (P.Graph == 1 && !P.Walking && !P.WaitJen && !P.WaitKassa && Z >= 0 &&
+            G.Zones[static_cast<size_t>(Z)].Type == ztBegin && P.WantZone != ztNone &&
+            (Wish == ztNone || P.WantZone == Wish)) {
+            return static_cast<int32_t>(I);
+        }
+    }
+    return -1;
+}
+
+// Standing free at the entrance, as a press may pick it up.
+bool IsFree(TGame& G, int32_t I) {
+    const tPerson& P = G.Persons[static_cast<size_t>(I)];
+    const int32_t Z = G.GetZoneByID(P.ZoneID);
+    return P.Graph == 1 && !P.Walking && !P.WaitJen && !P.WaitKassa && !P.NoPlace && Z >= 0 &&
+           G.Zones[static_cast<size_t>(Z)].Type == ztBegin && P.WantZone != ztNone;
+}
+
+// Whether a customer of wish K may join a group led by wish A, with B the second's wish.
+bool Fits(tZoneTypes A, tZoneTypes B, bool Alone, tZoneTypes K) {
+    return K == A || K == B || K == ztAny || (A == ztAny && Alone) || (A == ztAny && B == ztAny);
+}
+
+TPoint SpriteMiddle(TGame& G, int32_t I) {
+    const tPerson& P = G.Persons[static_cast<size_t>(I)];
+    return {P.X, P.Y - G.PersTypes[static_cast<size_t>(P.PersType)].PictureSize.Y / 2};
+}
+
+// A free zone for the wish, -1 none.
+int32_t FreeZoneFor(TGame& G, tZoneTypes Wish) {
+    for (size_t Z = 0; Z < G.Zones.size(); ++Z) {
+        const TZones& Zone = G.Zones[Z];
+        const bool Goods = Zone.Type == ztKabinka || Zone.Type == ztFootWears || Zone.Type == ztHats;
+        if (Zone.Installed && !Zone.Busy && !Zone.Dirty && (Zone.Type == Wish || (Wish == ztAny && Goods))) {
+            return static_cast<int32_t>(Z);
+        }
+    }
+    return -1;
+}
+
+int32_t FreeZones(TGame& G, tZoneTypes Kind) {
+    int32_t Count = 0;
+    for (const TZones& Zone : G.Zones) {
+        Count += Zone.Installed && !Zone.Busy && !Zone.Dirty && Zone.Type == Kind ? 1 : 0;
+    }
+    return Count;
+}
+
+// The cursor that puts the middle of the carried sprite on the point.
+TPoint CarriedOver(TPoint Point) {
+    return {Point.X - 25, Point.Y - 25};
+}
+
+TPoint ZoneMiddle(TGame& G, int32_t Z) {
+    const TRect& R = G.Zones[static_cast<size_t>(Z)].Rect;
+    return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
+}
+
+void ClickAt(TGameHarness& H, TPoint At) {
+    H.Click(At.X, At.Y);
+    H.RunFrames(3);
+}
+
+} // namespace
+
+TEST(PressOnTheData, CustomersCarriedAloneAndAsAGroupAndTheHeroineSent) {
+    SKIP_WITHOUT_DATA();
+    TGameHarness H;
+    ToLevel(H, 4);
+    if (HasFatalFailure()) {
+        return;
+    }
+    TGame& G = H.GameObject();
+    H.RunFrames(60); // the window has opened
+    ASSERT_TRUE(H.ClickControl("WBeforeLevel_BOk"));
+    ASSERT_TRUE(H.RunUntil([&] { return G.State == TGameState::GamePlay && G.SofitTour; }, 1500));
+
+    // One customer carried to a free zone of her wish.
+    ASSERT_TRUE(H.RunUntil([&] { return FreeAtEntrance(G) >= 0; }, 3000));
+    const int32_t First = FreeAtEntrance(G);
+    const tZoneTypes Wish = G.Persons[static_cast<size_t>(First)].WantZone;
+    const int32_t Zone = FreeZoneFor(G, Wish);
+    ASSERT_GE(Zone, 0);
+    ClickAt(H, SpriteMiddle(G, First));
+    EXPECT_EQ(G.DragPers[0], First);
+    H.Click(CarriedOver(ZoneMiddle(G, Zone)).X, CarriedOver(ZoneMiddle(G, Zone)).Y);
+    H.RunFrames(1);
+    EXPECT_EQ(G.DragPers[0], -1);
+    EXPECT_TRUE(G.Persons[static_cast<size_t>(First)].WaitJen);
+    EXPECT_EQ(G.Persons[static_cast<size_t>(First)].ZoneID, G.Zones[static_cast<size_t>(Zone)].ID);
+
+    // The heroine is sent to her by a press on her.
+    ClickAt(H, SpriteMiddle(G, First));
+    EXPECT_TRUE(G.Jen.Walking || !G.JenActionList.empty());
+
+    // Then a group: while no two customers who may go together wait at the entrance,
+    // one who has a free zone is carried there, and the entrance moves on.
+    int32_t Carried = 0;
+    const auto HasGroup = [&] {
+        for (int32_t Kind : {ztKabinka, ztFootWears, ztHats}) {
+            int32_t Count = 0;
+            for (size_t I = 0; I < G.Persons.size(); ++I) {
+                const tZoneTypes W = G.Persons[I].WantZone;
+                Count += IsFree(G, static_cast<int32_t>(I)) && (W == Kind || W == ztAny) ? 1 : 0;
+            }
+            if (Count >= 2 && FreeZones(G, static_cast<tZoneTypes>(Kind)) >= 2) {
+                return true;
+            }
+        }
+        return false;
+    };
+    bool Group = false;
+    for (int32_t Turn = 0; Turn < 60 && !Group; ++Turn) {
+        H.RunFrames(100);
+        Group = HasGroup();
+        if (Group) {
+            break;
+        }
+        for (size_t I = 0; I < G.Persons.size(); ++I) {
+            const int32_t Single = static_cast<int32_t>(I);
+            // Kinds with two free zones are kept for a group.
+            const tZoneTypes Wish = G.Persons[I].WantZone;
+            const int32_t Place = IsFree(G, Single) && FreeZones(G, Wish) == 1 ? FreeZoneFor(G, Wish) : -1;
+            if (Place >= 0) {
+                ClickAt(H, SpriteMiddle(G, Single));
+                ClickAt(H, CarriedOver(ZoneMiddle(G, Place)));
+                break;
+            }
+        }
+    }
+    if (Group) {
+        // The lead is the first free customer with a partner of a fitting wish.
+        int32_t Lead = -1;
+        std::vector<int32_t> Partners;
+        for (size_t I = 0; I < G.Persons.size() && Lead < 0; ++I) {
+            if (!IsFree(G, static_cast<int32_t>(I))) {
+                continue;
+            }
+            Partners.clear();
+            for (size_t J = 0; J < G.Persons.size(); ++J) {
+                const tZoneTypes A = G.Persons[I].WantZone;
+                const tZoneTypes B =
+                    Partners.empty() ? ztAny : G.Persons[static_cast<size_t>(Partners[0])].WantZone;
+                if (J != I && IsFree(G, static_cast<int32_t>(J)) && Partners.size() < 2 &&
+                    Fits(A, B, Partners.empty(), G.Persons[J].WantZone)) {
+                    Partners.push_back(static_cast<int32_t>(J));
+                }
+            }
+            if (!Partners.empty()) {
+                Lead = static_cast<int32_t>(I);
+            }
+        }
+        ASSERT_GE(Lead, 0);
+        ClickAt(H, SpriteMiddle(G, Lead));
+        for (int32_t Partner : Partners) {
+            ClickAt(H, CarriedOver(SpriteMiddle(G, Partner)));
+        }
+        for (int32_t Slot : G.DragPers) {
+            Carried += Slot >= 0;
+        }
+        EXPECT_EQ(Carried, 1 + static_cast<int32_t>(Partners.size()));
+        tZoneTypes GroupWish = G.Persons[static_cast<size_t>(Lead)].WantZone;
+        if (GroupWish == ztAny) {
+            GroupWish = G.DragZoneType;
+        }
+        const int32_t Target = FreeZoneFor(G, GroupWish);
+        if (Target >= 0) {
+            const TPoint Over = CarriedOver(ZoneMiddle(G, Target));
+            TInputEvent Move;
+            Move.Kind = TInputKind::MouseMove;
+            Move.X = Over.X;
+            Move.Y = Over.Y;
+            H.At(-1, Move);
+            H.RunFrames(5);
+            EXPECT_TRUE(H.SaveFrame("Level_CarryGroup"));
+            const bool SecondZone = G.GetZoneNear(Target, -1) >= 0;
+            ClickAt(H, Over);
+            EXPECT_EQ(G.DragPers[0], -1);
+            EXPECT_EQ(G.AwardCombo2 + G.AwardCombo3, SecondZone ? 1 : 0);
+        }
+    }
+    H.RunFrames(30);
+    EXPECT_TRUE(H.SaveFrame("Level_Carry"));
+    EXPECT_FALSE(H.LogContains("TGame.LeftMouseDownInGame"));
+    EXPECT_FALSE(H.LogContains("TGame.LeftUpInGame"));
+}
