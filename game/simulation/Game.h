@@ -618,12 +618,6 @@ public:
     int32_t ZoneDarkness(const TZones& Zone, bool First) const;
     // The discount tokens still flying to the discount place.
     int32_t FlyingDiscounts() const;
-    // Functions of the presses in play that the drawing asks.
-    bool CanClickOnPerson(const tPersonArr& PersonList, const tZonesArr& ZoneList, int32_t Index);
-    bool CanTakePerson(int32_t Index);
-    bool CanDropPerson(int32_t ZoneIndex, int32_t PersonIndex, const tZonesArr& ZoneList,
-                       const tPersonArr& PersonList);
-    int32_t GetZoneNear(int32_t ZoneIndex, int32_t Exclude);
 
     // ---- Playing a level: presses, carrying and dropping ----
     void MouseMoveInGame();
