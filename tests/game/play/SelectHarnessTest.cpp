@@ -102,8 +102,8 @@ TEST(SelectOnTheData, TheOutfitWindowIsTurnedAndConfirmedAndTheInvoiceCountsUp) 
     // the plain window opening stands in for it, so the window takes its clicks.
     TZorSurfaceEngine& Surfaces = *H.Form().SurfaceEngine;
     if (Surfaces.GetEffectIndex("efOpen2.xml") < 0) {
-        Surfaces.LoadEffectFromFile("efOpen2.xml",
-                                    TGameHarness::ProgramFolder() + "../GameFolder/Data/Effects/efWindowOpen.xml");
+        Surfaces.LoadEffectFromFile("efOpen2.xml", TGameHarness::ProgramFolder() +
+                                                       "../GameFolder/Data/Effects/efWindowOpen.xml");
     }
 
     // The level is won: the invoice counts its figures up.

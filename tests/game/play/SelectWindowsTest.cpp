@@ -1,6 +1,7 @@
 #include "engine/graphics/ZorFXBase.h"
 #include "engine/graphics/ZorFXParticles.h"
 #include "game/play/SelectRig.h"
+#include "game/shell/ZorSettings.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -336,5 +337,35 @@ TEST(SelectWindows, TheWindowFliesOutOfTheZoneAlongItsPath) {
             EXPECT_EQ(Start.X, Opening ? X0 : 0.0f);
             EXPECT_EQ(Start.Y, Opening ? Y0 : 0.0f);
         }
+    }
+}
+
+TEST(SelectWindows, TheShopLivesOnBehindTheWindowAndTheFirstLevelsClockStands) {
+    for (const int32_t Day : {0, 3}) {
+        SCOPED_TRACE(Day);
+        TSelectRig Rig;
+        Rig.StartAndConfirm(3);
+        Rig.G().Persons.clear();
+        TGame& G = Rig.G();
+        Rig.Open("Girl", ztKabinka);
+        G.Player.CurrentLevel = Day;
+        G.LevelTimeLeft = 12345;
+        Rig.Frame(100);
+        EXPECT_EQ(G.State, TGameState::Select);
+        if (Day == 0) {
+            EXPECT_EQ(G.LevelTimeLeft, 12345);
+        } else {
+            EXPECT_EQ(G.LevelTimeLeft, G.LevelStartTime + G.Level.LevelTime * 1000 - Rig.Form().CurrentTime);
+        }
+        // F4 moves the level on only under the debug code.
+        const int64_t Start = G.LevelStartTime;
+        LastKey = 115;
+        Rig.Form().DebugMode = 0;
+        Rig.Form()._KeyDown_Select();
+        EXPECT_EQ(G.LevelStartTime, Start);
+        Rig.Form().DebugMode = ZorSettings().DebugCode;
+        Rig.Form()._KeyDown_Select();
+        EXPECT_EQ(G.LevelStartTime, Start - 10000);
+        Rig.Form().DebugMode = 0;
     }
 }
