@@ -187,6 +187,22 @@ public:
 
     // ---- Playing a level: choice windows and the level invoice ----
     void RegisterSelectRoutines(TZorHandlerTable& Table);
+    void WSelectOutfits_LLeft1_MouseUp();
+    void WSelectOutfits_LRight1_MouseUp();
+    void WSelectOutfits_LLeft2_MouseUp();
+    void WSelectOutfits_LRight2_MouseUp();
+    void WSelectHat_LLeft1_MouseUp();
+    void WSelectHat_LRight1_MouseUp();
+    void WSelectOutfits_BOk_MouseUp();
+    void WSelectHat_BOk_MouseUp();
+    void _DrawMemorySurface_Select();
+    void _TickTimer_Select();
+    void _MouseWheel_Select();
+    void _KeyDown_Select();
+    void _MouseDown_Select();
+    void _DrawMemorySurface_Complete();
+    void WLevelComplete_BOk_MouseUp();
+    void WLevelComplete_BQuit_MouseUp();
 
     // ---- The episode map and the awards room ----
     void RegisterMapRoutines(TZorHandlerTable& Table);

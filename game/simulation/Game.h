@@ -634,6 +634,17 @@ public:
     bool CanDropPerson(int32_t Zone, int32_t Person, const tZonesArr& ZoneList, const tPersonArr& PersonList);
 
     // ---- Playing a level: choice windows and the level invoice ----
+    // The choice window of a customer in a zone, over the given lists (the level's or the demo's).
+    void ShowSelectIn(tPersonArr& PersonList, tZonesArr& ZoneList, int32_t PersIndex, int32_t ZoneIndex);
+    void GeneratePersSelect(tPerson& Person, int32_t Entry);
+    // Shows the current offers of the open window and rates them; the level's or the demo's lists.
+    void ChangeSelectKostums(tPersonArr& PersonList, tZonesArr& ZoneList);
+    void ChangeSelectKostums();
+    // True when a choice window is open over a customer and a zone of the lists in use.
+    bool ChoiceOpen() const;
+    // The OK buttons of the outfit and the hat windows, and the footwear or bags order.
+    void ConfirmChoice(bool HatWindow);
+    void ConfirmFootwear();
 
     // ---- The episode map, invoices' awards and the awards room ----
 
@@ -849,6 +860,12 @@ public:
     std::array<int64_t, 3> DragStart{};
 
     // ---- Fields of playing a level: choice windows and the level invoice ----
+    // When the open choice window opened (its customer gets that time back) and the rating
+    // of what it shows now: 10 the wish, 5, 3 or 0. One window is open at a time.
+    int64_t SelectOpenStart = 0;
+    int32_t ChoiceRating = 0;
+    // Set once the open invoice's OK has booked the level.
+    bool InvoiceBooked = false;
 
     // ---- Fields of the episode map and the awards ----
 

@@ -75,26 +75,22 @@ private:
         }
     }
 
-    // The choice window's confirmation: the service is billed and the customer steps in.
+    // The choice window is confirmed on the offer it opened with; a footwear or bags order
+    // is placed by the level itself.
     void ConfirmChoice(TGame& G) {
-        if (G.SelectPers < 0 || G.SelectTime > 0 || static_cast<size_t>(G.SelectPers) >= G.Persons.size()) {
-            return;
+        if (G.State == TGameState::Select && G.SelectPers >= 0 && G.SelectZone >= 0 &&
+            static_cast<size_t>(G.SelectZone) < G.Zones.size()) {
+            if (G.Zones[static_cast<size_t>(G.SelectZone)].Type == ztKabinka) {
+                Rig.Form().WSelectOutfits_BOk_MouseUp();
+            } else {
+                Rig.Form().WSelectHat_BOk_MouseUp();
+            }
+            ++Windows;
         }
-        tPerson& Person = G.Persons[static_cast<size_t>(G.SelectPers)];
-        TZones& Zone = G.Zones[static_cast<size_t>(G.SelectZone)];
-        Person.Bill += Zone.Money;
-        const bool Foot = Zone.Type == ztFootWears || Zone.Type == ztBags;
-        Person.Orders.push_back(Zone.Type == ztKabinka ? ztKabinka : Foot ? ztFootWears : ztHats);
-        Person.WaitJen = false;
-        Person.InZone = true;
-        G.MovePers(Person, Zone.PosPers, Zone.PosPersIn, Person.ZoneID, G.InPoints, G.InLines, 1, 6, {});
-        G.SelectPers = -1;
-        if (!G.JenActionList.empty()) {
-            G.ActionJen(G.JenActionList.front().ZoneIndex);
-        }
-        ++Served;
+        Served = Windows + G.Player.SelectStat[3][1];
     }
 
+    int32_t Windows = 0;
     TLevelRig& Rig;
 };
 

@@ -1,0 +1,138 @@
+#include "game/GameHarness.h"
+
+#include "engine/graphics/ZorSurfaceEngine.h"
+#include "engine/interface/ZorInterfaceEngine.h"
+#include "game/simulation/Game.h"
+#include "game/simulation/GameLevelServices.h"
+
+#include <gtest/gtest.h>
+
+// A level of the sample data with a choice window turned and confirmed, and its invoice
+// counted up; frames saved under build/golden/ for a player's eye.
+
+namespace {
+
+std::string TopName(const TGameHarness& H) {
+    const TZorForm* Top = H.Windows().GetTopModal();
+    return Top ? Top->Name() : std::string();
+}
+
+bool InDialog(const TGameHarness& H) {
+    const TGameState State = H.GameObject().State;
+    return State == TGameState::Dialog || State == TGameState::AfterDialog;
+}
+
+// From the start through a new name and the story to Thursday of the first shop, its
+// window confirmed.
+void ToThursday(TGameHarness& H) {
+    H.Start();
+    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WYourName"; }, 1400));
+    H.RunFrames(40);
+    ASSERT_TRUE(H.ClickControl("WYourName_EYourName"));
+    H.RunFrames(5);
+    H.Type("Anna");
+    H.RunFrames(5);
+    ASSERT_TRUE(H.ClickControl("WYourName_BOk"));
+    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WTitle"; }, 200));
+    H.RunFrames(30);
+    ASSERT_TRUE(H.ClickControl("WTitle_BPlay"));
+    ASSERT_TRUE(H.RunUntil([&] { return InDialog(H); }, 100));
+    H.RunFrames(60);
+    ASSERT_TRUE(H.ClickControl("WGame_BSkip"));
+    ASSERT_TRUE(H.RunUntil([&] { return !InDialog(H); }, 100));
+    TGame& G = H.GameObject();
+    H.Windows().HideModalList();
+    H.Windows().ShowModal("WGame");
+    G.Player.CurrentEpisod = 1;
+    G.Player.CurrentLevel = 3;
+    G.Player.Upgrades = G.StartZones;
+    ASSERT_TRUE(G.LoadLevel(3));
+    G.StartLevel();
+    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WBeforeLevel"; }, 100));
+    H.RunFrames(30);
+    ASSERT_TRUE(H.ClickControl("WBeforeLevel_BOk"));
+    ASSERT_TRUE(H.RunUntil([&] { return !G.ShopClosed && G.Persons.size() >= 2; }, 3000));
+}
+
+} // namespace
+
+TEST(SelectOnTheData, TheOutfitWindowIsTurnedAndConfirmedAndTheInvoiceCountsUp) {
+    SKIP_WITHOUT_DATA();
+    TGameHarness H;
+    ToThursday(H);
+    if (HasFatalFailure()) {
+        return;
+    }
+    TGame& G = H.GameObject();
+
+    // A customer waits in front of a fitting room and the heroine has come to her.
+    const int32_t Zone = LevelServices::FirstZone(G.Zones, ztKabinka);
+    ASSERT_GE(Zone, 0);
+    tPerson Customer;
+    Customer.PersType = G.FindPersTypeByName("Girl");
+    Customer.Picture = G.PersTypes[static_cast<size_t>(Customer.PersType)].Picture;
+    Customer.PictureSize = G.PersTypes[static_cast<size_t>(Customer.PersType)].PictureSize;
+    Customer.Graph = 1;
+    Customer.AllTime = G.PersTypes[static_cast<size_t>(Customer.PersType)].AllTime;
+    Customer.TimeStart = H.Form().CurrentTime;
+    Customer.WantZone = ztKabinka;
+    Customer.WaitJen = true;
+    Customer.ZoneID = G.Zones[static_cast<size_t>(Zone)].ID;
+    const TPoint Place = G.InPoints.at(static_cast<size_t>(G.Zones[static_cast<size_t>(Zone)].PosPers));
+    Customer.X = Place.X;
+    Customer.Y = Place.Y;
+    Customer.PointIndex = G.Zones[static_cast<size_t>(Zone)].PosPers;
+    G.Persons.push_back(Customer);
+    G.SelectPers = static_cast<int32_t>(G.Persons.size()) - 1;
+    G.SelectZone = Zone;
+    G.ShowSelect(G.SelectPers, Zone);
+    EXPECT_EQ(G.State, TGameState::Select);
+    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WSelectOutfits"; }, 50));
+    H.RunFrames(30);
+    ASSERT_TRUE(H.ClickControl("WSelectOutfits_LRight1"));
+    H.RunFrames(10);
+    EXPECT_TRUE(H.SaveFrame("Level_Select"));
+    ASSERT_TRUE(H.ClickControl("WSelectOutfits_BOk"));
+    H.RunFrames(30);
+    EXPECT_EQ(G.State, TGameState::GamePlay);
+    EXPECT_EQ(G.Player.OutfitChoices.size(), 1u);
+    EXPECT_NE(TopName(H), "WSelectOutfits");
+
+    // The invoice opens with the shop's own window effect; where that data is not there yet
+    // the plain window opening stands in for it, so the window takes its clicks.
+    TZorSurfaceEngine& Surfaces = *H.Form().SurfaceEngine;
+    if (Surfaces.GetEffectIndex("efOpen2.xml") < 0) {
+        Surfaces.LoadEffectFromFile("efOpen2.xml", TGameHarness::ProgramFolder() +
+                                                       "../GameFolder/Data/Effects/efWindowOpen.xml");
+    }
+
+    // The level is won: the invoice counts its figures up.
+    G.Player.Revenue = G.Level.ExGoal + 10;
+    G.Player.HappyCount = 6;
+    G.Player.PleasedCount = 3;
+    G.Player.SullenCount = 1;
+    G.Player.GoneCount = 1;
+    G.AwardAllHappy = -1;
+    G.AwardAllVeryHappy = -1;
+    G.AwardCombo2 = 1;
+    G.CreateCompleteLevelEvent();
+    EXPECT_EQ(G.State, TGameState::Complete);
+    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WLevelComplete"; }, 50));
+    // The invoice's effects run on the list the state's tick moves on.
+    for (int Frame = 0; Frame < 200; ++Frame) {
+        H.RunFrames(1);
+        Surfaces.UpdateEffectList("Coins", static_cast<uint32_t>(H.Form().CurrentTime));
+    }
+    EXPECT_EQ(H.Windows().GetObjectValue("WLevelComplete_LHappyCount", "Caption").AsString(), "6");
+    EXPECT_EQ(H.Windows().GetObjectValue("WLevelComplete_LMoneyCount", "Caption").AsString(),
+              std::to_string(G.Player.Revenue));
+    EXPECT_TRUE(H.SaveFrame("Level_Invoice"));
+    const int32_t Coins = G.Player.TotalCoins;
+    ASSERT_TRUE(H.ClickControl("WLevelComplete_BOk"));
+    H.RunFrames(20);
+    EXPECT_EQ(G.Player.CurrentLevel, 4);
+    EXPECT_EQ(G.Player.TotalCoins, Coins + G.Player.Revenue);
+    EXPECT_FALSE(H.LogContains("TGame.ShowSelect"));
+    EXPECT_FALSE(H.LogContains("TGame.CreateCompleteLevelEvent"));
+    EXPECT_FALSE(H.LogContains("WLevelComplete_BOk_MouseUp"));
+}
