@@ -5,7 +5,6 @@
 void TZorGameEngine::TickInterfaceElement(int64_t Time) {} // filled by the count-up labels' work
 void TZorGameEngine::InitGameParams() {}                   // filled by the level editor's work
 
-void TZorGameEngine::WMap_BPlay_MouseUp() {}              // filled by the episode map's work
 void TZorGameEngine::WSelectFoot_BOk_MouseUp() {}         // filled by the choice windows' work
 void TZorGameEngine::WGameMenu_BInstructions_MouseUp() {} // filled by the demos' work
 
@@ -15,10 +14,8 @@ void TZorGameEngine::AddTickElement(const std::string& LabelName, int32_t StartV
                                     const std::string& EndSound, const TIntegers& ShowObjects, bool AsTime) {
 } // filled by the count-up labels' work
 void TZorGameEngine::StopTickInterfaceElement() {} // filled by the count-up labels' work
-void TZorGameEngine::WMap_BPrizesRoom_MouseUp() {} // filled by the awards room's work
 
 void TZorGameEngine::RegisterLaterRoutines(TZorHandlerTable& Table) {
-    Table.Add("WMap_BPlay_MouseUp", this, &TZorGameEngine::WMap_BPlay_MouseUp);
     Table.Add("WSelectFoot_BOk_MouseUp", this, &TZorGameEngine::WSelectFoot_BOk_MouseUp);
     Table.Add("WGameMenu_BInstructions_MouseUp", this, &TZorGameEngine::WGameMenu_BInstructions_MouseUp);
 }
