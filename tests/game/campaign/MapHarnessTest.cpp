@@ -57,6 +57,13 @@ TEST(MapOnTheData, ContinueToTheMapScrollItAndHoverAFinishedShop) {
     SKIP_WITHOUT_DATA();
     TGameHarness H;
     ToTheTitleWithACampaign(H);
+    EXPECT_TRUE(H.SaveFrame("TitleAwardsButton"));
+    // The awards room from the title, and back.
+    ASSERT_TRUE(H.ClickControl("WTitle_BPrizes"));
+    ASSERT_TRUE(WaitFor(H, "WDecorations"));
+    ASSERT_TRUE(H.ClickControl("WDecorations_BContinue"));
+    ASSERT_TRUE(WaitFor(H, "WTitle"));
+    EXPECT_EQ(H.GameObject().State, TGameState::Title);
     ASSERT_TRUE(H.ClickControl("WTitle_BPlay"));
     ASSERT_TRUE(WaitFor(H, "WContinue"));
     ASSERT_TRUE(H.ClickControl("WContinue_BPlaySaved"));
