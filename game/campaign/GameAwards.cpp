@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 // The awards of a level: the invoice lights its award labels once their fly-in effects
@@ -62,11 +63,18 @@ bool AwardWon(const TGame& G, int N) {
     }
 }
 
+// The form's engines; a form without them fails the guarded operation that asked.
 TZorSurfaceEngine& Surfaces() {
+    if (!ZorGameEngine || !ZorGameEngine->SurfaceEngine) {
+        throw std::runtime_error("no surface engine");
+    }
     return *ZorGameEngine->SurfaceEngine;
 }
 
 TZorInterfaceEngine& Windows() {
+    if (!ZorGameEngine || !ZorGameEngine->InterfaceEngine) {
+        throw std::runtime_error("no interface engine");
+    }
     return *ZorGameEngine->InterfaceEngine;
 }
 

@@ -9,6 +9,7 @@
 #include "game/simulation/SceneValues.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 // The campaign map: its data file, the building of the map screen, the level points and
 // the arrows that say which way the map still scrolls.
@@ -21,11 +22,18 @@ constexpr int32_t kMaxMapShift = 700;
 constexpr const char* kMapScenery[] = {"efMapStars.xml", "efMapTrees1.xml", "efMapTrees2.xml",
                                        "efMapTrees3.xml", "efMapYachts.xml"};
 
+// The form's engines; a form without them fails the guarded operation that asked.
 TZorSurfaceEngine& Surfaces() {
+    if (!ZorGameEngine || !ZorGameEngine->SurfaceEngine) {
+        throw std::runtime_error("no surface engine");
+    }
     return *ZorGameEngine->SurfaceEngine;
 }
 
 TZorInterfaceEngine& Windows() {
+    if (!ZorGameEngine || !ZorGameEngine->InterfaceEngine) {
+        throw std::runtime_error("no interface engine");
+    }
     return *ZorGameEngine->InterfaceEngine;
 }
 
@@ -44,6 +52,9 @@ void AddMapEffect(const std::string& Name, const std::string& Template, int32_t 
 } // namespace
 
 void TGame::LoadMapPoints(const std::string& FileName) {
+    if (!ZorGameEngine) {
+        return;
+    }
     LoadMapPoints(FileName, ZorGameEngine->ProgramFolder + "..\\GameFolder\\" + "\\Data\\XMLS\\");
 }
 
@@ -134,9 +145,9 @@ std::string TGame::MapPointPicture(int32_t Shop, int32_t Level) const {
 
 void TGame::ShowMap(bool ShowFinalAdvice, bool CenterOnCurrent) {
     try {
-        TZorGameEngine& Form = *ZorGameEngine;
         TZorSurfaceEngine& S = Surfaces();
         TZorInterfaceEngine& W = Windows();
+        TZorGameEngine& Form = *ZorGameEngine;
         W.SetObjectProperty("WMap_BPlay", "Visible", Player.CurrentEpisod <= 7 ? "true" : "false");
         UltimateMode = false;
         FinalAdviceStep = 0;
