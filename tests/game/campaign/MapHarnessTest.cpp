@@ -126,3 +126,20 @@ TEST(MapOnTheData, TheStoryOfTheSecondShopLeadsToItsMap) {
     EXPECT_TRUE(H.SaveFrame("Story2Map"));
     EXPECT_FALSE(H.LogContains("Dialog_Story_2.xml"));
 }
+
+TEST(MapOnTheData, AfterTheLastShopTheHeroinesClosingAdviceStandsOverTheMap) {
+    SKIP_WITHOUT_DATA();
+    TGameHarness H;
+    ToTheTitleWithACampaign(H);
+    TGame& G = H.GameObject();
+    G.Player.CurrentEpisod = 8;
+    G.Player.CurrentLevel = 0;
+    G.ShowJenInMap = true;
+    G.ShowMap(true, true);
+    H.RunFrames(80);
+    EXPECT_EQ(G.FinalAdviceStep, 1);
+    EXPECT_EQ(H.Windows().GetObjectValue("WMap_BPlay", "Visible").AsString(), "False");
+    EXPECT_TRUE(H.SaveFrame("MapAfterLastShop"));
+    EXPECT_FALSE(H.LogContains("TGame.ShowMap"));
+    EXPECT_FALSE(H.LogContains("TGame.ShowHints"));
+}
