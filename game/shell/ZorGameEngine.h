@@ -206,6 +206,35 @@ public:
 
     // ---- The episode map and the awards room ----
     void RegisterMapRoutines(TZorHandlerTable& Table);
+    void WMap_BLeft_MouseDown();
+    void WMap_BRight_MouseDown();
+    void WMap_BLeft_MouseUp();
+    void WMap_BRight_MouseUp();
+    void WBeforeMap_BPlay_MouseUp();
+    void WBeforeMap_BNext_MouseUp();
+    void _DrawMemorySurface_Map();
+    void _TickTimer_Map();
+    void _MouseDown_Map();
+    void _MouseWheel_Map();
+    void _TickTimer_Complete();
+    void _MouseDown_Complete();
+    void _KeyDown_Complete();
+    void WLevelComplete_BDecorations_MouseUp();
+    void WLevelComplete_LAllHappy_MouseUp();
+    void WLevelComplete_LAllVeryHappy_MouseUp();
+    void WLevelComplete_LCombo2_MouseUp();
+    void WLevelComplete_LCombo3_MouseUp();
+    void WLevelComplete_LDoubleGoal_MouseUp();
+    void WLevelComplete_L5Items_MouseUp();
+    void WGameMenu_BDecorations_MouseUp();
+    void WTitle_BPrizes_MouseUp();
+    void WDecorations_BContinue_MouseUp();
+    void WUltimateInvoice_BOK_MouseUp();
+    // The scroll speed of the map: about 200 pixels a second at the average frame rate.
+    static int32_t MapScrollSpeed(double AverageFps);
+    void RegisterAwardsRoutines(TZorHandlerTable& Table);
+    // The frame (0..7) of the heroine's figure on the map at time Now and speed Speed.
+    static int32_t MapFigureFrame(int64_t Now, int32_t Speed);
 
     // ---- The upgrade shop and the skills room ----
     void RegisterShopRoutines(TZorHandlerTable& Table);

@@ -168,7 +168,7 @@ void TZorGameEngine::WContinue_BPlaySaved_MouseUp() {
                          ProgramFolder + "..\\GameFolder\\" + "\\Data\\XMLS\\");
         Game->ShowJenInMap = 1;
         InterfaceEngine->SetObjectProperty("WMap_TFStory", "Visible", "True");
-        Game->ShowMap();
+        Game->ShowMap(false, true);
     } catch (const std::exception&) {
         LogError("TZorGameEngine.WContinue_BPlaySaved_MouseUp");
     }
@@ -206,7 +206,7 @@ void TZorGameEngine::WTitle_BUltimateMode_MouseUp() {
     try {
         Game->ShowJenInMap = 0;
         InterfaceEngine->SetObjectProperty("WMap_TFUltimate", "Visible", "True");
-        Game->ShowMap();
+        Game->ShowMap(false, true);
     } catch (const std::exception&) {
         LogError("TZorGameEngine.WTitle_BUltimateMode_MouseUp");
     }

@@ -466,6 +466,13 @@ struct TTickElement {
 
 // ---- Records of the episode map, the upgrade shop and the skills room ----
 
+// An effect shown on the map once its shop is finished: the template's name, which is
+// also the running effect's name.
+struct TMapEffect {
+    std::string FileName;
+    TPoint Pos; // read and kept; the effect's own file places it
+};
+
 // ---- Records of the VIP round ----
 
 class TGame {
@@ -647,6 +654,23 @@ public:
     void ConfirmFootwear();
 
     // ---- The episode map, invoices' awards and the awards room ----
+    void LoadMapPoints(const std::string& FileName, const std::string& Folder);
+    void DrawMapPoint(const std::string& Surface);
+    void ChangeVisibleArrowInMap();
+    // The shops whose ultimate round the map offers: those before the current one, all
+    // seven once the campaign was won.
+    int32_t UltimateShopsOnMap() const;
+    // The level point of shop Shop at Level, false when the map data has none.
+    bool FindMapPoint(int32_t Shop, int32_t Level, TPoint& Point) const;
+    // The profile's "Levels" entry of shop Shop at Level; 0 when the profile lacks it.
+    int32_t ExpertLevelDone(int32_t Shop, int32_t Level) const;
+    // The picture of the level point of shop Shop at Level: open, done or done as an expert.
+    std::string MapPointPicture(int32_t Shop, int32_t Level) const;
+    void FillDecorations();
+    void DrawGraphInvoice(const std::string& Surface);
+    void DrawSurfInvoice(const std::string& Surface);
+    // Writes the scene file back with the invoice's label places (filled by the level editor's work).
+    void SaveEpisod(const std::string& FileName, const std::string& Folder);
 
     // ---- The upgrade shop and the skills room ----
 
@@ -684,10 +708,10 @@ public:
     int32_t AwardDoubleGoal = 0;
     int32_t Award5Items = 0;
     bool InvoiceStopped = false;
-    TIndexedArray<TPoint, 1, 7> MapPoints;
+    TIndexedArray<TPoints, 1, 7> MapPoints;
     TIndexedArray<TRect, 1, 7> RectOnMap;
     TIndexedArray<TPoint, 1, 7> HintOnMap;
-    TIndexedArray<std::string, 1, 7> MapCompleteEffects;
+    TIndexedArray<std::vector<TMapEffect>, 1, 7> MapCompleteEffects;
     int32_t MapShift = 0;
     int32_t MapShiftSpeed = 0;
     int32_t MapShiftTime = 0;
@@ -868,6 +892,10 @@ public:
     bool InvoiceBooked = false;
 
     // ---- Fields of the episode map and the awards ----
+    // The heroine's figure on the map: "Dadiz_D<n>_map.png", n = 1..8, with their sizes.
+    TIndexedArray<TAnimeFrame, 1, 8> JenMapFrames;
+    int32_t JenMapSpeed = 50;
+    TRect MapPlayRect; // on screen; a press there plays the level
 
     // ---- Fields of the upgrade shop and the skills room ----
 
