@@ -268,10 +268,20 @@ TEST_F(CampaignData, EveryShopKeepsTheConventionsOfTheFloorPlan) {
             EXPECT_TRUE(Upgrade->Buy) << "upgrade " << ID;
             EXPECT_GT(Upgrade->Cost, 0) << "upgrade " << ID;
         }
+        // The ultimate rounds each bring one new station, round after round without a gap:
+        // the game ends at the first round that brings none.
         int32_t Ultimate = 0;
+        std::set<int32_t> Rounds;
         for (const TZones& Z : Game->Zones) {
-            Ultimate += Z.UU > 0 ? 1 : 0;
+            if (Z.UU > 0) {
+                ++Ultimate;
+                EXPECT_TRUE(Rounds.insert(Z.UU).second) << "two zones come in round " << Z.UU;
+                EXPECT_EQ(std::count(Game->StartZones.begin(), Game->StartZones.end(), Z.ID), 0)
+                    << "zone " << Z.ID << " is there from the start and comes again in round " << Z.UU;
+            }
         }
+        EXPECT_TRUE(Rounds.empty() || *Rounds.rbegin() == static_cast<int32_t>(Rounds.size()))
+            << "the rounds of new stations have a gap";
         if (FirstShopPending && Ultimate == 0) {
             Pending += "Scene1.xml: no zone comes in the ultimate rounds. ";
         } else {
