@@ -25,15 +25,16 @@ TEST_F(SampleDataTest, LoadsWithoutComplaint) {
 
     const char* const Types[] = {"Dadiz", "Girl",     "Men",       "Girl2",
                                  "OldW",  "Charlady", "CharladyO", "CharladyOO"};
-    ASSERT_EQ(Game->PersTypes.size(), 8u);
+    // The first shop's types come first; the later shops' customers follow them.
+    ASSERT_GE(Game->PersTypes.size(), 8u);
     for (size_t I = 0; I < 8; ++I) {
         EXPECT_EQ(Game->PersTypes[I].ID, Types[I]);
     }
-    EXPECT_EQ(Game->Kostums.size(), 6u);
+    EXPECT_GE(Game->Kostums.size(), 6u);
     EXPECT_EQ(Game->ShopGoods[1][1], ztKabinka);
     EXPECT_EQ(Game->ShopGoods[1][2], ztHats);
     EXPECT_EQ(Game->ShopGoods[1][3], ztFootWears);
-    EXPECT_EQ(Game->UltPersTable.size(), 12u);
+    EXPECT_EQ(Game->UltPersTable.size(), 21u);
     EXPECT_EQ(Game->UltimateGoals.size(), 21u);
     EXPECT_EQ(Game->SofitPos.size(), 4u);
     EXPECT_GE(Game->LevelsSofitPoints.size(), 4u);
