@@ -2,7 +2,7 @@
 
 // Routines of the form that the shell calls and that later mechanics fill.
 
-void TZorGameEngine::InitGameParams() {}                   // filled by the level editor's work
+void TZorGameEngine::InitGameParams() {} // filled by the level editor's work
 
 void TZorGameEngine::WGameMenu_BInstructions_MouseUp() {} // filled by the demos' work
 
