@@ -57,7 +57,7 @@ public:
         Zone.Installed = true;
         Zone.PosPicture = {Rect.Left, Rect.Top};
         Zone.Size = {Rect.Right - Rect.Left, Rect.Bottom - Rect.Top};
-        Zone.PictureFrame = "SparkleFrameDefault.png";
+        Zone.PictureFrame = "CleanSparkle.png";
         return Zone;
     }
 

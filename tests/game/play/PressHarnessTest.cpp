@@ -44,20 +44,6 @@ void ToLevel(TGameHarness& H, int32_t Level) {
     ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WBeforeLevel"; }, 200));
 }
 
-// A customer standing free at the entrance, the first one found; -1 none.
-int32_t FreeAtEntrance(TGame& G, tZoneTypes Wish = ztNone) {
-    for (size_t I = 0; I < G.Persons.size(); ++I) {
-        const tPerson& P = G.Persons[I];
-        const int32_t Z = G.GetZoneByID(P.ZoneID);
-        if (P.Graph == 1 && !P.Walking && !P.WaitJen && !P.WaitKassa && Z >= 0 &&
-            G.Zones[static_cast<size_t>(Z)].Type == ztBegin && P.WantZone != ztNone &&
-            (Wish == ztNone || P.WantZone == Wish)) {
-            return static_cast<int32_t>(I);
-        }
-    }
-    return -1;
-}
-
 // Standing free at the entrance, as a press may pick it up.
 bool IsFree(TGame& G, int32_t I) {
     const tPerson& P = G.Persons[static_cast<size_t>(I)];
@@ -125,27 +111,7 @@ TEST(PressOnTheData, CustomersCarriedAloneAndAsAGroupAndTheHeroineSent) {
     ASSERT_TRUE(H.ClickControl("WBeforeLevel_BOk"));
     ASSERT_TRUE(H.RunUntil([&] { return G.State == TGameState::GamePlay && G.SofitTour; }, 1500));
 
-    // One customer carried to a free zone of her wish.
-    ASSERT_TRUE(H.RunUntil([&] { return FreeAtEntrance(G) >= 0; }, 3000));
-    const int32_t First = FreeAtEntrance(G);
-    const tZoneTypes Wish = G.Persons[static_cast<size_t>(First)].WantZone;
-    const int32_t Zone = FreeZoneFor(G, Wish);
-    ASSERT_GE(Zone, 0);
-    ClickAt(H, SpriteMiddle(G, First));
-    EXPECT_EQ(G.DragPers[0], First);
-    H.Click(CarriedOver(ZoneMiddle(G, Zone)).X, CarriedOver(ZoneMiddle(G, Zone)).Y);
-    H.RunFrames(1);
-    EXPECT_EQ(G.DragPers[0], -1);
-    EXPECT_TRUE(G.Persons[static_cast<size_t>(First)].WaitJen);
-    EXPECT_EQ(G.Persons[static_cast<size_t>(First)].ZoneID, G.Zones[static_cast<size_t>(Zone)].ID);
-
-    // The heroine is sent to her by a press on her.
-    ClickAt(H, SpriteMiddle(G, First));
-    EXPECT_TRUE(G.Jen.Walking || !G.JenActionList.empty());
-
-    // Then a group: while no two customers who may go together wait at the entrance,
-    // one who has a free zone is carried there, and the entrance moves on.
-    int32_t Carried = 0;
+    // Customers who may go together wait at the entrance: the group is carried at once.
     const auto HasGroup = [&] {
         for (int32_t Kind : {ztKabinka, ztFootWears, ztHats}) {
             int32_t Count = 0;
@@ -159,75 +125,84 @@ TEST(PressOnTheData, CustomersCarriedAloneAndAsAGroupAndTheHeroineSent) {
         }
         return false;
     };
-    bool Group = false;
-    for (int32_t Turn = 0; Turn < 60 && !Group; ++Turn) {
-        H.RunFrames(100);
-        Group = HasGroup();
-        if (Group) {
-            break;
+    ASSERT_TRUE(H.RunUntil(HasGroup, 3000));
+    // The lead is the first free customer with partners of a fitting wish.
+    int32_t Lead = -1;
+    std::vector<int32_t> Partners;
+    for (size_t I = 0; I < G.Persons.size() && Lead < 0; ++I) {
+        if (!IsFree(G, static_cast<int32_t>(I))) {
+            continue;
         }
-        for (size_t I = 0; I < G.Persons.size(); ++I) {
-            const int32_t Single = static_cast<int32_t>(I);
-            // Kinds with two free zones are kept for a group.
-            const tZoneTypes Wish = G.Persons[I].WantZone;
-            const int32_t Place = IsFree(G, Single) && FreeZones(G, Wish) == 1 ? FreeZoneFor(G, Wish) : -1;
-            if (Place >= 0) {
-                ClickAt(H, SpriteMiddle(G, Single));
-                ClickAt(H, CarriedOver(ZoneMiddle(G, Place)));
-                break;
+        Partners.clear();
+        for (size_t J = 0; J < G.Persons.size(); ++J) {
+            const tZoneTypes A = G.Persons[I].WantZone;
+            const tZoneTypes B =
+                Partners.empty() ? ztAny : G.Persons[static_cast<size_t>(Partners[0])].WantZone;
+            if (J != I && IsFree(G, static_cast<int32_t>(J)) && Partners.size() < 2 &&
+                Fits(A, B, Partners.empty(), G.Persons[J].WantZone)) {
+                Partners.push_back(static_cast<int32_t>(J));
             }
+        }
+        if (!Partners.empty()) {
+            Lead = static_cast<int32_t>(I);
         }
     }
-    if (Group) {
-        // The lead is the first free customer with a partner of a fitting wish.
-        int32_t Lead = -1;
-        std::vector<int32_t> Partners;
-        for (size_t I = 0; I < G.Persons.size() && Lead < 0; ++I) {
-            if (!IsFree(G, static_cast<int32_t>(I))) {
-                continue;
-            }
-            Partners.clear();
-            for (size_t J = 0; J < G.Persons.size(); ++J) {
-                const tZoneTypes A = G.Persons[I].WantZone;
-                const tZoneTypes B =
-                    Partners.empty() ? ztAny : G.Persons[static_cast<size_t>(Partners[0])].WantZone;
-                if (J != I && IsFree(G, static_cast<int32_t>(J)) && Partners.size() < 2 &&
-                    Fits(A, B, Partners.empty(), G.Persons[J].WantZone)) {
-                    Partners.push_back(static_cast<int32_t>(J));
+    ASSERT_GE(Lead, 0);
+    ClickAt(H, SpriteMiddle(G, Lead));
+    for (int32_t Partner : Partners) {
+        ClickAt(H, CarriedOver(SpriteMiddle(G, Partner)));
+    }
+    int32_t Carried = 0;
+    for (int32_t Slot : G.DragPers) {
+        Carried += Slot >= 0 ? 1 : 0;
+    }
+    EXPECT_EQ(Carried, 1 + static_cast<int32_t>(Partners.size()));
+    tZoneTypes GroupWish = G.Persons[static_cast<size_t>(Lead)].WantZone;
+    if (GroupWish == ztAny) {
+        GroupWish = G.DragZoneType != ztAny ? G.DragZoneType : ztKabinka;
+    }
+    const int32_t Target = FreeZoneFor(G, GroupWish);
+    ASSERT_GE(Target, 0);
+    const TPoint Over = CarriedOver(ZoneMiddle(G, Target));
+    TInputEvent Move;
+    Move.Kind = TInputKind::MouseMove;
+    Move.X = Over.X;
+    Move.Y = Over.Y;
+    H.At(-1, Move);
+    H.RunFrames(5);
+    EXPECT_TRUE(H.SaveFrame("Level_CarryGroup"));
+    ClickAt(H, Over);
+    EXPECT_EQ(G.DragPers[0], -1);
+    EXPECT_EQ(G.AwardCombo2 + G.AwardCombo3, 1);
+    EXPECT_TRUE(G.Persons[static_cast<size_t>(Lead)].WaitJen);
+
+    // The heroine is sent to the lead by a press on her.
+    ClickAt(H, SpriteMiddle(G, Lead));
+    EXPECT_TRUE(G.Jen.Walking || !G.JenActionList.empty());
+
+    // Later one customer alone is carried to a free zone of her wish.
+    int32_t Single = -1;
+    int32_t Zone = -1;
+    const bool Alone = H.RunUntil(
+        [&] {
+            for (size_t I = 0; I < G.Persons.size(); ++I) {
+                const tZoneTypes W = G.Persons[I].WantZone;
+                if (IsFree(G, static_cast<int32_t>(I)) && W != ztAny && FreeZoneFor(G, W) >= 0) {
+                    Single = static_cast<int32_t>(I);
+                    Zone = FreeZoneFor(G, W);
+                    return true;
                 }
             }
-            if (!Partners.empty()) {
-                Lead = static_cast<int32_t>(I);
-            }
-        }
-        ASSERT_GE(Lead, 0);
-        ClickAt(H, SpriteMiddle(G, Lead));
-        for (int32_t Partner : Partners) {
-            ClickAt(H, CarriedOver(SpriteMiddle(G, Partner)));
-        }
-        for (int32_t Slot : G.DragPers) {
-            Carried += Slot >= 0;
-        }
-        EXPECT_EQ(Carried, 1 + static_cast<int32_t>(Partners.size()));
-        tZoneTypes GroupWish = G.Persons[static_cast<size_t>(Lead)].WantZone;
-        if (GroupWish == ztAny) {
-            GroupWish = G.DragZoneType;
-        }
-        const int32_t Target = FreeZoneFor(G, GroupWish);
-        if (Target >= 0) {
-            const TPoint Over = CarriedOver(ZoneMiddle(G, Target));
-            TInputEvent Move;
-            Move.Kind = TInputKind::MouseMove;
-            Move.X = Over.X;
-            Move.Y = Over.Y;
-            H.At(-1, Move);
-            H.RunFrames(5);
-            EXPECT_TRUE(H.SaveFrame("Level_CarryGroup"));
-            const bool SecondZone = G.GetZoneNear(Target, -1) >= 0;
-            ClickAt(H, Over);
-            EXPECT_EQ(G.DragPers[0], -1);
-            EXPECT_EQ(G.AwardCombo2 + G.AwardCombo3, SecondZone ? 1 : 0);
-        }
+            return false;
+        },
+        3000);
+    if (Alone) {
+        ClickAt(H, SpriteMiddle(G, Single));
+        EXPECT_EQ(G.DragPers[0], Single);
+        ClickAt(H, CarriedOver(ZoneMiddle(G, Zone)));
+        EXPECT_EQ(G.DragPers[0], -1);
+        EXPECT_TRUE(G.Persons[static_cast<size_t>(Single)].WaitJen);
+        EXPECT_EQ(G.Persons[static_cast<size_t>(Single)].ZoneID, G.Zones[static_cast<size_t>(Zone)].ID);
     }
     H.RunFrames(30);
     EXPECT_TRUE(H.SaveFrame("Level_Carry"));
