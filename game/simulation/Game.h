@@ -597,6 +597,22 @@ public:
     // ---- The VIP round and VIP outfits ----
 
     // ---- Demos and the level editor ----
+    void StopDemo();
+    void PlayGameDemo();
+    void LoadDemoZones(const std::string& FileName, const std::string& Folder);
+    void LoadDemoPers();
+    void LeftMouseDownInDemo();
+    void LeftMouseUpInDemo();
+    void DrawDemo(const std::string& Surface);
+    void SaveEpisod(const std::string& FileName, const std::string& Folder);
+    // The point list of editor graph Graph (0 heroine, 1 light tour, 2 street, 3 shop
+    // floor), nullptr for any other number.
+    TPoints* EditorGraphPoints(int32_t Graph);
+    // Drawing of the demo scene's persons and zones, made by the drawing works.
+    void DrawPersonsAndZones(const std::string& Surface, tPersonArr& PersonList, tZonesArr& ZoneList);
+    void DrawPersonUnderMouseN(const std::string& Surface, tPersonArr& PersonList, tZonesArr& ZoneList,
+                               int32_t Index, TPoint Offset, int32_t Mode);
+    void DrawZones(const std::string& Surface, tPersonArr& PersonList, tZonesArr& ZoneList, int32_t Index);
 
     // ---- Fields, in the order the game declares them ------------------------------------
     TStringList DemoList;
@@ -807,6 +823,11 @@ public:
     // ---- Fields of the VIP round and VIP outfits ----
 
     // ---- Fields of demos and the level editor ----
+    int64_t DemoPressTime = 0;
+    PicturesArr PicturesDemo;
+    TPoint DoorsPosDemo;
+    // The graph of the editor's selected point (see EditorGraphPoints), -1 none.
+    int32_t EditorGraph = -1;
 
 private:
     // Picture loading and the surfaces made from pictures.

@@ -14,7 +14,6 @@ void TGame::DrawDiscount() {}                                   // filled by the
 void TGame::DrawShadow() {}                                     // filled by the scene drawing's work
 void TGame::DrawPersonUnderMouse() {}                           // filled by the persons' drawing work
 void TGame::DrawProgress() {}                                   // filled by the goals' work
-void TGame::DrawAllPath() {}                                    // filled by the path finding's work
 void TGame::LoadVipKostums(const std::string& FileName) {}      // filled by the VIP round's work
 void TGame::LoadUpgrades(const std::string& FileName) {}        // filled by the upgrade shop's work
 void TGame::LoadSkills(const std::string& FileName) {}          // filled by the skills room's work
@@ -26,7 +25,6 @@ void TGame::ShowSelect(int32_t PersIndex, int32_t ZoneIndex) {} // filled by the
 void TGame::CreateCompleteLevelEvent() {
     State = TGameState::Complete;
 } // filled by the invoice's work
-void TGame::RunDemo(const std::string& FileName) {} // filled by the demos' work
 void TGame::ShowSkillUpgrade() {}                   // filled by the skills room's work
 void TGame::ShowVip() {}                            // filled by the VIP round's work
 void TGame::DrawGraphInvoice() {}                   // filled by the awards' work
