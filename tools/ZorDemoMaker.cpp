@@ -107,9 +107,9 @@ TDemoScene ReadScene(const std::string& Path, const std::map<std::string, TSize>
 
 // A recorded stream in the making: the cursor glides between the places it visits, a
 // move line every 40 ms.
-class TStream {
+class TDemoStream {
 public:
-    explicit TStream(TPoint Start) : Cursor(Start) { Line("MouseMove"); }
+    explicit TDemoStream(TPoint Start) : Cursor(Start) { Line("MouseMove"); }
 
     void Glide(TPoint To, int32_t Ms) {
         const TPoint From = Cursor;
@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
         const TPoint Start{400, 330};
 
         // Two seated customers carried together into the fitting rooms.
-        const auto CarryTwo = [&](TStream& S) {
+        const auto CarryTwo = [&](TDemoStream& S) {
             S.Wait(800);
             S.Glide(Customer(1), 900);
             S.Press();
@@ -217,12 +217,12 @@ int main(int argc, char** argv) {
             S.Glide(Start, 900);
             S.Wait(800);
         };
-        TStream Demo(Start);
+        TDemoStream Demo(Start);
         CarryTwo(Demo);
 
         // The heroine sent to the fitting room and the hat stand; the outfit and the hat
         // chosen in their windows.
-        TStream Demo2(Start);
+        TDemoStream Demo2(Start);
         Demo2.Wait(600);
         Demo2.Click(Zone(6), 900);
         Demo2.Wait(500);
@@ -240,7 +240,7 @@ int main(int argc, char** argv) {
         Demo2.Wait(2500);
 
         // Cleaning the dirty fitting room, then the footwear customers served in turn.
-        TStream Demo3(Start);
+        TDemoStream Demo3(Start);
         Demo3.Wait(600);
         Demo3.Click(Zone(6), 1000);
         Demo3.Wait(500);
@@ -249,12 +249,12 @@ int main(int argc, char** argv) {
         Demo3.Click(Zone(9), 600);
         Demo3.Wait(7000);
 
-        TStream Demo4(Start);
+        TDemoStream Demo4(Start);
         CarryTwo(Demo4);
 
         const std::string Folder = Out + "/GameFolder/Data/XMLS/";
         ForceFolders(Folder);
-        const std::pair<const char*, const TStream*> Files[] = {
+        const std::pair<const char*, const TDemoStream*> Files[] = {
             {"Demo.dat", &Demo}, {"Demo2.dat", &Demo2}, {"Demo3.dat", &Demo3}, {"Demo4.dat", &Demo4}};
         for (const auto& [Name, Stream] : Files) {
             if (!WriteWholeFile(Folder + Name, Stream->Text())) {

@@ -10,8 +10,31 @@
 class TDemoRig : public TLevelRig {
 public:
     TDemoRig() {
-        Windows().LoadFromFile(Source() + "windows/250_Instructions.zw");
+        // The level's windows again, now joined with the instructions and editor fragment.
+        std::string Joined;
+        for (const std::string& Path :
+             {Source() + "windows/000_Defaults.zw", std::string(ZOR_FIXTURES) + "/level/LevelWindows.zw",
+              Source() + "windows/230_Level.zw", Source() + "windows/250_Instructions.zw"}) {
+            const std::string Text = ReadWholeFile(Path).value_or("");
+            const size_t Begin = Joined.empty() ? 0 : Text.find("<o ");
+            const size_t End = Text.rfind("</ZorInterface>");
+            if (Begin != std::string::npos && End != std::string::npos) {
+                Joined += Text.substr(Begin, End - Begin);
+            }
+        }
+        WriteWholeFile(Folder + "Windows.zw", Joined + "</ZorInterface>\r\n");
+        Windows().Clear();
+        Windows().LoadFromFile(Folder + "Windows.zw");
         Form().InitGameParams();
+        // Effects that the demos start but other parts of the game own: the click star
+        // stands in for those not in the data yet.
+        const std::string Star = Source() + "GameFolder/Data/Effects/efClickStar.xml";
+        for (const char* Template :
+             {"efSparkleFrame.xml", "efCombo2.xml", "efPictogramComeToMe.xml", "efPictogramCleaning.xml"}) {
+            if (Surfaces().GetEffectIndex(Template) < 0) {
+                Surfaces().LoadEffectFromFile(Template, Star);
+            }
+        }
     }
 
     std::string DataFolder() const { return Folder + "GameFolder/Data/XMLS/"; }

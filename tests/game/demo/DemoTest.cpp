@@ -23,7 +23,7 @@ const TLineCase LineCases[] = {
     {"<MouseUp x=\"-4\" y=\"5\" time=\"6\" />", TDemoEvent::Release, -4, 5, 6},
     {"<MouseRDown x=\"7\" y=\"8\" time=\"9\" />", TDemoEvent::None, 7, 8, 9},
     {"<MouseLDown/>", TDemoEvent::None, 0, 0, 0},
-    {"<MouseLDown x=\"1\" />", TDemoEvent::None, 1, 0, 0}, // no blank after the name
+    {"<MouseLDownx=\"1\" />", TDemoEvent::None, 1, 0, 0}, // no blank after the name
     {"  junk <MouseMove  x=\"\" time=\"70\"", TDemoEvent::Move, 0, 0, 70},
     {"<MouseMove y=\"9\" />", TDemoEvent::Move, 0, 9, 0},
     {"<MouseMove x=\"1x\" y=\"99999999999\" time=\"", TDemoEvent::Move, 0, 2147483647, 0},
@@ -194,15 +194,6 @@ TEST(DemoPersons, DistinctPictogramsForTheWaitingCustomers) {
 
 class DemoPress : public testing::Test {
 protected:
-    void SetUp() override {
-        const std::string Star = TDemoRig::Source() + "GameFolder/Data/Effects/efClickStar.xml";
-        for (const char* Template :
-             {"efSparkleFrame.xml", "efCombo2.xml", "efPictogramComeToMe.xml", "efPictogramCleaning.xml"}) {
-            if (R.Surfaces().GetEffectIndex(Template) < 0) {
-                R.Surfaces().LoadEffectFromFile(Template, Star);
-            }
-        }
-    }
     TPoint PersonAt(size_t Index) { return TPoint{R.G().PersDemo[Index].X, R.G().PersDemo[Index].Y}; }
     TDemoRig R;
 };
