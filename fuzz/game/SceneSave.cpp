@@ -1,5 +1,7 @@
 // Reads arbitrary bytes as a scene file, saves it through the level editor's writer and
 // reads the saved file back: the walking graphs read back must be those that were saved.
+// The shop floor's waiting points are derived again from the zones when a scene is read,
+// so of that graph only the number of points is compared.
 #include "FuzzFolder.h"
 #include "game/simulation/Game.h"
 #include "platform/os/Files.h"
@@ -23,11 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     Second.LoadEpisod("Saved1.xml", FuzzFolder());
     const TPoints TGame::*Lists[] = {&TGame::JenPoints,  &TGame::JenLines,  &TGame::SofitPoints,
                                      &TGame::SofitLines, &TGame::OutPoints, &TGame::OutLines,
-                                     &TGame::InPoints,   &TGame::InLines};
+                                     &TGame::InLines};
     for (const TPoints TGame::*List : Lists) {
         if (First.*List != Second.*List) {
             std::abort();
         }
+    }
+    if (First.InPoints.size() != Second.InPoints.size()) {
+        std::abort();
     }
     return 0;
 }
