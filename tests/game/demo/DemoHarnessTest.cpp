@@ -63,6 +63,7 @@ TEST(InstructionsOnTheData, EveryDemoPagePlaysToItsRestart) {
     Game.State = TGameState::Menu;
     H.Windows().ShowModal("WGameMenu");
     H.RunFrames(30);
+    EXPECT_TRUE(H.SaveFrame("GameMenuInstructions"));
     ASSERT_TRUE(H.ClickControl("WGameMenu_BInstructions"));
     ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WInstructions"; }, 50));
     EXPECT_EQ(Game.State, TGameState::PlayDemo);

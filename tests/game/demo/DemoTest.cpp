@@ -275,6 +275,41 @@ TEST_F(DemoPress, AReleaseOutsideEveryZoneKeepsTheCustomerHeld) {
     EXPECT_EQ(R.G().DragPersDemo[0], -1);
 }
 
+TEST_F(DemoPress, AFootwearChoiceSeatsTheCustomerAndSendsTheHeroineOn) {
+    R.StartDemo("Demo3.dat");
+    TGame& G = R.G();
+    R.WriteDemo("Demo3.dat", {R.Move(0, 0, 0), R.Move(7, 7, 0), R.Move(8, 8, 900000)});
+    G.RunDemo("Demo3.dat");
+    G.JenActionListDemo.push_back({0, 0, R.DemoZone(9)});
+    G.SelectPersDemo = 0;
+    G.SelectZoneDemo = R.DemoZone(10);
+    G.SelectTimeDemo = R.Form().CurrentTime - 1;
+    DemoMousePos = {-1, -1};
+    R.Form()._TickTimer_PlayDemo();
+    EXPECT_FALSE(G.PersDemo[0].WaitJen);
+    EXPECT_TRUE(G.PersDemo[0].InZone);
+    EXPECT_EQ(G.SelectTimeDemo, -1);
+    EXPECT_EQ(G.State, TGameState::PlayDemo);
+    EXPECT_EQ(DemoMousePos, (TPoint{-1, -1})) << "no line is replayed in that tick";
+    R.Form()._TickTimer_PlayDemo();
+    EXPECT_EQ(DemoMousePos, (TPoint{7, 7}));
+}
+
+TEST_F(DemoPress, APendingChoiceWaitsWhileACustomerIsHeld) {
+    R.StartDemo("Demo2.dat");
+    TGame& G = R.G();
+    G.SelectPersDemo = 0;
+    G.SelectZoneDemo = R.DemoZone(6);
+    G.SelectTimeDemo = R.Form().CurrentTime - 1;
+    G.DragPersDemo[0] = 1;
+    R.Form()._TickTimer_PlayDemo();
+    EXPECT_GT(G.SelectTimeDemo, 0);
+    G.DragPersDemo[0] = -1;
+    R.Form()._TickTimer_PlayDemo();
+    EXPECT_EQ(G.SelectTimeDemo, -1);
+    EXPECT_EQ(G.SelectOpenTimeDemo, R.Form().CurrentTime);
+}
+
 // ---- The window: opening, the page buttons, real clicks and closing ---------------------
 
 TEST(DemoWindow, OpeningFromTheGameMenuStartsTheFirstDemo) {
