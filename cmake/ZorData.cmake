@@ -12,7 +12,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
     file(REMOVE_RECURSE ${DATA_FOLDER})
     file(MAKE_DIRECTORY ${DATA_FOLDER} ${PROGRAM_FOLDER})
     file(COPY ${SOURCE}/GameFolder/ DESTINATION ${DATA_FOLDER})
-    foreach(_part IN ITEMS pictures sound music)
+    foreach(_part IN ITEMS pictures sound music demos)
         if(EXISTS ${GEN}/${_part}/GameFolder)
             file(COPY ${GEN}/${_part}/GameFolder/ DESTINATION ${DATA_FOLDER})
         endif()
@@ -100,6 +100,17 @@ foreach(_kind IN ITEMS Sound Music)
         list(APPEND _generated ${ZOR_DATA_GEN}/${_dir}.stamp)
     endif()
 endforeach()
+
+# ---- The demo files of the instructions window, from the first shop's scene ----------
+set(_demo_inputs ${ZOR_DATA_SOURCE}/GameFolder/Data/XMLS/Scene1.xml ${ZOR_DATA_SOURCE}/art/Shop1Scene.xml
+    ${ZOR_DATA_SOURCE}/art/Shop1Persons.xml)
+add_custom_command(OUTPUT ${ZOR_DATA_GEN}/demos.stamp
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZOR_DATA_GEN}/demos
+    COMMAND ZorDemoMaker --out ${ZOR_DATA_GEN}/demos ${_demo_inputs}
+    COMMAND ${CMAKE_COMMAND} -E touch ${ZOR_DATA_GEN}/demos.stamp
+    DEPENDS ZorDemoMaker ${_demo_inputs}
+    COMMENT "Writing the demo files" VERBATIM)
+list(APPEND _generated ${ZOR_DATA_GEN}/demos.stamp)
 
 # ---- The window file: the fragments joined in name order ------------------------------
 file(GLOB _window_fragments CONFIGURE_DEPENDS ${ZOR_DATA_SOURCE}/windows/*.zw)

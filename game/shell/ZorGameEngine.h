@@ -244,6 +244,36 @@ public:
 
     // ---- Demos, the instructions window and the level editor ----
     void RegisterDemoRoutines(TZorHandlerTable& Table);
+    void WInstructions_BClose_MouseUp();
+    void WInstructions_TFPage6_BNext_MouseUp();
+    void WInstructions_TFPage6_BPrev_MouseUp();
+    void WInstructions_TFPage7_BPrev_MouseUp();
+    void WInstructions_TFPage7_BNext_MouseUp();
+    void WInstructions_TFPage8_BPrev_MouseUp();
+    void WInstructions_TFPage8_BNext_MouseUp();
+    void WInstructions_TFPage9_BPrev_MouseUp();
+    void WInstructions_TFPage9_BNext_MouseUp();
+    void WInstructions_TFPage4_BPrev_MouseUp();
+    void _TickTimer_PlayDemo();
+    void _DrawMemorySurface_PlayDemo();
+    void _MouseDown_PlayDemo();
+    void WGame_BEdit_MouseUp();
+    void WEditor_TFPanel_BQuit_MouseUp();
+    void WEditor_TFPanel_BSave_MouseUp();
+    void WEditor_TFPanel_BUp_MouseUp();
+    void WEditor_TFPanel_BDown_MouseUp();
+    void WEditor_TFPanel_BClear_MouseUp();
+    void WEditor_TFPanel_RBPoints_MouseUp();
+    void WEditor_TFPanel_RBZones_MouseUp();
+    void WEditor_TFPanel_RBPictures_MouseUp();
+    void _DrawMemorySurface_Edit();
+    void _TickTimer_Edit();
+    void _KeyDown_Edit();
+    void _MouseDown_Edit();
+    void _MouseUp_Edit();
+    void _MouseMove_Edit();
+    // The screen rectangle of the editor's panel; presses in it are not editor clicks.
+    TRect EditorPanelRect;
 
     // ---- Routines that later mechanics fill ------------------------------------------------
     void WSelectFoot_BOk_MouseUp();

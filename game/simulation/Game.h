@@ -669,14 +669,23 @@ public:
     void FillDecorations();
     void DrawGraphInvoice(const std::string& Surface);
     void DrawSurfInvoice(const std::string& Surface);
-    // Writes the scene file back with the invoice's label places (filled by the level editor's work).
-    void SaveEpisod(const std::string& FileName, const std::string& Folder);
 
     // ---- The upgrade shop and the skills room ----
 
     // ---- The VIP round and VIP outfits ----
 
     // ---- Demos and the level editor ----
+    void StopDemo();
+    void PlayGameDemo();
+    void LoadDemoZones(const std::string& FileName, const std::string& Folder);
+    void LoadDemoPers();
+    void LeftMouseDownInDemo();
+    void LeftMouseUpInDemo();
+    void DrawDemo(const std::string& Surface);
+    void SaveEpisod(const std::string& FileName, const std::string& Folder);
+    // The point list of editor graph Graph (0 heroine, 1 light tour, 2 street, 3 shop
+    // floor), nullptr for any other number.
+    TPoints* EditorGraphPoints(int32_t Graph);
 
     // ---- Fields, in the order the game declares them ------------------------------------
     TStringList DemoList;
@@ -902,6 +911,11 @@ public:
     // ---- Fields of the VIP round and VIP outfits ----
 
     // ---- Fields of demos and the level editor ----
+    int64_t DemoPressTime = 0;
+    PicturesArr PicturesDemo;
+    TPoint DoorsPosDemo;
+    // The graph of the editor's selected point (see EditorGraphPoints), -1 none.
+    int32_t EditorGraph = -1;
 
 private:
     // Picture loading and the surfaces made from pictures.

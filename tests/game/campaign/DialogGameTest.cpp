@@ -146,8 +146,10 @@ TEST(DialogOnItsData, TheFirstLessonSpeaksOverTheShopAndOpensIt) {
     H.RunFrames(150);
     EXPECT_TRUE(H.SaveFrame("Tutorial"));
     ASSERT_TRUE(PressThrough(H, 60));
-    // The lesson over, the one-time instructions open from the game menu.
-    EXPECT_EQ(Game.State, TGameState::Menu);
+    // The lesson over, the one-time instructions open from the game menu and play their
+    // first demo.
+    EXPECT_EQ(Game.State, TGameState::PlayDemo);
+    EXPECT_EQ(H.Windows().GetTopModal()->Name(), "WInstructions");
     EXPECT_TRUE(Game.InstructionsShown);
     EXPECT_EQ(Game.ReturnState, static_cast<TGameState>(7));
     EXPECT_FALSE(Game.ShopClosed);

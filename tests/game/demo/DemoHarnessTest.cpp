@@ -1,0 +1,154 @@
+#include "game/GameHarness.h"
+
+#include "engine/interface/ZorInterfaceEngine.h"
+#include "game/campaign/GameDemo.h"
+#include "game/shell/ZorSettings.h"
+#include "game/simulation/Game.h"
+#include "game/simulation/GameLevelServices.h"
+#include "platform/os/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+// The instructions window and the level editor on the real sample data, with frames
+// saved for a player's eye under build/golden/.
+
+namespace {
+
+std::string TopName(const TGameHarness& H) {
+    const TZorForm* Top = H.Windows().GetTopModal();
+    return Top ? Top->Name() : std::string();
+}
+
+bool InDialog(const TGameHarness& H) {
+    const TGameState State = H.GameObject().State;
+    return State == TGameState::Dialog || State == TGameState::AfterDialog;
+}
+
+// From the start to the first level's screen: a name, Play, the story skipped.
+void ToTheFirstLevel(TGameHarness& H) {
+    H.Start();
+    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WYourName"; }, 1400));
+    H.RunFrames(40);
+    ASSERT_TRUE(H.ClickControl("WYourName_EYourName"));
+    H.RunFrames(5);
+    H.Type("Anna");
+    H.RunFrames(5);
+    ASSERT_TRUE(H.ClickControl("WYourName_BOk"));
+    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WTitle"; }, 200));
+    H.RunFrames(30);
+    ASSERT_TRUE(H.ClickControl("WTitle_BPlay"));
+    ASSERT_TRUE(H.RunUntil([&] { return InDialog(H); }, 100));
+    H.RunFrames(60);
+    ASSERT_TRUE(H.ClickControl("WGame_BSkip"));
+    ASSERT_TRUE(H.RunUntil([&] { return !InDialog(H); }, 100));
+    H.GameObject().State = TGameState::GamePlay;
+    H.Windows().HideModalList();
+    H.Windows().ShowModal("WGame");
+    H.RunFrames(20);
+}
+
+} // namespace
+
+TEST(InstructionsOnTheData, EveryDemoPagePlaysToItsRestart) {
+    SKIP_WITHOUT_DATA();
+    TGameHarness H;
+    ToTheFirstLevel(H);
+    if (HasFatalFailure()) {
+        return;
+    }
+    TGame& Game = H.GameObject();
+    // The game menu, as its button in play opens it.
+    Game.State = TGameState::Menu;
+    H.Windows().ShowModal("WGameMenu");
+    H.RunFrames(30);
+    EXPECT_TRUE(H.SaveFrame("GameMenuInstructions"));
+    ASSERT_TRUE(H.ClickControl("WGameMenu_BInstructions"));
+    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WInstructions"; }, 50));
+    EXPECT_EQ(Game.State, TGameState::PlayDemo);
+    EXPECT_EQ(Game.ReturnState, TGameState::Menu);
+
+    struct TPage {
+        int Page;
+        const char* File;
+        int ShotFrame; // the frame of the demo a player sees in the picture
+    };
+    const TPage Pages[] = {
+        {6, "Demo.dat", 170}, {7, "Demo2.dat", 120}, {8, "Demo3.dat", 120}, {9, "Demo4.dat", 170}};
+    for (const TPage& Page : Pages) {
+        SCOPED_TRACE(Page.File);
+        EXPECT_EQ(Game.DemoFile, Page.File);
+        EXPECT_TRUE(Game.DemoPlaying);
+        EXPECT_GT(Game.DemoList.Count(), 2);
+        H.RunFrames(Page.ShotFrame);
+        EXPECT_TRUE(H.SaveFrame("Instructions_" + std::to_string(Page.Page)));
+        // The demo runs to its last line and starts again.
+        const int64_t Start = Game.DemoStart;
+        EXPECT_TRUE(H.RunUntil([&] { return Game.DemoStart != Start; }, 1500));
+        EXPECT_EQ(Game.DemoLine, 1);
+        const std::string Next = "WInstructions_TFPage" + std::to_string(Page.Page) + "_BNext";
+        ASSERT_TRUE(H.ClickControl(Next));
+        H.RunFrames(5);
+    }
+    EXPECT_EQ(Game.State, TGameState::Menu);
+    EXPECT_TRUE(H.Windows().GetObjectValue("WInstructions_TFPage4", "Visible").AsBoolean());
+    H.RunFrames(10);
+    EXPECT_TRUE(H.SaveFrame("Instructions_4"));
+    ASSERT_TRUE(H.ClickControl("WInstructions_TFPage4_BClose"));
+    H.RunFrames(10);
+    EXPECT_EQ(TopName(H), "WGameMenu");
+    EXPECT_FALSE(H.LogContains("Error loading file!"));
+    EXPECT_FALSE(H.LogContains("TGame.RunDemo"));
+    EXPECT_FALSE(H.LogContains("TGame.DrawDemo"));
+}
+
+TEST(InstructionsOnTheData, TheEditorMovesAPointAndAZoneAndSavesTheScene) {
+    SKIP_WITHOUT_DATA();
+    TGameHarness H;
+    ToTheFirstLevel(H);
+    if (HasFatalFailure()) {
+        return;
+    }
+    TGame& Game = H.GameObject();
+    H.Form().DebugMode = ZorSettings().DebugCode;
+    H.Form().WGame_BEdit_MouseUp();
+    H.RunFrames(5);
+    ASSERT_EQ(Game.State, TGameState::Edit);
+    ASSERT_FALSE(Game.JenPoints.empty());
+    const TPoint Point = Game.JenPoints[3];
+    H.Click(Point.X + 3, Point.Y);
+    H.RunFrames(3);
+    H.Key(39, {TShiftFlag::Ctrl});
+    H.RunFrames(3);
+    EXPECT_EQ(Game.JenPoints[3], (TPoint{Point.X + 10, Point.Y}));
+
+    ASSERT_TRUE(H.ClickControl("WEditor_TFPanel_RBZones"));
+    H.RunFrames(3);
+    ASSERT_TRUE(Game.Editor.ZonesMode);
+    const int32_t Zone = LevelServices::ZoneIndexByID(Game.Zones, 14);
+    ASSERT_GE(Zone, 0);
+    const TZones Before = Game.Zones[static_cast<size_t>(Zone)];
+    H.Click((Before.Rect.Left + Before.Rect.Right) / 2, (Before.Rect.Top + Before.Rect.Bottom) / 2);
+    H.RunFrames(3);
+    EXPECT_EQ(Game.Editor.SelZone, Zone);
+    H.Key(37, {TShiftFlag::Ctrl});
+    H.Key(37, {TShiftFlag::Ctrl});
+    H.RunFrames(10);
+    EXPECT_EQ(Game.Zones[static_cast<size_t>(Zone)].PosPicture.X, Before.PosPicture.X - 20);
+    EXPECT_TRUE(H.SaveFrame("Editor"));
+
+    // Saved into a copy of the data folder, never over the built data.
+    const std::string Copy = H.SaveFolder() + "EditedData/";
+    std::filesystem::create_directories(Copy);
+    Game.SaveEpisod("Scene1.xml", Copy);
+    TGame Again;
+    Again.LoadEpisod("Scene1.xml", Copy);
+    EXPECT_EQ(Again.JenPoints, Game.JenPoints);
+    EXPECT_EQ(Again.Zones.at(static_cast<size_t>(Zone)).PosPicture,
+              Game.Zones[static_cast<size_t>(Zone)].PosPicture);
+
+    ASSERT_TRUE(H.ClickControl("WEditor_TFPanel_BQuit"));
+    H.RunFrames(3);
+    EXPECT_EQ(Game.State, TGameState::GamePlay);
+}
