@@ -466,6 +466,25 @@ struct TTickElement {
 
 // ---- Records of the episode map, the upgrade shop and the skills room ----
 
+// An upgrade the shop offers now: a zone of the scene marked for sale.
+struct TShopItem {
+    std::string Picture;     // "P_" + the zone's picture: the slot picture's surface
+    std::string PlanPicture; // the zone's scaled picture, hovered and dimmed on the plan
+    int32_t ZoneIndex = 0;   // into TGame::Zones
+    int32_t Slot = 0;        // 1..9 (9 for every charlady grade); 0 without a slot
+};
+
+// One skill of Skills.xml; its number is its place in the file.
+struct TSkill {
+    int32_t ID = 0;
+    std::string Name;
+    TIntegers AfterSkill; // the skill numbers learned before this one
+    std::string Picture;
+    std::string CaptionPicture;
+    std::string SmallPicture; // "Small" + the picture: the cup zoomed 0.8
+};
+using TSkills = std::vector<TSkill>;
+
 // ---- Records of the VIP round ----
 
 class TGame {
@@ -593,6 +612,14 @@ public:
     // ---- The episode map, invoices' awards and the awards room ----
 
     // ---- The upgrade shop and the skills room ----
+    void FillShop(bool WithItems);
+    void FillShopItems();
+    // The centre of an item on the plan and whether the point lies in its hit rectangle.
+    TPoint ShopItemCentre(const TShopItem& Item);
+    bool ShopItemHit(const TShopItem& Item, const TPoint& Pos);
+    void FillSkillUpgrade();
+    void SelectTrophy(int32_t Index);
+    void LoadSkills(const std::string& FileName, const std::string& Folder);
 
     // ---- The VIP round and VIP outfits ----
 
@@ -803,6 +830,14 @@ public:
     // ---- Fields of the episode map and the awards ----
 
     // ---- Fields of the upgrade shop and the skills room ----
+    std::vector<TShopItem> ShopItems;
+    int32_t ShopSelectedItem = 0;
+    int32_t ShopFirstItem = 0;
+    TSkills Skills;
+    TIntegers SkillsAvailable; // 100 learnable now, else 0; set when the room opens after a level
+    int32_t SkillSelect1 = -1;
+    int32_t SkillSelect2 = -1;
+    int32_t SkillShown = -1;
 
     // ---- Fields of the VIP round and VIP outfits ----
 
