@@ -2,6 +2,7 @@
 
 #include "engine/core/ZorPropertyHolder.h"
 #include "engine/graphics/ZorSurfaceEngine.h"
+#include "engine/interface/ZorInterfaceClassesIndicators.h"
 #include "engine/interface/ZorInterfaceEngine.h"
 #include "game/shell/ZorSettings.h"
 #include "game/simulation/Game.h"
@@ -320,8 +321,9 @@ TEST(ShopOnTheData, HoveringAnItemHidesTheZonesItReplacesUntil300msAfter) {
     OpenShop(H, {}, 1000);
     const TShopItem Bench = *ItemOf(G, 12);
     TZones& Zone = G.Zones.at(static_cast<size_t>(Bench.ZoneIndex));
-    const std::string Show = "efUpgradeItemShow" + std::to_string(&Bench - &G.ShopItems[0]);
-    const std::string Hide = "efUpgradeItemHide" + std::to_string(&Bench - &G.ShopItems[0]);
+    const std::string Index = std::to_string(ItemOf(G, 12) - G.ShopItems.data());
+    const std::string Show = "efUpgradeItemShow" + Index;
+    const std::string Hide = "efUpgradeItemHide" + Index;
     EXPECT_EQ(H.Windows().GetObjectValue(Zone.ShopCaption, "Caption").AsString().empty(), false);
 
     H.At(-1, Move(G.ShopItemCentre(Bench)));
@@ -329,6 +331,10 @@ TEST(ShopOnTheData, HoveringAnItemHidesTheZonesItReplacesUntil300msAfter) {
     EXPECT_TRUE(Zone.ShopHover);
     EXPECT_TRUE(EffectRuns(H, Show, "Coins"));
     EXPECT_EQ(Prop(H, "WShopUpgrade_RLItemsDescriptions"), Prop(H, Zone.ShopCaption));
+    const auto* Rich =
+        dynamic_cast<TZorRichLabel*>(H.Windows().GetObjectByName("WShopUpgrade_RLItemsDescriptions"));
+    ASSERT_NE(Rich, nullptr);
+    EXPECT_FALSE(Rich->RichBlocks.empty());
     EXPECT_TRUE(H.SaveFrame("Shop"));
 
     H.At(-1, Move(TPoint{790, 20}));
