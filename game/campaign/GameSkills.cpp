@@ -155,6 +155,12 @@ void TGame::FillSkillUpgrade() {
             for (const char* Name : {Row.Cup, Row.Star, Row.SmallStar, Row.TabPage}) {
                 SetVisible(Control(Name), Has);
             }
+            // The cup shows the skill's small picture, a surface made when the skills were
+            // read, which the window file cannot name.
+            if (static_cast<size_t>(N) < Skills.size() &&
+                !Skills[static_cast<size_t>(N)].SmallPicture.empty()) {
+                SetProp(Control(Row.Cup), "Picture", Skills[static_cast<size_t>(N)].SmallPicture);
+            }
         }
         for (int32_t N = 0; N < SkillCount; ++N) {
             const TSkillRow& Row = SkillRows[static_cast<size_t>(N)];
