@@ -1,6 +1,7 @@
 #include "game/ShellWindowsRig.h"
 
 #include "engine/core/ZorPropertyHolder.h"
+#include "engine/graphics/ZorFXParticles.h"
 #include "engine/graphics/ZorSurfaceEngine.h"
 #include "engine/interface/ZorInterfaceClassesIndicators.h"
 #include "engine/interface/ZorInterfaceEngine.h"
@@ -201,9 +202,20 @@ TEST(ShopOnTheData, StarsAndTheRecommendationFollowMoneyAndOffers) {
         }
         EXPECT_EQ(ListCount(H, "High"), 1);
     }
-    // The first recommended ID on offer carries the one recommendation: 8, then 151, then 12.
-    OpenShop(H, {8}, 0);
-    EXPECT_EQ(ListCount(H, "High"), 1);
+    // The first recommended ID on offer carries the one recommendation: 12, then 151, then 8.
+    for (const auto& [Owned, Recommended] :
+         {std::pair<TIntegers, int32_t>{{}, 12}, {{12}, 151}, {{12, 151}, 8}}) {
+        SCOPED_TRACE(Recommended);
+        OpenShop(H, Owned, 0);
+        EXPECT_EQ(ListCount(H, "High"), 1);
+        const TZorParticleEffect* Badge =
+            H.Form().SurfaceEngine->GetEffectFromList("efRecommended.xml", "High");
+        ASSERT_NE(Badge, nullptr);
+        ASSERT_NE(ItemOf(G, Recommended), nullptr);
+        const TPoint At = G.ShopItemCentre(*ItemOf(G, Recommended));
+        EXPECT_EQ(static_cast<int32_t>(Badge->X), At.X);
+        EXPECT_EQ(static_cast<int32_t>(Badge->Y), At.Y - 10);
+    }
     OpenShop(H, {8, 151, 12}, 0);
     EXPECT_EQ(ListCount(H, "High"), 0);
 }
