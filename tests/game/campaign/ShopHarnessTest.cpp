@@ -366,3 +366,49 @@ TEST(ShopOnTheData, HoveringAnItemHidesTheZonesItReplacesUntil300msAfter) {
     EXPECT_TRUE(H.SaveFrame("ShopBought"));
     EXPECT_FALSE(H.LogContains("Error loading file!"));
 }
+
+TEST(ShopOnTheData, TheZonesAnItemReplacesStayHiddenFor300msAfterItsHover) {
+    SKIP_WITHOUT_WINDOWS();
+    TGameHarness H;
+    ToTheFirstShop(H);
+    if (HasFatalFailure()) {
+        return;
+    }
+    TGame& G = H.GameObject();
+    OpenShop(H, {}, 0); // no stars over the plan
+    TZorGameEngine& F = H.Form();
+    // The plan's pixels where the hat stand 14 stands; its better stand 25 replaces it.
+    const TZones& Stand = G.Zones.at(static_cast<size_t>(G.GetZoneByID(14)));
+    const int32_t Left = TGame::Round(0.8 * Stand.PosPicture.X - 0.1 * Stand.Size.X) + 160;
+    const int32_t Top = TGame::Round(0.8 * Stand.PosPicture.Y - 0.1 * Stand.Size.Y - 25);
+    const auto Plan = [&](int64_t Time, TPoint Mouse) {
+        F.CurrentTime = Time;
+        MousePos = Mouse;
+        F._DrawMemorySurface_Shop();
+        const TZorSurface* M = F.SurfaceEngine->FindSurface("MemorySurface");
+        std::vector<uint8_t> Block;
+        const size_t Bytes = M->Pixels.size() / (static_cast<size_t>(M->Width) * M->Height);
+        for (int32_t Y = Top; Y < Top + Stand.Size.Y; ++Y) {
+            const size_t Row = (static_cast<size_t>(Y) * M->Width + Left) * Bytes;
+            Block.insert(Block.end(), M->Pixels.begin() + static_cast<std::ptrdiff_t>(Row),
+                         M->Pixels.begin() + static_cast<std::ptrdiff_t>(Row + Stand.Size.X * Bytes));
+        }
+        return Block;
+    };
+    // The same frame without the old stand among the upgrades: equal while it is hidden.
+    const auto Hidden = [&](int64_t Time, TPoint Mouse) {
+        const TIntegers Owned = G.Player.Upgrades;
+        G.Player.Upgrades.erase(std::find(G.Player.Upgrades.begin(), G.Player.Upgrades.end(), 14));
+        const std::vector<uint8_t> Without = Plan(Time, Mouse);
+        G.Player.Upgrades = Owned;
+        return Plan(Time, Mouse) == Without;
+    };
+    const TPoint Away{300, 60};
+    const TPoint Over = G.ShopItemCentre(*ItemOf(G, 25));
+    const int64_t T = F.CurrentTime + 1000;
+    EXPECT_FALSE(Hidden(T, Away));
+    EXPECT_TRUE(Hidden(T + 20, Over));   // hovered
+    EXPECT_TRUE(Hidden(T + 40, Away));   // the mouse has left
+    EXPECT_TRUE(Hidden(T + 320, Away));  // 280 ms later
+    EXPECT_FALSE(Hidden(T + 360, Away)); // 320 ms later: drawn again
+}
