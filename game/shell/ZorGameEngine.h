@@ -238,6 +238,54 @@ public:
 
     // ---- The upgrade shop and the skills room ----
     void RegisterShopRoutines(TZorHandlerTable& Table);
+    void WShopUpgrade_LUpgrade_MouseUp(int32_t Number, bool FromLabel);
+    void WShopUpgrade_LUpgrade1_MouseUp();
+    void WShopUpgrade_LUpgrade2_MouseUp();
+    void WShopUpgrade_LUpgrade3_MouseUp();
+    void WShopUpgrade_LUpgrade4_MouseUp();
+    void WShopUpgrade_LUpgrade5_MouseUp();
+    void WShopUpgrade_LUpgrade6_MouseUp();
+    void WShopUpgrade_LUpgrade7_MouseUp();
+    void WShopUpgrade_LUpgrade8_MouseUp();
+    void WShopUpgrade_LUpgrade9_MouseUp();
+    void WBuyQuestion_BBuy_MouseUp();
+    void WBuyQuestion_BHire_MouseUp();
+    void WBuyQuestion_BCancel_MouseUp();
+    void WNotEnoughMoney_BOk_MouseUp();
+    void WShopUpgrade_BArrowLeft_MouseUp();
+    void WShopUpgrade_BArrowRight_MouseUp();
+    void SetVisible_BArrow();
+    void WShopUpgrade_BContinue_MouseUp();
+    void WShopUpgrade_LTotalMoney_MouseUp();
+    void _DrawMemorySurface_Shop();
+    void _TickTimer_Shop();
+    void _MouseDown_Shop();
+    void _MouseWheel_Shop();
+    void _MouseMove_Shop();
+    void WSkillsUpgrade_LAreaClothes1_MouseUp();
+    void WSkillsUpgrade_LAreaClothes2_MouseUp();
+    void WSkillsUpgrade_LAreaHat1_MouseUp();
+    void WSkillsUpgrade_LAreaHat2_MouseUp();
+    void WSkillsUpgrade_LAreaAcc1_MouseUp();
+    void WSkillsUpgrade_LAreaAcc2_MouseUp();
+    void WSkillsUpgrade_LAreaSpeed1_MouseUp();
+    void WSkillsUpgrade_LAreaSpeed2_MouseUp();
+    void WSkillsUpgrade_LAreaFoot1_MouseUp();
+    void WSkillsUpgrade_LAreaFoot2_MouseUp();
+    void WSkillsUpgrade_LAreaLocked_MouseUp();
+    void WSkillsUpgrade_BVisit_MouseUp();
+    void WSkillSelect_BContinue_MouseUp();
+    void WGetUpgrade_BContinue_MouseUp();
+    void WSkillsUpgrade_BContinue_MouseUp();
+    void WTitle_BSkills_MouseUp();
+    void WMap_BSkills_MouseUp();
+    void WGameMenu_BSkills_MouseUp();
+    void _DrawMemorySurface_Upgrade();
+    void _TickTimer_Upgrade();
+    void _MouseDown_Upgrade();
+    // The skills room opened for viewing, returning to Return.
+    void OpenSkillsForViewing(TGameState Return, bool ShowRoom);
+    void RegisterSkillsRoutines(TZorHandlerTable& Table);
 
     // ---- The VIP round ----
     void RegisterVipRoutines(TZorHandlerTable& Table);

@@ -473,6 +473,25 @@ struct TMapEffect {
     TPoint Pos; // read and kept; the effect's own file places it
 };
 
+// An upgrade the shop offers now: a zone of the scene marked for sale.
+struct TShopItem {
+    std::string Picture;     // "P_" + the zone's picture: the slot picture's surface
+    std::string PlanPicture; // the zone's scaled picture, hovered and dimmed on the plan
+    int32_t ZoneIndex = 0;   // into TGame::Zones
+    int32_t Slot = 0;        // 1..9 (9 for every charlady grade); 0 without a slot
+};
+
+// One skill of Skills.xml; its number is its place in the file.
+struct TSkill {
+    int32_t ID = 0;
+    std::string Name;
+    TIntegers AfterSkill; // the skill numbers learned before this one
+    std::string Picture;
+    std::string CaptionPicture;
+    std::string SmallPicture; // "Small" + the picture: the cup zoomed 0.8
+};
+using TSkills = std::vector<TSkill>;
+
 // ---- Records of the VIP round ----
 
 class TGame {
@@ -671,6 +690,14 @@ public:
     void DrawSurfInvoice(const std::string& Surface);
 
     // ---- The upgrade shop and the skills room ----
+    void FillShop(bool WithItems);
+    void FillShopItems();
+    // The centre of an item on the plan and whether the point lies in its hit rectangle.
+    TPoint ShopItemCentre(const TShopItem& Item);
+    bool ShopItemHit(const TShopItem& Item, const TPoint& Pos);
+    void FillSkillUpgrade();
+    void SelectTrophy(int32_t Index);
+    void LoadSkills(const std::string& FileName, const std::string& Folder);
 
     // ---- The VIP round and VIP outfits ----
 
@@ -907,6 +934,14 @@ public:
     TRect MapPlayRect; // on screen; a press there plays the level
 
     // ---- Fields of the upgrade shop and the skills room ----
+    std::vector<TShopItem> ShopItems;
+    int32_t ShopSelectedItem = 0;
+    int32_t ShopFirstItem = 0;
+    TSkills Skills;
+    TIntegers SkillsAvailable; // 100 learnable now, else 0; set when the room opens after a level
+    int32_t SkillSelect1 = -1;
+    int32_t SkillSelect2 = -1;
+    int32_t SkillShown = -1;
 
     // ---- Fields of the VIP round and VIP outfits ----
 
