@@ -15,7 +15,6 @@ void TGame::DrawShadow() {}                                     // filled by the
 void TGame::DrawPersonUnderMouse() {}                           // filled by the persons' drawing work
 void TGame::DrawProgress() {}                                   // filled by the goals' work
 void TGame::DrawAllPath() {}                                    // filled by the path finding's work
-void TGame::LoadVipKostums(const std::string& FileName) {}      // filled by the VIP round's work
 void TGame::LoadUpgrades(const std::string& FileName) {}        // filled by the upgrade shop's work
 void TGame::LoadSkills(const std::string& FileName) {}          // filled by the skills room's work
 void TGame::LoadMapPoints(const std::string& FileName) {}       // filled by the episode map's work
@@ -28,6 +27,5 @@ void TGame::CreateCompleteLevelEvent() {
 } // filled by the invoice's work
 void TGame::RunDemo(const std::string& FileName) {} // filled by the demos' work
 void TGame::ShowSkillUpgrade() {}                   // filled by the skills room's work
-void TGame::ShowVip() {}                            // filled by the VIP round's work
 void TGame::DrawGraphInvoice() {}                   // filled by the awards' work
 void TGame::DrawSurfInvoice() {}                    // filled by the awards' work
