@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 // The VIP outfits: the sets taking turns, the start items, the selectors, the figure's
 // labels and face, the mended reading of the set file, and the order card.
 
@@ -202,7 +204,8 @@ TEST(VipOutfits, TheCardShowsTheWishOnTheSilhouetteWithFadedEnds) {
     const auto Solid = [&](const std::string& Name, int32_t W, int32_t H, uint32_t Color) {
         S.DeleteSurface(Name);
         S.CreateSurface(Name, W, H, "", 0, true, 255);
-        S.DrawRectangle(Name, nullptr, Color, 255);
+        const TRect Whole{0, 0, W, H};
+        S.DrawRectangle(Name, &Whole, Color, 255);
     };
     // The fixture: a grey screen, a white silhouette, coloured parts and the fades.
     Solid("VipScreen.jpg", 800, 600, 0x00404040);
@@ -259,13 +262,29 @@ TEST(VipOutfits, TheCardShowsTheWishOnTheSilhouetteWithFadedEnds) {
         const auto AlphaAt = [&](int32_t X, int32_t Y) {
             return Card->Alpha[(static_cast<size_t>(Y) * 106 + static_cast<size_t>(X)) * 3];
         };
+        // Blending may round a channel down by a step or two.
+        const auto Near = [](uint32_t A, uint32_t B) {
+            for (int Shift : {0, 8, 16}) {
+                if (std::abs(static_cast<int>((A >> Shift) & 255) - static_cast<int>((B >> Shift) & 255)) >
+                    3) {
+                    return false;
+                }
+            }
+            return true;
+        };
         // Card point = (scene point - (70, 0)) / 2.
-        EXPECT_EQ(Rgb(45, 55), 0xFF0000u) << C.ID << ": the wished hat";
-        EXPECT_EQ(Rgb(45, 110), 0x00FF00u) << C.ID << ": the wished top";
-        EXPECT_EQ(Rgb(45, 165), C.Overlap) << C.ID << ": bottom and shoes in the order of the sex";
-        EXPECT_EQ(Rgb(45, 35), 0xFFFF00u) << C.ID << ": the happy face";
-        EXPECT_EQ(Rgb(10, 100), 0xFFFFFFu) << C.ID << ": the silhouette";
-        EXPECT_EQ(Rgb(100, 100), 0x404040u) << C.ID << ": the screen behind the card";
+        EXPECT_TRUE(Near(Rgb(45, 55), 0xFF0000u))
+            << C.ID << ": the wished hat" << std::hex << " " << Rgb(45, 55);
+        EXPECT_TRUE(Near(Rgb(45, 110), 0x00FF00u))
+            << C.ID << ": the wished top" << std::hex << " " << Rgb(45, 110);
+        EXPECT_TRUE(Near(Rgb(45, 165), C.Overlap))
+            << C.ID << ": bottom and shoes in the order of the sex" << std::hex << " " << Rgb(45, 165);
+        EXPECT_TRUE(Near(Rgb(45, 35), 0xFFFF00u))
+            << C.ID << ": the happy face" << std::hex << " " << Rgb(45, 35);
+        EXPECT_TRUE(Near(Rgb(10, 100), 0xFFFFFFu))
+            << C.ID << ": the silhouette" << std::hex << " " << Rgb(10, 100);
+        EXPECT_TRUE(Near(Rgb(100, 100), 0x404040u))
+            << C.ID << ": the screen behind the card" << std::hex << " " << Rgb(100, 100);
         EXPECT_EQ(AlphaAt(50, 2), 0) << C.ID;
         EXPECT_EQ(AlphaAt(50, 268), 0) << C.ID;
         EXPECT_EQ(AlphaAt(50, 135), 255) << C.ID;

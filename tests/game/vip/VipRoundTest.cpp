@@ -45,12 +45,11 @@ void Dress(TGame& G, std::initializer_list<int32_t> Matching) {
 }
 
 void LearnSkills(std::initializer_list<int32_t> Skills) {
-    for (int32_t S = 0; S < 11; ++S) {
-        PlayersHolder->SetInteger("Skills", 0, S);
-    }
+    TIntegers Learned(11, 0);
     for (int32_t S : Skills) {
-        PlayersHolder->SetInteger("Skills", 1, S);
+        Learned[static_cast<size_t>(S)] = 1;
     }
+    PlayersHolder->SetIntegerArray("Skills", Learned);
 }
 
 } // namespace
