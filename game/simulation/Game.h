@@ -436,10 +436,10 @@ struct TMoneyEffect {
 // An extra picture shown between two ticks.
 struct TAddPicture {
     std::string Picture;
-    TPoint Size;
     TPoint Pos;
     int64_t StartTime = 0;
     int64_t EndTime = 0;
+    TPoint Size{};
 };
 
 // One count-up label of a window: a number run from a start value to an end value.

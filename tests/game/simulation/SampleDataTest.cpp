@@ -23,13 +23,13 @@ TEST_F(SampleDataTest, LoadsWithoutComplaint) {
     EXPECT_EQ(Rig.Complaints(), std::vector<std::string>{});
     EXPECT_EQ(LoadingPercent, 90);
 
-    const char* const Types[] = {"Dadiz", "Girl",     "Men",       "Girl2",
-                                 "OldW",  "Charlady", "CharladyO", "CharladyOO"};
-    ASSERT_EQ(Game->PersTypes.size(), 8u);
-    for (size_t I = 0; I < 8; ++I) {
+    const char* const Types[] = {"Dadiz",     "Girl",       "Men",       "Girl2",     "OldW",   "Charlady",
+                                 "CharladyO", "CharladyOO", "VipWoman1", "VipWoman2", "VipMen1"};
+    ASSERT_EQ(Game->PersTypes.size(), 11u);
+    for (size_t I = 0; I < 11; ++I) {
         EXPECT_EQ(Game->PersTypes[I].ID, Types[I]);
     }
-    EXPECT_EQ(Game->Kostums.size(), 6u);
+    EXPECT_EQ(Game->Kostums.size(), 18u);
     EXPECT_EQ(Game->ShopGoods[1][1], ztKabinka);
     EXPECT_EQ(Game->ShopGoods[1][2], ztHats);
     EXPECT_EQ(Game->ShopGoods[1][3], ztFootWears);
