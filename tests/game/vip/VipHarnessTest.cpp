@@ -1,3 +1,4 @@
+#include "engine/graphics/ZorSurfaceEngine.h"
 #include "engine/interface/ZorInterfaceEngine.h"
 #include "game/GameHarness.h"
 #include "game/shell/ZorSettings.h"
@@ -90,6 +91,9 @@ TEST(VipOnTheData, TheRoundIsDressedTimedOutAndPaid) {
     ASSERT_TRUE(H.ClickControl("WVip_BDone"));
     H.RunFrames(2);
     EXPECT_EQ(G.Player.Revenue, 200);
+    EXPECT_TRUE(H.GameObject().VipDoneTime > 0);
+    EXPECT_TRUE(H.Form().SurfaceEngine->GetEffectIndexInList(
+                    "efVIPGreatJob.xml", H.Form().SurfaceEngine->GetEffectListIndex("Coins")) >= 0);
     EXPECT_EQ(G.Player.Caps.size() > 6 ? G.Player.Caps[6] : 0, 1);
     H.RunFrames(70);
     EXPECT_TRUE(H.SaveFrame("Vip_Stars"));
