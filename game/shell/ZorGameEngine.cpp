@@ -81,7 +81,6 @@ TZorGameEngine::~TZorGameEngine() {
 void TZorGameEngine::RegisterRoutines() {
     RegisterStateRoutines(HandlerTable);
     RegisterSplashRoutines(HandlerTable);
-    RegisterLaterRoutines(HandlerTable);
     RegisterLevelRoutines(HandlerTable);
     RegisterOptionsWindowRoutines(HandlerTable);
     RegisterPlayersRoutines(HandlerTable);

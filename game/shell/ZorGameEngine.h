@@ -289,6 +289,28 @@ public:
 
     // ---- The VIP round ----
     void RegisterVipRoutines(TZorHandlerTable& Table);
+    void WVip_BDone_MouseUp();
+    void WVip_BMenu_MouseUp();
+    void WGameMenuBonus_BResume_MouseUp();
+    void WGameMenuBonus_BSkipBonusLevel_MouseUp();
+    void WSkip_BCancel_MouseUp();
+    void WSkip_BOk_MouseUp();
+    void WVipInvoice_BOK_MouseUp();
+    void _TickTimer_Vip();
+    void _DrawMemorySurface_Vip();
+    void _DrawMemorySurface_MenuBonus();
+    void _KeyDown_Vip();
+    void _MouseDown_Vip();
+    void WVip_BLeftHat_MouseUp();
+    void WVip_BRightHat_MouseUp();
+    void WVip_BLeftGlasses_MouseUp();
+    void WVip_BRightGlasses_MouseUp();
+    void WVip_BLeftTop_MouseUp();
+    void WVip_BRightTop_MouseUp();
+    void WVip_BLeftBottom_MouseUp();
+    void WVip_BRightBottom_MouseUp();
+    void WVip_BLeftShoes_MouseUp();
+    void WVip_BRightShoes_MouseUp();
 
     // ---- Demos, the instructions window and the level editor ----
     void RegisterDemoRoutines(TZorHandlerTable& Table);
@@ -508,7 +530,6 @@ private:
     void RegisterRoutines();
     void RegisterStateRoutines(TZorHandlerTable& Table);
     void RegisterSplashRoutines(TZorHandlerTable& Table);
-    void RegisterLaterRoutines(TZorHandlerTable& Table);
     void RegisterLevelRoutines(TZorHandlerTable& Table);
     void RegisterOptionsWindowRoutines(TZorHandlerTable& Table);
     void RegisterPlayersRoutines(TZorHandlerTable& Table);

@@ -439,6 +439,7 @@ struct TAddPicture {
     TPoint Pos;
     int64_t StartTime = 0;
     int64_t EndTime = 0;
+    TPoint Size{};
 };
 
 // One count-up label of a window: a number run from a start value to an end value.
@@ -493,6 +494,25 @@ struct TSkill {
 using TSkills = std::vector<TSkill>;
 
 // ---- Records of the VIP round ----
+
+// One VIP waiting in the line at the top of the dressing screen.
+struct TVipQueueItem {
+    TPoint Pos;          // top-left of its picture
+    std::string Picture; // "Vip_" + the type's picture: the type picture at half size
+    int32_t PersType = 0;
+    TPoint Size; // of the half-size picture
+    uint8_t Visible = 0;
+};
+
+// One VIP outfit: the catalogue entries of hat, bottoms, tops and shoes, the wished
+// picture within each, and whom and where it serves.
+struct TVipSet {
+    TIntegers IDs;
+    TIntegers NumKustums;
+    TIntegers Pers;
+    TIntegers Shops;
+    TIntegers Levels;
+};
 
 class TGame {
 public:
@@ -700,6 +720,33 @@ public:
     void LoadSkills(const std::string& FileName, const std::string& Folder);
 
     // ---- The VIP round and VIP outfits ----
+    void ShowVipInvoice();
+    void DrawPersInVip(const std::string& Dest);
+    void DrawAddPicture(const std::string& Dest);
+    void DrawProgressVip(const std::string& Dest);
+    // Scores the VIP being dressed and sends the next one in; what the Done button does.
+    void VipDone();
+    // The round's end after the invoice or a skip: the skills room or the map.
+    void VipHandOver();
+    // The catalogue folder of the data folder, or the archive.
+    void LoadVipKostums(const std::string& FileName, const std::string& Folder);
+    void FillVipKostums(bool CreateModel);
+    void ChangeSelectVip();
+    void CreateModelSurf(bool CreateBump);
+    // "BasicLight", "Bump", "Light" and "Buffer" made anew from the card and its light pattern.
+    void MakeVipLightSurfaces();
+    // Steps selector Number by Step (-1 or 1); what the arrow buttons do.
+    void StepVipSelector(int32_t Number, int32_t Step);
+    // Whether selector Number shows the wished item.
+    bool VipSelectorMatches(int32_t Number) const;
+    // Whether the person type counts as a man in the round.
+    bool VipIsMan(int32_t PersType) const;
+    // The round's time limit in seconds for Count VIPs.
+    static int32_t VipTimeLimit(int32_t Count, int32_t Episode, int32_t Level);
+    // Places the waiting line between the two ends, standing on the first end's y.
+    static void LayOutVipQueue(std::vector<TVipQueueItem>& Queue, TPoint P0, TPoint P1);
+    // The clock picture 1 (full) .. 12 (empty) for the time left of the limit.
+    static int32_t VipClockPicture(int32_t TimeLeft, int32_t VipTimeSeconds);
 
     // ---- Demos and the level editor ----
     void StopDemo();
@@ -944,6 +991,13 @@ public:
     int32_t SkillShown = -1;
 
     // ---- Fields of the VIP round and VIP outfits ----
+    std::vector<TVipSet> VipSets;
+    std::array<int32_t, 5> VipWish{-1, -1, -1, -1, -1};
+    int32_t VipSetIndex = -1;
+    int64_t VipDoneTime = 0;
+    int64_t VipNextTime = 0;
+    std::vector<TVipQueueItem> VipQueue;
+    uint8_t VipQueueShifted = 0;
 
     // ---- Fields of demos and the level editor ----
     int64_t DemoPressTime = 0;
