@@ -277,8 +277,8 @@ void TZorGameEngine::_DrawMemorySurface_Shop() {
                 Zone.ShopShowEffect = "efUpgradeItemShow" + std::to_string(J);
                 bool Hovered = G.ShopItemHit(Item, MousePos);
                 if (Item.Slot >= 1 && Item.Slot <= 9) {
-                    for (const std::string Name : {"WShopUpgrade_LUpgrade" + std::to_string(Item.Slot),
-                                                   "WShopUpgrade_LPrice" + std::to_string(Item.Slot)}) {
+                    for (const std::string& Name : {"WShopUpgrade_LUpgrade" + std::to_string(Item.Slot),
+                                                    "WShopUpgrade_LPrice" + std::to_string(Item.Slot)}) {
                         if (const auto* Label =
                                 dynamic_cast<TZorLabel*>(InterfaceEngine->GetObjectByName(Name))) {
                             Hovered = Hovered || Label->MouseOver;
