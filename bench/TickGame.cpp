@@ -2,6 +2,7 @@
 // served and queueing at the cash desks, the heroine and the charlady at work), and the
 // composed play frame of that level (every zone, hearts, pictograms, money and effects),
 // each beside a plain copy of the 800 x 600 frame's bytes, the budget of a frame.
+#include "BenchGame.h"
 #include "game/level/LevelRig.h"
 #include "platform/os/Paths.h"
 
@@ -168,16 +169,6 @@ void BM_GamePlayFrameOfACrowdedLevel(benchmark::State& State) {
 }
 BENCHMARK(BM_GamePlayFrameOfACrowdedLevel)->Unit(benchmark::kMicrosecond);
 
-// The peer: the frame's bytes copied once.
-void BM_PlainCopyOfTheFrame(benchmark::State& State) {
-    std::vector<uint8_t> From(800 * 600 * 4, 0x5A);
-    std::vector<uint8_t> To(From.size());
-    for (auto _ : State) {
-        std::memcpy(To.data(), From.data(), From.size());
-        benchmark::DoNotOptimize(To.data());
-        benchmark::ClobberMemory();
-    }
-}
 BENCHMARK(BM_PlainCopyOfTheFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace

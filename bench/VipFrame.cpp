@@ -1,5 +1,6 @@
 // One frame of the VIP round (the screen, the waiting line, the bump-lit order card, the
 // clock, the stars and the money) beside a plain copy of the 800 x 600 frame's bytes.
+#include "BenchGame.h"
 #include "game/vip/VipRig.h"
 
 #include <benchmark/benchmark.h>
@@ -69,16 +70,6 @@ void BM_VipFrame(benchmark::State& State) {
 }
 BENCHMARK(BM_VipFrame)->Unit(benchmark::kMicrosecond);
 
-// The peer: the frame's bytes copied once.
-void BM_PlainCopyOfTheFrame(benchmark::State& State) {
-    std::vector<uint8_t> From(800 * 600 * 4, 0x5A);
-    std::vector<uint8_t> To(From.size());
-    for (auto _ : State) {
-        std::memcpy(To.data(), From.data(), From.size());
-        benchmark::DoNotOptimize(To.data());
-        benchmark::ClobberMemory();
-    }
-}
 BENCHMARK(BM_PlainCopyOfTheFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
