@@ -194,10 +194,9 @@ void TGame::ArriveStaff(tPerson& Person, tPersonArr& List, tZonesArr& ZoneList, 
             Person.Y = Points[9].Y;
         }
         Person.Walking = false;
+        // The dialog's start keeps the state it returns to (play); taking it again here
+        // would make it return to the dialog itself.
         StartDialog("Dialog_1.xml", "Dialog_1", 1);
-        Level.DialogActive = true;
-        PrevState = State;
-        State = TGameState::Dialog;
         SetProp("WGame_BMenu", "Enabled", "False");
         const TPersonType& Type = PersTypes.at(static_cast<size_t>(Person.PersType));
         Person.Picture = Type.Picture;

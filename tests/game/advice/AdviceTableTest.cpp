@@ -569,6 +569,8 @@ TEST(AdviceClosing, ThreeAdvicesThenTheGameCompleteWindow) {
     Game->ShowHints(39, 0, 0, -1, -1);
     EXPECT_EQ(Rig.Top(), "WDadizAdvice");
     EXPECT_EQ(Rig.Caption("WDadizAdvice_ELText"), Rig.Caption("WResource_LDialogEnd_Dadiz1"));
+    // The heroine's text is shown with its window, not only written.
+    EXPECT_TRUE(Rig.Form().InterfaceEngine->GetObjectValue("WDadizAdvice_ELText", "Visible").AsBoolean());
     EXPECT_EQ(Game->HintClickRect, kWholeScreen);
     // The continue button's script reaches the handler by name.
     Rig.Run("WDadizAdvice_BContinue_MouseUp", "WDadizAdvice_BContinue");

@@ -135,7 +135,13 @@ TEST(DialogData, EveryShippedScriptLoadsAndNamesOnlyWhatExists) {
             }
         }
     }
-    EXPECT_GE(Scripts, 2);
+    EXPECT_GE(Scripts, 8);
+    // The tutorial dialog and one story before each shop's map are among them.
+    for (int Shop = 1; Shop <= 7; ++Shop) {
+        const std::string Story = "Dialog_Story_" + std::to_string(Shop) + ".xml";
+        EXPECT_TRUE(fs::exists(Data / "Dialogs" / Story)) << Story;
+    }
+    EXPECT_TRUE(fs::exists(Data / "Dialogs" / "Dialog_1.xml"));
     // The sound events the scripts use have their files.
     TZorParser Document;
     Document.LoadFromFile((Data / "Sounds" / "Sounds.xml").string());
