@@ -154,10 +154,14 @@ TPoint Centre(const TRect& R) {
     return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
 }
 
-// The places of the choice windows' arrows and OK button on the screen.
-constexpr TPoint kChoiceLeft{262, 300};
-constexpr TPoint kChoiceRight{538, 300};
-constexpr TPoint kChoiceOk{400, 470};
+// The middles of the choice windows' first row of arrows and of their OK button on the
+// screen: both windows are 400 by 480 and centred on the 800 by 600 screen (left 200,
+// top 60); the outfit window's first row of arrows stands at 110, the hat window's at 150,
+// and both OK buttons at 236,404 (140 by 44); an arrow is 44 by 44.
+constexpr TPoint kWindowAt{200, 60};
+constexpr TPoint kOutfitRight{kWindowAt.X + 332 + 22, kWindowAt.Y + 110 + 22};
+constexpr TPoint kHatLeft{kWindowAt.X + 24 + 22, kWindowAt.Y + 150 + 22};
+constexpr TPoint kChoiceOk{kWindowAt.X + 236 + 70, kWindowAt.Y + 404 + 22};
 
 } // namespace
 
@@ -228,13 +232,13 @@ int main(int argc, char** argv) {
         Demo2.Wait(500);
         Demo2.Click(Zone(14), 1100);
         Demo2.Wait(2200);
-        Demo2.Click(kChoiceRight, 800);
+        Demo2.Click(kOutfitRight, 800);
         Demo2.Wait(700);
-        Demo2.Click(kChoiceRight, 300);
+        Demo2.Click(kOutfitRight, 300);
         Demo2.Wait(700);
         Demo2.Click(kChoiceOk, 600);
         Demo2.Wait(3200);
-        Demo2.Click(kChoiceLeft, 800);
+        Demo2.Click(kHatLeft, 800);
         Demo2.Wait(700);
         Demo2.Click(kChoiceOk, 600);
         Demo2.Wait(2500);
