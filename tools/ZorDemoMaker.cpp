@@ -224,24 +224,27 @@ int main(int argc, char** argv) {
         TDemoStream Demo(Start);
         CarryTwo(Demo);
 
-        // The heroine sent to the fitting room and the hat stand; the outfit and the hat
-        // chosen in their windows.
+        // The heroine sent to the fitting room, the outfit chosen in its window; then sent to
+        // the hat stand, the hat chosen in its window. Each window is taken while it is open:
+        // a press on the shop while a window is open is not heard.
         TDemoStream Demo2(Start);
         Demo2.Wait(600);
         Demo2.Click(Zone(6), 900);
-        Demo2.Wait(500);
-        Demo2.Click(Zone(14), 1100);
-        Demo2.Wait(2200);
+        Demo2.Wait(1500);
         Demo2.Click(kOutfitRight, 800);
         Demo2.Wait(700);
         Demo2.Click(kOutfitRight, 300);
         Demo2.Wait(700);
         Demo2.Click(kChoiceOk, 600);
+        Demo2.Wait(1200);
+        Demo2.Click(Zone(14), 900);
         Demo2.Wait(3200);
         Demo2.Click(kHatLeft, 800);
         Demo2.Wait(700);
         Demo2.Click(kChoiceOk, 600);
         Demo2.Wait(2500);
+        Demo2.Glide(Start, 900);
+        Demo2.Wait(800);
 
         // Cleaning the dirty fitting room, then the footwear customers served in turn.
         TDemoStream Demo3(Start);
