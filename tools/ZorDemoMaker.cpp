@@ -154,10 +154,14 @@ TPoint Centre(const TRect& R) {
     return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
 }
 
-// The places of the choice windows' arrows and OK button on the screen.
-constexpr TPoint kChoiceLeft{262, 300};
-constexpr TPoint kChoiceRight{538, 300};
-constexpr TPoint kChoiceOk{400, 470};
+// The middles of the choice windows' first row of arrows and of their OK button on the
+// screen: both windows are 400 by 480 and centred on the 800 by 600 screen (left 200,
+// top 60); the outfit window's first row of arrows stands at 110, the hat window's at 150,
+// and both OK buttons at 236,404 (140 by 44); an arrow is 44 by 44.
+constexpr TPoint kWindowAt{200, 60};
+constexpr TPoint kOutfitRight{kWindowAt.X + 332 + 22, kWindowAt.Y + 110 + 22};
+constexpr TPoint kHatLeft{kWindowAt.X + 24 + 22, kWindowAt.Y + 150 + 22};
+constexpr TPoint kChoiceOk{kWindowAt.X + 236 + 70, kWindowAt.Y + 404 + 22};
 
 } // namespace
 
@@ -220,24 +224,27 @@ int main(int argc, char** argv) {
         TDemoStream Demo(Start);
         CarryTwo(Demo);
 
-        // The heroine sent to the fitting room and the hat stand; the outfit and the hat
-        // chosen in their windows.
+        // The heroine sent to the fitting room, the outfit chosen in its window; then sent to
+        // the hat stand, the hat chosen in its window. Each window is taken while it is open:
+        // a press on the shop while a window is open is not heard.
         TDemoStream Demo2(Start);
         Demo2.Wait(600);
         Demo2.Click(Zone(6), 900);
-        Demo2.Wait(500);
-        Demo2.Click(Zone(14), 1100);
-        Demo2.Wait(2200);
-        Demo2.Click(kChoiceRight, 800);
+        Demo2.Wait(1500);
+        Demo2.Click(kOutfitRight, 800);
         Demo2.Wait(700);
-        Demo2.Click(kChoiceRight, 300);
+        Demo2.Click(kOutfitRight, 300);
         Demo2.Wait(700);
         Demo2.Click(kChoiceOk, 600);
+        Demo2.Wait(1200);
+        Demo2.Click(Zone(14), 900);
         Demo2.Wait(3200);
-        Demo2.Click(kChoiceLeft, 800);
+        Demo2.Click(kHatLeft, 800);
         Demo2.Wait(700);
         Demo2.Click(kChoiceOk, 600);
         Demo2.Wait(2500);
+        Demo2.Glide(Start, 900);
+        Demo2.Wait(800);
 
         // Cleaning the dirty fitting room, then the footwear customers served in turn.
         TDemoStream Demo3(Start);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 // The instructions window and the level editor on the real sample data, with frames
 // saved for a player's eye under build/golden/.
@@ -75,7 +76,7 @@ TEST(InstructionsOnTheData, EveryDemoPagePlaysToItsRestart) {
         int ShotFrame; // the frame of the demo a player sees in the picture
     };
     const TPage Pages[] = {
-        {6, "Demo.dat", 170}, {7, "Demo2.dat", 120}, {8, "Demo3.dat", 120}, {9, "Demo4.dat", 170}};
+        {6, "Demo.dat", 170}, {7, "Demo2.dat", 200}, {8, "Demo3.dat", 120}, {9, "Demo4.dat", 170}};
     for (const TPage& Page : Pages) {
         SCOPED_TRACE(Page.File);
         EXPECT_EQ(Game.DemoFile, Page.File);
@@ -85,8 +86,22 @@ TEST(InstructionsOnTheData, EveryDemoPagePlaysToItsRestart) {
         EXPECT_TRUE(H.SaveFrame("Instructions_" + std::to_string(Page.Page)));
         // The demo runs to its last line and starts again.
         const int64_t Start = Game.DemoStart;
-        EXPECT_TRUE(H.RunUntil([&] { return Game.DemoStart != Start; }, 1500));
+        // On its way the demo opens the windows it takes, and closes them with their OK.
+        std::set<std::string> Seen;
+        bool OpenAtRestart = false;
+        EXPECT_TRUE(H.RunUntil(
+            [&] {
+                Seen.insert(TopName(H));
+                OpenAtRestart = TopName(H) != "WInstructions";
+                return Game.DemoStart != Start;
+            },
+            1500));
         EXPECT_EQ(Game.DemoLine, 1);
+        if (Page.Page == 7) {
+            EXPECT_TRUE(Seen.count("WSelectOutfits"));
+            EXPECT_TRUE(Seen.count("WSelectHat"));
+            EXPECT_FALSE(OpenAtRestart);
+        }
         const std::string Next = "WInstructions_TFPage" + std::to_string(Page.Page) + "_BNext";
         ASSERT_TRUE(H.ClickControl(Next));
         H.RunFrames(5);
