@@ -1,4 +1,5 @@
 #include "game/GameHarness.h"
+#include "game/HarnessSteps.h"
 
 #include "engine/interface/ZorInterfaceEngine.h"
 #include "game/campaign/DialogEngine.h"
@@ -15,33 +16,12 @@
 
 namespace {
 
-std::string TopName(const TGameHarness& H) {
-    const TZorForm* Top = H.Windows().GetTopModal();
-    return Top ? Top->Name() : std::string();
-}
-
-bool InDialog(const TGameHarness& H) {
-    const TGameState State = H.GameObject().State;
-    return State == TGameState::Dialog || State == TGameState::AfterDialog;
-}
-
 // A new player, Play, the story skipped: the first level of the first shop starts.
 void NewGame(TGameHarness& H) {
-    H.Start();
-    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WYourName"; }, 1400));
-    H.RunFrames(40);
-    ASSERT_TRUE(H.ClickControl("WYourName_EYourName"));
-    H.RunFrames(5);
-    H.Type("Anna");
-    H.RunFrames(5);
-    ASSERT_TRUE(H.ClickControl("WYourName_BOk"));
-    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WTitle"; }, 200));
-    H.RunFrames(30);
-    ASSERT_TRUE(H.ClickControl("WTitle_BPlay"));
-    ASSERT_TRUE(H.RunUntil([&] { return InDialog(H); }, 100));
-    H.RunFrames(60);
-    ASSERT_TRUE(H.ClickControl("WGame_BSkip"));
-    ASSERT_TRUE(H.RunUntil([&] { return !InDialog(H); }, 100));
+    NewGameWithStorySkipped(H);
+    if (testing::Test::HasFatalFailure()) {
+        return;
+    }
 }
 
 void Trace(const TGameHarness& H, const char* Where) {

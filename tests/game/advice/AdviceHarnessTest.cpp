@@ -1,3 +1,4 @@
+#include "game/HarnessSteps.h"
 #include "game/ShellWindowsRig.h"
 
 #include "engine/graphics/ZorFXParticles.h"
@@ -13,34 +14,13 @@
 
 namespace {
 
-std::string TopName(const TGameHarness& H) {
-    const TZorForm* Top = H.Windows().GetTopModal();
-    return Top ? Top->Name() : std::string();
-}
-
-bool InDialog(const TGameHarness& H) {
-    const TGameState State = H.GameObject().State;
-    return State == TGameState::Dialog || State == TGameState::AfterDialog;
-}
-
 // From the start to the first level's screen: a name, Play, the story skipped. The level's
 // own start comes with its work; until then the play screen is put up the way it puts it up.
 void ToTheFirstLevel(TGameHarness& H) {
-    H.Start();
-    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WYourName"; }, 1400));
-    H.RunFrames(40);
-    ASSERT_TRUE(H.ClickControl("WYourName_EYourName"));
-    H.RunFrames(5);
-    H.Type("Anna");
-    H.RunFrames(5);
-    ASSERT_TRUE(H.ClickControl("WYourName_BOk"));
-    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WTitle"; }, 200));
-    H.RunFrames(30);
-    ASSERT_TRUE(H.ClickControl("WTitle_BPlay"));
-    ASSERT_TRUE(H.RunUntil([&] { return InDialog(H); }, 100));
-    H.RunFrames(60);
-    ASSERT_TRUE(H.ClickControl("WGame_BSkip"));
-    ASSERT_TRUE(H.RunUntil([&] { return !InDialog(H); }, 100));
+    NewGameWithStorySkipped(H);
+    if (testing::Test::HasFatalFailure()) {
+        return;
+    }
     TGame& Game = H.GameObject();
     Game.State = TGameState::GamePlay;
     H.Windows().HideModalList();

@@ -1,3 +1,4 @@
+#include "game/HarnessSteps.h"
 #include "game/ShellWindowsRig.h"
 
 #include "engine/core/ZorPropertyHolder.h"
@@ -17,37 +18,16 @@
 
 namespace {
 
-std::string TopName(const TGameHarness& H) {
-    const TZorForm* Top = H.Windows().GetTopModal();
-    return Top ? Top->Name() : std::string();
-}
-
-bool InDialog(const TGameHarness& H) {
-    const TGameState State = H.GameObject().State;
-    return State == TGameState::Dialog || State == TGameState::AfterDialog;
-}
-
 std::string Prop(const TGameHarness& H, const std::string& Name, const std::string& Property = "Caption") {
     return H.Windows().GetObjectValue(Name, Property).AsString();
 }
 
 // From the start past the first story: a player named Anna whose first shop is loaded.
 void ToTheFirstShop(TGameHarness& H) {
-    H.Start();
-    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WYourName"; }, 1400));
-    H.RunFrames(40);
-    ASSERT_TRUE(H.ClickControl("WYourName_EYourName"));
-    H.RunFrames(5);
-    H.Type("Anna");
-    H.RunFrames(5);
-    ASSERT_TRUE(H.ClickControl("WYourName_BOk"));
-    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WTitle"; }, 200));
-    H.RunFrames(30);
-    ASSERT_TRUE(H.ClickControl("WTitle_BPlay"));
-    ASSERT_TRUE(H.RunUntil([&] { return InDialog(H); }, 100));
-    H.RunFrames(60);
-    ASSERT_TRUE(H.ClickControl("WGame_BSkip"));
-    ASSERT_TRUE(H.RunUntil([&] { return !InDialog(H); }, 100));
+    NewGameWithStorySkipped(H);
+    if (testing::Test::HasFatalFailure()) {
+        return;
+    }
 }
 
 // The shop opened before Thursday for a player with the shop's starting zones, the

@@ -1,4 +1,5 @@
 #include "game/GameHarness.h"
+#include "game/HarnessSteps.h"
 
 #include "engine/interface/ZorInterfaceEngine.h"
 #include "game/campaign/GameDemo.h"
@@ -17,33 +18,12 @@
 
 namespace {
 
-std::string TopName(const TGameHarness& H) {
-    const TZorForm* Top = H.Windows().GetTopModal();
-    return Top ? Top->Name() : std::string();
-}
-
-bool InDialog(const TGameHarness& H) {
-    const TGameState State = H.GameObject().State;
-    return State == TGameState::Dialog || State == TGameState::AfterDialog;
-}
-
 // From the start to the first level's screen: a name, Play, the story skipped.
 void ToTheFirstLevel(TGameHarness& H) {
-    H.Start();
-    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WYourName"; }, 1400));
-    H.RunFrames(40);
-    ASSERT_TRUE(H.ClickControl("WYourName_EYourName"));
-    H.RunFrames(5);
-    H.Type("Anna");
-    H.RunFrames(5);
-    ASSERT_TRUE(H.ClickControl("WYourName_BOk"));
-    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WTitle"; }, 200));
-    H.RunFrames(30);
-    ASSERT_TRUE(H.ClickControl("WTitle_BPlay"));
-    ASSERT_TRUE(H.RunUntil([&] { return InDialog(H); }, 100));
-    H.RunFrames(60);
-    ASSERT_TRUE(H.ClickControl("WGame_BSkip"));
-    ASSERT_TRUE(H.RunUntil([&] { return !InDialog(H); }, 100));
+    NewGameWithStorySkipped(H);
+    if (testing::Test::HasFatalFailure()) {
+        return;
+    }
     H.GameObject().State = TGameState::GamePlay;
     H.Windows().HideModalList();
     H.Windows().ShowModal("WGame");

@@ -1,0 +1,41 @@
+#include "HarnessSteps.h"
+
+#include "engine/interface/ZorInterfaceEngine.h"
+#include "game/simulation/Game.h"
+
+#include <gtest/gtest.h>
+
+std::string TopName(const TGameHarness& H) {
+    const TZorForm* Top = H.Windows().GetTopModal();
+    return Top ? Top->Name() : std::string();
+}
+
+bool InDialog(const TGameHarness& H) {
+    const TGameState State = H.GameObject().State;
+    return State == TGameState::Dialog || State == TGameState::AfterDialog;
+}
+
+void StartNewGameAs(TGameHarness& H, const std::string& Name) {
+    H.Start();
+    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WYourName"; }, 1400));
+    H.RunFrames(40);
+    ASSERT_TRUE(H.ClickControl("WYourName_EYourName"));
+    H.RunFrames(5);
+    H.Type(Name);
+    H.RunFrames(5);
+    ASSERT_TRUE(H.ClickControl("WYourName_BOk"));
+    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WTitle"; }, 200)) << "top window: " << TopName(H);
+    H.RunFrames(30);
+    ASSERT_TRUE(H.ClickControl("WTitle_BPlay"));
+    ASSERT_TRUE(H.RunUntil([&] { return H.GameObject().State == TGameState::Dialog; }, 100));
+}
+
+void NewGameWithStorySkipped(TGameHarness& H, const std::string& Name) {
+    StartNewGameAs(H, Name);
+    if (testing::Test::HasFatalFailure()) {
+        return;
+    }
+    H.RunFrames(60);
+    ASSERT_TRUE(H.ClickControl("WGame_BSkip"));
+    ASSERT_TRUE(H.RunUntil([&] { return !InDialog(H); }, 100));
+}

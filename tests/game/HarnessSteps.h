@@ -1,0 +1,21 @@
+#pragma once
+
+#include "GameHarness.h"
+
+#include <string>
+
+// Steps a player takes that many harness tests begin with.
+
+// The name of the top shown window, "" when none is shown.
+std::string TopName(const TGameHarness& H);
+
+// Whether a story or tutorial dialog is playing or just ended.
+bool InDialog(const TGameHarness& H);
+
+// From the start to a new game: the title asks for a name, Name is typed and confirmed,
+// Play is pressed and the opening story begins (state Dialog). Fails the test where a step
+// does not come.
+void StartNewGameAs(TGameHarness& H, const std::string& Name = "Anna");
+
+// StartNewGameAs, then the story skipped with its button until no dialog plays.
+void NewGameWithStorySkipped(TGameHarness& H, const std::string& Name = "Anna");
