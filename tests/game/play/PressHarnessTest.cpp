@@ -107,6 +107,7 @@ bool ChoiceOpen(const TGameHarness& H) {
 void ConfirmChoice(TGameHarness& H) {
     const std::string Top = TopName(H);
     H.RunFrames(40);
+    EXPECT_TRUE(H.SaveFrame("Level_" + Top.substr(1)));
     ASSERT_TRUE(H.ClickControl(Top + "_BOk"));
     ASSERT_TRUE(H.RunUntil([&] { return H.GameObject().State == TGameState::GamePlay; }, 200));
 }
