@@ -171,7 +171,7 @@ struct tPerson {
     std::string Pictogram;
     TPoint PictogramShift;
     bool Paid = false;
-    int32_t HatKostum = 0;
+    int32_t HatKostum = -1;
     int32_t HatPicture = 0;
     TIntegers Bags;
     bool ThirdHeartLost = false;

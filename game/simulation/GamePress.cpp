@@ -2,6 +2,7 @@
 #include "engine/core/ZorLogEngine.h"
 #include "engine/graphics/ZorFXParticles.h"
 #include "engine/graphics/ZorSurfaceEngine.h"
+#include "game/campaign/GameDemo.h"
 #include "game/shell/ZorGameEngine.h"
 #include "game/simulation/Game.h"
 #include "game/simulation/GameCarry.h"
@@ -39,9 +40,9 @@ bool CarryLesson(int32_t Step) {
     return Step >= 700 && Step <= 719;
 }
 
-// The cursor the carried customers follow.
-TPoint CarryCursor() {
-    return MousePos;
+// The cursor the carried customers follow: the recorded one while a demo plays.
+TPoint CarryCursor(TGameState State) {
+    return State == TGameState::PlayDemo ? DemoMousePos : MousePos;
 }
 
 bool QueueHolds(const tJenActionList& Queue, int32_t ZoneIndex) {
@@ -127,7 +128,7 @@ std::string PictogramOf(tZoneTypes Wish, bool Male) {
 void TGame::GetPersonRect(int32_t Index, TRect& Full, TRect& Core, const tPersonArr& PersonList) {
     try {
         const tPerson& Person = PersonList.at(static_cast<size_t>(Index));
-        const TPoint Cursor = CarryCursor();
+        const TPoint Cursor = CarryCursor(State);
         const int32_t W = Person.PictureSize.X;
         const int32_t H = Person.PictureSize.Y;
         Full.Left = Cursor.X + 25 - W / 2;

@@ -97,6 +97,21 @@ void ClickAt(TGameHarness& H, TPoint At) {
     H.RunFrames(3);
 }
 
+bool ChoiceOpen(const TGameHarness& H) {
+    const std::string Top = TopName(H);
+    return H.GameObject().State == TGameState::Select &&
+           (Top == "WSelectOutfits" || Top == "WSelectHat" || Top == "WSelectFoot");
+}
+
+// The open choice window confirmed as it stands, once it has flown in.
+void ConfirmChoice(TGameHarness& H) {
+    const std::string Top = TopName(H);
+    H.RunFrames(40);
+    EXPECT_TRUE(H.SaveFrame("Level_" + Top.substr(1)));
+    ASSERT_TRUE(H.ClickControl(Top + "_BOk"));
+    ASSERT_TRUE(H.RunUntil([&] { return H.GameObject().State == TGameState::GamePlay; }, 200));
+}
+
 } // namespace
 
 TEST(PressOnTheData, CustomersCarriedAloneAndAsAGroupAndTheHeroineSent) {
@@ -183,19 +198,28 @@ TEST(PressOnTheData, CustomersCarriedAloneAndAsAGroupAndTheHeroineSent) {
     // Later one customer alone is carried to a free zone of her wish.
     int32_t Single = -1;
     int32_t Zone = -1;
-    const bool Alone = H.RunUntil(
-        [&] {
-            for (size_t I = 0; I < G.Persons.size(); ++I) {
-                const tZoneTypes W = G.Persons[I].WantZone;
-                if (IsFree(G, static_cast<int32_t>(I)) && W != ztAny && FreeZoneFor(G, W) >= 0) {
-                    Single = static_cast<int32_t>(I);
-                    Zone = FreeZoneFor(G, W);
-                    return true;
-                }
+    // Choice windows open when the heroine reaches a customer: each is confirmed as it
+    // opens, so the shop goes on.
+    const auto FindAlone = [&] {
+        for (size_t I = 0; I < G.Persons.size(); ++I) {
+            const tZoneTypes W = G.Persons[I].WantZone;
+            if (IsFree(G, static_cast<int32_t>(I)) && W != ztAny && FreeZoneFor(G, W) >= 0) {
+                Single = static_cast<int32_t>(I);
+                Zone = FreeZoneFor(G, W);
+                return true;
             }
-            return false;
-        },
-        3000);
+        }
+        return false;
+    };
+    bool Alone = false;
+    for (int32_t Round = 0; Round < 10 && !Alone; ++Round) {
+        Alone = H.RunUntil([&] { return ChoiceOpen(H) || (G.State == TGameState::GamePlay && FindAlone()); },
+                           3000);
+        if (ChoiceOpen(H)) {
+            Alone = false;
+            ConfirmChoice(H);
+        }
+    }
     if (Alone) {
         ClickAt(H, SpriteMiddle(G, Single));
         EXPECT_EQ(G.DragPers[0], Single);
