@@ -341,7 +341,16 @@ void TGame::CreateModelSurf(bool CreateBump) {
         if (!Engine) {
             return;
         }
-        const TPoint O{-70, 0};
+        const int32_t T = Level.VipTypes.empty() ? -1 : Level.VipTypes.front();
+        const bool Man = VipIsMan(T);
+        const std::string& Siluet = Man ? SiluetM : SiluetW;
+        const TPoint SiluetPos = Man ? SiluetMPos : SiluetWPos;
+        // The figure is composed at double size and centred on the card by its silhouette;
+        // without a silhouette picture it keeps the usual shift of 70 to the left.
+        TPoint O{-70, 0};
+        if (const TPoint Size = LoadPicture(Siluet); Size.X > 0) {
+            O.X = 106 - (SiluetPos.X + Size.X / 2);
+        }
         DeleteSurfaceIfAny("ModelSurf");
         DeleteSurfaceIfAny("ModelSurf_temp");
         Engine->CreateSurface("ModelSurf", 106, 270, "", 0, true, 255);
@@ -360,9 +369,7 @@ void TGame::CreateModelSurf(bool CreateBump) {
                 Engine->Draw(Picture, "ModelSurf_temp", Pos.X + O.X, Pos.Y + O.Y, 255);
             }
         };
-        const int32_t T = Level.VipTypes.empty() ? -1 : Level.VipTypes.front();
-        const bool Man = VipIsMan(T);
-        Put(Man ? SiluetM : SiluetW, Man ? SiluetMPos : SiluetWPos);
+        Put(Siluet, SiluetPos);
         if (T >= 0 && static_cast<size_t>(T) < PersTypes.size()) {
             const TEmotion& Happy = PersTypes[static_cast<size_t>(T)].Emotions[2];
             Put(Happy.Picture, Happy.Pos);

@@ -54,6 +54,7 @@ TEST(DrawOnTheData, ALevelInPlayShowsTheShopAndItsCustomers) {
     EXPECT_TRUE(H.SaveFrame("Level_Before"));
     ASSERT_TRUE(H.ClickControl("WBeforeLevel_BOk"));
     ASSERT_TRUE(H.RunUntil([&] { return G.State == TGameState::GamePlay; }, 50));
+    G.HintStep = 100000; // no advice (the day's VIP customer has one) stops play
 
     // The light tour, then customers come in.
     ASSERT_TRUE(H.RunUntil([&] { return G.SofitOn[4] && InTheShop(G) >= 3; }, 3000));

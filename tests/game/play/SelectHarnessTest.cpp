@@ -108,10 +108,11 @@ TEST(SelectOnTheData, TheOutfitWindowIsTurnedAndConfirmedAndTheInvoiceCountsUp) 
               std::to_string(G.Player.Revenue));
     EXPECT_TRUE(H.SaveFrame("Level_Invoice"));
     const int32_t Coins = G.Player.TotalCoins;
+    const int32_t Earned = G.Player.Revenue; // the VIP round that follows starts from 0
     ASSERT_TRUE(H.ClickControl("WLevelComplete_BOk"));
     H.RunFrames(20);
     EXPECT_EQ(G.Player.CurrentLevel, 4);
-    EXPECT_EQ(G.Player.TotalCoins, Coins + G.Player.Revenue);
+    EXPECT_EQ(G.Player.TotalCoins, Coins + Earned);
     EXPECT_FALSE(H.LogContains("TGame.ShowSelect"));
     EXPECT_FALSE(H.LogContains("TGame.CreateCompleteLevelEvent"));
     EXPECT_FALSE(H.LogContains("WLevelComplete_BOk_MouseUp"));

@@ -22,8 +22,18 @@ bool InDialog(const TGameHarness& H) {
     return State == TGameState::Dialog || State == TGameState::AfterDialog;
 }
 
-// From the start to a player on the first shop's third level just won, with both of its
-// VIPs served well; the round opens as the level invoice's OK button opens it.
+// The game's testing and debug codes, seeded in the options: F1 wins the level in play,
+// and the round takes every VIP the level plans.
+TGameHarness::TSettings WithTheCodes() {
+    TGameHarness::TSettings Settings;
+    Settings.OptionsCfg = "<Root CurrentState=\"0\"><State Name=\"Options\"><Version>1</Version><DebugMode>" +
+                          std::to_string(ZorSettings().DebugCode) + "</DebugMode><TestingMode>" +
+                          std::to_string(ZorSettings().TestingCode) + "</TestingMode></State></Root>";
+    return Settings;
+}
+
+// From the start to the first shop's fourth day (Thursday), won with F1; the level
+// invoice's OK button opens the round with both VIPs of the day.
 void ToTheRound(TGameHarness& H) {
     H.Start();
     ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WYourName"; }, 1400));
@@ -39,16 +49,39 @@ void ToTheRound(TGameHarness& H) {
     ASSERT_TRUE(H.RunUntil([&] { return InDialog(H); }, 100));
     H.RunFrames(60);
     ASSERT_TRUE(H.ClickControl("WGame_BSkip"));
-    ASSERT_TRUE(H.RunUntil([&] { return !InDialog(H); }, 100));
-    // The debug code lets the round take every VIP the level plans.
-    H.Form().DebugMode = ZorSettings().DebugCode;
+    ASSERT_TRUE(H.RunUntil([&] { return !InDialog(H); }, 500));
+    H.RunFrames(50);
+    ASSERT_EQ(H.Form().DebugMode, ZorSettings().DebugCode);
+    ASSERT_EQ(H.Form().TestingMode, ZorSettings().TestingCode);
+
     TGame& G = H.GameObject();
     G.Player.CurrentEpisod = 1;
-    ASSERT_TRUE(G.LoadLevel(2));
     G.Player.CurrentLevel = 3;
+    G.Player.Upgrades = G.StartZones;
+    ASSERT_TRUE(G.LoadLevel(3));
     ASSERT_EQ(G.Level.VipTypes.size(), 2u);
-    G.Level.VipSatisfied = {G.Level.VipTypes[0]};
-    G.ShowVip();
+    G.PreStartLevel();
+    G.StartLevel();
+    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WBeforeLevel"; }, 100));
+    H.RunFrames(40);
+    ASSERT_TRUE(H.ClickControl("WBeforeLevel_BOk"));
+    H.RunFrames(600); // the light tour, the doors opening and the first customers
+    ASSERT_EQ(G.State, TGameState::GamePlay) << static_cast<int>(G.State) << " " << TopName(H);
+    H.Key(112); // F1
+    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WLevelComplete"; }, 1000));
+    H.RunFrames(400); // the labels count up
+    EXPECT_TRUE(H.SaveFrame("Vip_LevelInvoice"));
+    ASSERT_TRUE(H.ClickControl("WLevelComplete_BOk"));
+    ASSERT_TRUE(H.RunUntil([&] { return G.State == TGameState::Vip; }, 200))
+        << static_cast<int>(G.State) << " " << TopName(H) << " " << G.InvoiceBooked;
+    // The first round of the campaign opens with two advices, each sent on by a click.
+    for (const char* Frame : {"Vip_Advice1", "Vip_Advice2"}) {
+        H.RunFrames(60);
+        ASSERT_EQ(TopName(H), "WGrannyAdvice") << Frame;
+        EXPECT_TRUE(H.SaveFrame(Frame));
+        ASSERT_TRUE(H.ClickControl("WGrannyAdvice_BContinue"));
+    }
+    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WVip"; }, 100)) << TopName(H);
     H.RunFrames(30);
 }
 
@@ -72,7 +105,7 @@ void DressByTheArrows(TGameHarness& H) {
 
 TEST(VipOnTheData, TheRoundIsDressedTimedOutAndPaid) {
     SKIP_WITHOUT_DATA();
-    TGameHarness H;
+    TGameHarness H(WithTheCodes());
     ToTheRound(H);
     if (HasFatalFailure()) {
         return;
@@ -111,17 +144,20 @@ TEST(VipOnTheData, TheRoundIsDressedTimedOutAndPaid) {
 
     const int32_t Total = G.Player.TotalCoins;
     const int32_t Earned = G.Player.Revenue;
-    G.Level.NeedUpgrade = true; // the skills room follows
     ASSERT_TRUE(H.ClickControl("WVipInvoice_BOK"));
     H.RunFrames(10);
     EXPECT_EQ(G.Player.TotalCoins, Total + Earned);
     EXPECT_NE(TopName(H), "WVipInvoice");
     EXPECT_TRUE(FileExists(H.SaveFolder() + "Players.dat"));
+    // Thursday needs no upgrade: the map follows.
+    EXPECT_TRUE(H.RunUntil([&] { return TopName(H) == "WMap"; }, 200)) << TopName(H);
+    H.RunFrames(60);
+    EXPECT_TRUE(H.SaveFrame("Vip_AfterTheRound"));
 }
 
 TEST(VipOnTheData, ASecondRunIsSkippedFromThePauseMenu) {
     SKIP_WITHOUT_DATA();
-    TGameHarness H;
+    TGameHarness H(WithTheCodes());
     ToTheRound(H);
     if (HasFatalFailure()) {
         return;

@@ -272,17 +272,17 @@ TEST(VipOutfits, TheCardShowsTheWishOnTheSilhouetteWithFadedEnds) {
             }
             return true;
         };
-        // Card point = (scene point - (70, 0)) / 2.
-        EXPECT_TRUE(Near(Rgb(45, 55), 0xFF0000u))
-            << C.ID << ": the wished hat" << std::hex << " " << Rgb(45, 55);
-        EXPECT_TRUE(Near(Rgb(45, 110), 0x00FF00u))
-            << C.ID << ": the wished top" << std::hex << " " << Rgb(45, 110);
-        EXPECT_TRUE(Near(Rgb(45, 165), C.Overlap))
-            << C.ID << ": bottom and shoes in the order of the sex" << std::hex << " " << Rgb(45, 165);
-        EXPECT_TRUE(Near(Rgb(45, 35), 0xFFFF00u))
-            << C.ID << ": the happy face" << std::hex << " " << Rgb(45, 35);
-        EXPECT_TRUE(Near(Rgb(10, 100), 0xFFFFFFu))
-            << C.ID << ": the silhouette" << std::hex << " " << Rgb(10, 100);
+        // The silhouette's centre (130) is the card's: card point = (scene point - (24, 0)) / 2.
+        EXPECT_TRUE(Near(Rgb(70, 55), 0xFF0000u))
+            << C.ID << ": the wished hat" << std::hex << " " << Rgb(70, 55);
+        EXPECT_TRUE(Near(Rgb(70, 110), 0x00FF00u))
+            << C.ID << ": the wished top" << std::hex << " " << Rgb(70, 110);
+        EXPECT_TRUE(Near(Rgb(70, 165), C.Overlap))
+            << C.ID << ": bottom and shoes in the order of the sex" << std::hex << " " << Rgb(70, 165);
+        EXPECT_TRUE(Near(Rgb(70, 35), 0xFFFF00u))
+            << C.ID << ": the happy face" << std::hex << " " << Rgb(70, 35);
+        EXPECT_TRUE(Near(Rgb(35, 100), 0xFFFFFFu))
+            << C.ID << ": the silhouette" << std::hex << " " << Rgb(35, 100);
         EXPECT_TRUE(Near(Rgb(100, 100), 0x404040u))
             << C.ID << ": the screen behind the card" << std::hex << " " << Rgb(100, 100);
         EXPECT_EQ(AlphaAt(50, 2), 0) << C.ID;
@@ -292,4 +292,33 @@ TEST(VipOutfits, TheCardShowsTheWishOnTheSilhouetteWithFadedEnds) {
             EXPECT_GE(S.GetSurfaceIndex(Name), 0) << Name;
         }
     }
+}
+
+TEST(VipOutfits, TheSampleCataloguesHoldTheVipTypesAndEntriesByName) {
+    // Every entry stands on its own: one left open would swallow the ones after it.
+    TVipRig R;
+    TGame& G = R.G();
+    for (const char* ID : {"VipWoman1", "VipWoman2", "VipMen1"}) {
+        const int32_t T = G.FindPersTypeByName(ID);
+        ASSERT_GE(T, 0) << ID;
+        EXPECT_EQ(G.PersTypes[static_cast<size_t>(T)].Emotions[2].Picture, std::string(ID) + "_E2.png");
+    }
+    const struct {
+        const char* ID;
+        int32_t Type;
+        const char* Vip;
+    } Entries[] = {{"VipHatW", 10, "VipWoman1"},  {"VipOutfitW", 13, "VipWoman2"},
+                   {"VipFootW", 11, "VipWoman1"}, {"VipHatM", 10, "VipMen1"},
+                   {"VipOutfitM", 13, "VipMen1"}, {"VipFootM", 11, "VipMen1"}};
+    for (const auto& E : Entries) {
+        const int32_t K = G.FindKostumsTypeByName(E.ID);
+        ASSERT_GE(K, 0) << E.ID;
+        const TKostum& Kostum = G.Kostums[static_cast<size_t>(K)];
+        EXPECT_EQ(Kostum.Type, E.Type) << E.ID;
+        EXPECT_NE(
+            std::find(Kostum.PersIndices.begin(), Kostum.PersIndices.end(), G.FindPersTypeByName(E.Vip)),
+            Kostum.PersIndices.end())
+            << E.ID;
+    }
+    EXPECT_FALSE(R.Log.Contains("i= 0"));
 }
