@@ -194,10 +194,8 @@ void TGame::ArriveStaff(tPerson& Person, tPersonArr& List, tZonesArr& ZoneList, 
             Person.Y = Points[9].Y;
         }
         Person.Walking = false;
+        // The dialog keeps the state it interrupts, to go back to when it ends.
         StartDialog("Dialog_1.xml", "Dialog_1", 1);
-        Level.DialogActive = true;
-        PrevState = State;
-        State = TGameState::Dialog;
         SetProp("WGame_BMenu", "Enabled", "False");
         const TPersonType& Type = PersTypes.at(static_cast<size_t>(Person.PersType));
         Person.Picture = Type.Picture;
