@@ -170,8 +170,6 @@ TEST_F(CampaignData, TheCataloguesLoadWithoutComplaint) {
 }
 
 TEST_F(CampaignData, EachShopLoadsItsSevenLevels) {
-    // The VIP types come with the VIP round; until then the planned VIPs name no type.
-    const bool VipTypesKnown = Game->FindPersTypeByName("VipWoman1") >= 0;
     int32_t PreviousFirstGoal = 0;
     for (int32_t E = 1; E <= Shops; ++E) {
         SCOPED_TRACE("shop " + std::to_string(E));
@@ -188,10 +186,8 @@ TEST_F(CampaignData, EachShopLoadsItsSevenLevels) {
             EXPECT_FALSE(Game->Level.PersonTypes.empty());
             EXPECT_EQ(Game->Level.PersonTypes.size(), SplitNames(Game->Level.Persons).size())
                 << "a customer type of " << Game->Level.Persons << " is unknown";
-            if (VipTypesKnown) {
-                EXPECT_EQ(Game->Level.VipTypes.size(), SplitNames(Game->Level.Vip).size())
-                    << "a VIP type of " << Game->Level.Vip << " is unknown";
-            }
+            EXPECT_EQ(Game->Level.VipTypes.size(), SplitNames(Game->Level.Vip).size())
+                << "a VIP type of " << Game->Level.Vip << " is unknown";
             EXPECT_GT(Game->Level.ExGoal, Game->Level.Goal);
             if (E > 1) {
                 EXPECT_GE(Game->Level.LevelTime, 90);
@@ -205,18 +201,11 @@ TEST_F(CampaignData, EachShopLoadsItsSevenLevels) {
         PreviousFirstGoal = FirstGoal;
         EXPECT_EQ(Rig.Complaints(), std::vector<std::string>{});
     }
-    if (!VipTypesKnown) {
-        GTEST_SKIP() << "the VIP types are not in Pers.xml yet: they come with the VIP round";
-    }
 }
 
 // What the loaders and the level take for granted about a scene.
 TEST_F(CampaignData, EveryShopKeepsTheConventionsOfTheFloorPlan) {
-    // The first shop's upgrades and its heroine's home come with the upgrade shop's work
-    // on its scene; until they are there, what it still lacks is told as the skip reason.
-    std::string Pending;
     for (int32_t E = 1; E <= Shops; ++E) {
-        const bool FirstShopPending = E == 1 && !Zone(51);
         SCOPED_TRACE("shop " + std::to_string(E));
         ASSERT_TRUE(LoadShop(E));
         const TZones* Door = nullptr;
@@ -251,19 +240,11 @@ TEST_F(CampaignData, EveryShopKeepsTheConventionsOfTheFloorPlan) {
         const TPoint HomePoint = Game->JenPoints[static_cast<size_t>(Home->PosJen)];
         const bool TourAtHome =
             HomePoint.X == Game->SofitPoints[0].X && HomePoint.Y == Game->SofitPoints[0].Y;
-        if (FirstShopPending && !TourAtHome) {
-            Pending += "Scene1.xml: the light tour does not start where the heroine stands. ";
-        } else {
-            EXPECT_TRUE(TourAtHome) << "the light tour does not start where the heroine stands";
-        }
+        EXPECT_TRUE(TourAtHome) << "the light tour does not start where the heroine stands";
         EXPECT_NE(Zone(Game->CharLadyPos), nullptr);
 
         for (int32_t ID : {51, 52, 53, 151, 152, 201, 202, 203}) {
             const TZones* Upgrade = Zone(ID);
-            if (FirstShopPending && !Upgrade) {
-                Pending += "Scene1.xml: no upgrade " + std::to_string(ID) + ". ";
-                continue;
-            }
             ASSERT_TRUE(Upgrade) << "upgrade " << ID;
             EXPECT_TRUE(Upgrade->Buy) << "upgrade " << ID;
             EXPECT_GT(Upgrade->Cost, 0) << "upgrade " << ID;
@@ -282,11 +263,7 @@ TEST_F(CampaignData, EveryShopKeepsTheConventionsOfTheFloorPlan) {
         }
         EXPECT_TRUE(Rounds.empty() || *Rounds.rbegin() == static_cast<int32_t>(Rounds.size()))
             << "the rounds of new stations have a gap";
-        if (FirstShopPending && Ultimate == 0) {
-            Pending += "Scene1.xml: no zone comes in the ultimate rounds. ";
-        } else {
-            EXPECT_GT(Ultimate, 0) << "no zone comes in the ultimate rounds";
-        }
+        EXPECT_GT(Ultimate, 0) << "no zone comes in the ultimate rounds";
 
         // The start zones and the upgrades can be walked to from the door and from the
         // heroine's home; the walker complains when a graph does not join them.
@@ -321,9 +298,6 @@ TEST_F(CampaignData, EveryShopKeepsTheConventionsOfTheFloorPlan) {
                            Game->SofitPoints, Game->SofitLines, 1, 13, {});
         }
         EXPECT_EQ(Rig.Complaints(), std::vector<std::string>{});
-    }
-    if (!Pending.empty()) {
-        GTEST_SKIP() << Pending;
     }
 }
 
@@ -395,9 +369,7 @@ TEST_F(CampaignData, VipsAndSkillsArePlannedOverTheWeeks) {
             EXPECT_LE(VipLevels, 3);
         }
     }
-    if (!FirstShopAsks) {
-        GTEST_SKIP() << "the first shop asks for no skill yet: its level flags come with the upgrade shop";
-    }
+    EXPECT_TRUE(FirstShopAsks) << "the first shop asks for no skill";
     EXPECT_EQ(NeedUpgrade, 11);
 }
 

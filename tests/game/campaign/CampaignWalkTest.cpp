@@ -1,0 +1,254 @@
+#include "game/GameHarness.h"
+
+#include "engine/core/ZorPropertyHolder.h"
+#include "engine/interface/ZorInterfaceEngine.h"
+#include "game/shell/ZorSettings.h"
+#include "game/simulation/Game.h"
+#include "platform/os/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+
+// The whole campaign walked headless on the real data with the testing code in the
+// options: F1 wins each level once its light tour is over, and every window on the way
+// is answered as a hurried player would (skip the stories, learn a skill wherever one can
+// be learned, take the first offer). The walk goes from the title through the seven
+// shops to the end of the game and the high scores, then plays an ultimate round of the
+// first shop. A frame of each kind of screen in each shop is saved under
+// build/golden/Campaign/.
+
+namespace {
+
+std::string TopName(const TGameHarness& H) {
+    const TZorForm* Top = H.Windows().GetTopModal();
+    return Top ? Top->Name() : std::string();
+}
+
+bool Visible(const TGameHarness& H, const std::string& Control) {
+    return H.Windows().GetObjectValue(Control, "Visible").AsString() == "True";
+}
+
+// The first of the buttons shown, pressed; false when none is.
+bool PressFirstShown(TGameHarness& H, std::initializer_list<const char*> Buttons) {
+    for (const char* Button : Buttons) {
+        if (Visible(H, Button) && H.ClickControl(Button)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string StateName(TGameState State) {
+    static const std::map<TGameState, std::string> Names = {{TGameState::Title, "Title"},
+                                                            {TGameState::GamePlay, "Play"},
+                                                            {TGameState::Map, "Map"},
+                                                            {TGameState::Dialog, "Story"},
+                                                            {TGameState::Shop, "Upgrades"},
+                                                            {TGameState::Vip, "Vip"},
+                                                            {TGameState::Complete, "Complete"},
+                                                            {TGameState::Upgrade, "Skills"},
+                                                            {TGameState::gsBeforeLevel, "Before"}};
+    const auto Found = Names.find(State);
+    return Found == Names.end() ? "State" + std::to_string(static_cast<int>(State)) : Found->second;
+}
+
+// The error lines of a log.
+std::string ErrorLines(const std::string& Log) {
+    std::istringstream In(Log);
+    std::string Line;
+    std::string Errors;
+    while (std::getline(In, Line)) {
+        if (Line.find("ERROR") != std::string::npos) {
+            Errors += Line + "\n";
+        }
+    }
+    return Errors;
+}
+
+class TWalk {
+public:
+    explicit TWalk(TGameHarness& AH) : H(AH), G(AH.GameObject()) {}
+
+    // One answer to what the screen shows, and half a second of play.
+    void Step() {
+        const std::string Top = TopName(H);
+        SaveOnce(Top);
+        if (Top == "WYourName") {
+            H.ClickControl("WYourName_EYourName");
+            H.RunFrames(3);
+            H.Type("Anna");
+            H.RunFrames(3);
+            H.ClickControl("WYourName_BOk");
+        } else if (Top == "WTitle") {
+            if (GameWon) {
+                UltimateMap = PressFirstShown(H, {"WTitle_BUltimateMode"});
+            } else {
+                H.ClickControl("WTitle_BPlay");
+            }
+        } else if (G.State == TGameState::Dialog || G.State == TGameState::AfterDialog) {
+            if (!PressFirstShown(H, {"WGame_BSkipDialog", "WGame_BSkip", "WGame_BNext"})) {
+                H.Click(400, 300);
+            }
+        } else if (Top == "WGame" && G.State == TGameState::GamePlay) {
+            if (!G.ShopClosed && !G.LevelComplete && WonAt != Key()) {
+                WonAt = Key();
+                H.Key(112);
+                ++LevelsWon;
+            }
+        } else if (Top == "WMap") {
+            if (UltimateMap) {
+                // The first shop on the map offers its ultimate round.
+                const TRect& Shop = G.RectOnMap[1];
+                H.Click((Shop.Left + Shop.Right) / 2 - G.MapShift, (Shop.Top + Shop.Bottom) / 2);
+            } else if (G.FinalAdviceStep != 0) {
+                H.Click(400, 300);
+            } else {
+                PressFirstShown(H, {"WMap_BPlay", "WMap_BSkip"});
+            }
+        } else if (Top == "WSkillsUpgrade") {
+            PressFirstShown(H, {"WSkillsUpgrade_BVisit", "WSkillsUpgrade_BContinue"});
+        } else if (Top == "WGameComplete") {
+            GameWon = true;
+            H.ClickControl("WGameComplete_BOK");
+        } else if (Top == "WHighScores") {
+            ScoresSeen = true;
+            H.ClickControl("WHighScores_BOk");
+        } else {
+            static const std::map<std::string, std::vector<const char*>> Answers = {
+                {"WBeforeLevel", {"WBeforeLevel_BOk"}},
+                {"WLevelComplete", {"WLevelComplete_BOk"}},
+                {"WUltimateInvoice", {"WUltimateInvoice_BOK"}},
+                {"WBeforeMap", {"WBeforeMap_BNext", "WBeforeMap_BPlay"}},
+                {"WShopUpgrade", {"WShopUpgrade_BContinue"}},
+                {"WBuyQuestion", {"WBuyQuestion_BCancel"}},
+                {"WNotEnoughMoney", {"WNotEnoughMoney_BOk"}},
+                {"WCupInfo", {"WCupInfo_BContinue"}},
+                {"WVip", {"WVip_BDone"}},
+                {"WVipInvoice", {"WVipInvoice_BOK"}},
+                {"WGrannyAdvice", {"WGrannyAdvice_BContinue"}},
+                {"WDadizAdvice", {"WDadizAdvice_BContinue"}},
+                {"WSelectOutfits", {"WSelectOutfits_BOk"}},
+                {"WSelectHat", {"WSelectHat_BOk"}},
+                {"WDecorations", {"WDecorations_BContinue"}},
+                {"WEpisode", {"WEpisode_BPlayGame"}},
+                {"WUltimateQuest", {"WUltimateQuest_BOk"}},
+                {"WGameOver", {"WGameOver_BOk"}},
+                {"WOnceMorePlay", {"WOnceMorePlay_BOk"}},
+                {"WContinue", {"WContinue_BPlaySaved"}},
+                {"WPlayerComments", {"WPlayerComments_BOk"}},
+                {"WInstructions",
+                 {"WInstructions_TFPage6_BClose", "WInstructions_TFPage7_BClose",
+                  "WInstructions_TFPage8_BClose", "WInstructions_TFPage9_BClose",
+                  "WInstructions_TFPage4_BClose"}},
+            };
+            if (const auto Found = Answers.find(Top); Found != Answers.end()) {
+                for (const char* Button : Found->second) {
+                    if (Visible(H, Button) && H.ClickControl(Button)) {
+                        break;
+                    }
+                }
+            }
+        }
+        H.RunFrames(25);
+    }
+
+    // Where the walk stands, for a message when it stops.
+    std::string Where() const {
+        return "shop " + std::to_string(G.Player.CurrentEpisod) + " level " +
+               std::to_string(G.Player.CurrentLevel) + ", state " + StateName(G.State) + ", window " +
+               TopName(H);
+    }
+
+    int32_t LevelsWon = 0;
+    bool GameWon = false;
+    bool ScoresSeen = false;
+    bool UltimateMap = false;
+
+private:
+    std::string Key() const {
+        return std::to_string(G.Player.CurrentEpisod) + "/" + std::to_string(G.Player.CurrentLevel) +
+               (G.UltimateMode ? "/u" + std::to_string(G.Player.UltimateRound) : "");
+    }
+
+    void SaveOnce(const std::string& Top) {
+        const std::string Kind = (Top.empty() || Top == "WGame" ? StateName(G.State) : Top.substr(1));
+        const std::string Name = "Campaign/Shop" + std::to_string(G.Player.CurrentEpisod) + "_" + Kind +
+                                 (G.UltimateMode ? "_Ultimate" : "");
+        if (Saved.insert(Name).second) {
+            H.RunFrames(10);
+            H.SaveFrame(Name);
+        }
+    }
+
+    TGameHarness& H;
+    TGame& G;
+    std::string WonAt;
+    std::set<std::string> Saved;
+};
+
+} // namespace
+
+TEST(CampaignWalk, FromTheTitleThroughEveryShopToTheEndAndAnUltimateRound) {
+    SKIP_WITHOUT_DATA();
+    TGameHarness::TSettings Settings;
+    Settings.OptionsCfg =
+        "<Root CurrentState=\"0\"><State Name=\"Options\"><Version>1</Version><TestingMode>" +
+        std::to_string(ZorSettings().TestingCode) + "</TestingMode></State></Root>";
+    TGameHarness H(Settings);
+    ForceFolders(GoldenFolder() + "Campaign/");
+    H.Start();
+    ASSERT_TRUE(H.RunUntil([&] { return H.Form().LoadingStarted; }, 2000));
+    TWalk Walk(H);
+    TGame& G = H.GameObject();
+    const int32_t StepLimit = 20000;
+    int32_t Steps = 0;
+    int32_t Same = 0;
+    std::string Last;
+    const auto InUltimateRound = [&] { return G.UltimateMode && G.State == TGameState::GamePlay; };
+    for (; Steps < StepLimit && !InUltimateRound(); ++Steps) {
+        Walk.Step();
+        // A screen that stays the same for long is where the walk is stuck.
+        Same = Walk.Where() == Last ? Same + 1 : 0;
+        Last = Walk.Where();
+        ASSERT_LT(Same, 300) << "the walk is stuck at " << Last << " after " << Walk.LevelsWon
+                             << " levels; log tail:\n"
+                             << H.Log().substr(H.Log().size() > 3000 ? H.Log().size() - 3000 : 0);
+    }
+    ASSERT_TRUE(InUltimateRound()) << "the walk ended at " << Walk.Where() << " after " << Walk.LevelsWon
+                                   << " levels";
+    EXPECT_EQ(Walk.LevelsWon, 49);
+    EXPECT_TRUE(Walk.ScoresSeen);
+
+    TZorPropertyHolder Saved;
+    Saved.SetByTemplateFromFile(TGameHarness::ProgramFolder() +
+                                "../GameFolder/Data/Scripts/PlayersTemplate.xml");
+    Saved.LoadFromFile(H.SaveFolder() + "Players.dat");
+    Saved.SelectStateByName("Anna");
+    EXPECT_EQ(Saved.GetInteger("WinGame", -1), 1);
+    int32_t Skills = 0;
+    for (int32_t N = 0; N < 11; ++N) {
+        Skills += Saved.GetInteger("Skills", N) == 1 ? 1 : 0;
+    }
+    EXPECT_EQ(Skills, 11);
+
+    // One ultimate round of the first shop, ended with F1: its invoice enters the run in
+    // the local high scores.
+    bool Invoiced = false;
+    for (int32_t I = 0; I < 400 && !Invoiced; ++I) {
+        Invoiced = TopName(H) == "WUltimateInvoice";
+        Walk.Step();
+    }
+    EXPECT_TRUE(Invoiced) << "the ultimate round stopped at " << Walk.Where();
+    H.RunFrames(100);
+    EXPECT_TRUE(H.SaveFrame("Campaign/Shop1_AfterUltimateRound"));
+    // The walk answers every screen; what the game logged as errors on the way is told
+    // here for a look, while the tests of each screen keep their own logs clean.
+    const std::string Errors = ErrorLines(H.Log());
+    if (!Errors.empty()) {
+        std::cout << "Errors logged on the walk:\n" << Errors;
+    }
+}
