@@ -46,6 +46,7 @@ TEST(LoseOnTheData, ADayWithoutInputEndsInTheGameOverWindow) {
     H.RunFrames(40);
     ASSERT_TRUE(H.ClickControl("WBeforeLevel_BOk"));
     ASSERT_TRUE(H.RunUntil([&] { return G.State == TGameState::GamePlay; }, 50));
+    G.HintStep = 100000; // a player past the lessons: the VIP customer's advice does not pause play
 
     // No more input: the day runs out.
     ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WGameOver"; }, 60000));
