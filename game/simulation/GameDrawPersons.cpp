@@ -285,7 +285,8 @@ void TGame::DrawPersons(const std::string& Surface, int32_t Graph, tPersonArr& P
 
             const TPoint TopLeft{P.X - P.PictureSize.X / 2, P.Y - P.PictureSize.Y};
             if (!P.Picture.empty()) {
-                const bool Take = CanTakePerson(S);
+                // The player takes only the level's own customers; the demo's are moved by its script.
+                const bool Take = !IsDemo() && CanTakePerson(S);
                 const bool Click = !Take && !IsDemo() && CanClickOnPerson(PersonList, ZoneList, S);
                 if (Take || Click) {
                     Engine->Draw(P.Picture, Surface, TopLeft.X, TopLeft.Y, 255, kWhite, 100);

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -245,10 +244,6 @@ TEST(CampaignWalk, FromTheTitleThroughEveryShopToTheEndAndAnUltimateRound) {
     EXPECT_TRUE(Invoiced) << "the ultimate round stopped at " << Walk.Where();
     H.RunFrames(100);
     EXPECT_TRUE(H.SaveFrame("Campaign/Shop1_AfterUltimateRound"));
-    // The walk answers every screen; what the game logged as errors on the way is told
-    // here for a look, while the tests of each screen keep their own logs clean.
-    const std::string Errors = ErrorLines(H.Log());
-    if (!Errors.empty()) {
-        std::cout << "Errors logged on the walk:\n" << Errors;
-    }
+    // Nothing on the whole way was logged as an error.
+    EXPECT_EQ(ErrorLines(H.Log()), "");
 }
