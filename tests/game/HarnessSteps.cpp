@@ -15,7 +15,7 @@ bool InDialog(const TGameHarness& H) {
     return State == TGameState::Dialog || State == TGameState::AfterDialog;
 }
 
-void StartNewGameAs(TGameHarness& H, const std::string& Name) {
+void NewPlayerAtTheTitle(TGameHarness& H, const std::string& Name) {
     H.Start();
     ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WYourName"; }, 1400));
     H.RunFrames(40);
@@ -25,6 +25,13 @@ void StartNewGameAs(TGameHarness& H, const std::string& Name) {
     H.RunFrames(5);
     ASSERT_TRUE(H.ClickControl("WYourName_BOk"));
     ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WTitle"; }, 200)) << "top window: " << TopName(H);
+}
+
+void StartNewGameAs(TGameHarness& H, const std::string& Name) {
+    NewPlayerAtTheTitle(H, Name);
+    if (testing::Test::HasFatalFailure()) {
+        return;
+    }
     H.RunFrames(30);
     ASSERT_TRUE(H.ClickControl("WTitle_BPlay"));
     ASSERT_TRUE(H.RunUntil([&] { return H.GameObject().State == TGameState::Dialog; }, 100));

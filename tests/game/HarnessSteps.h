@@ -12,6 +12,10 @@ std::string TopName(const TGameHarness& H);
 // Whether a story or tutorial dialog is playing or just ended.
 bool InDialog(const TGameHarness& H);
 
+// From the start to the title: the title asks for a name, and Name is typed and
+// confirmed. Fails the test where a step does not come.
+void NewPlayerAtTheTitle(TGameHarness& H, const std::string& Name = "Anna");
+
 // From the start to a new game: the title asks for a name, Name is typed and confirmed,
 // Play is pressed and the opening story begins (state Dialog). Fails the test where a step
 // does not come.

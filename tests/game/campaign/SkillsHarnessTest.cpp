@@ -1,3 +1,4 @@
+#include "game/HarnessSteps.h"
 #include "game/ShellWindowsRig.h"
 
 #include "engine/core/ZorPropertyHolder.h"
@@ -13,11 +14,6 @@
 // frames saved for a player's eye under build/golden/.
 
 namespace {
-
-std::string TopName(const TGameHarness& H) {
-    const TZorForm* Top = H.Windows().GetTopModal();
-    return Top ? Top->Name() : std::string();
-}
 
 std::string Prop(const TGameHarness& H, const std::string& Name, const std::string& Property = "Caption") {
     return H.Windows().GetObjectValue(Name, Property).AsString();
@@ -35,15 +31,10 @@ bool EffectRuns(TGameHarness& H, const std::string& Effect) {
 
 // A player named Anna at the title.
 void ToTheTitle(TGameHarness& H) {
-    H.Start();
-    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WYourName"; }, 1400));
-    H.RunFrames(40);
-    ASSERT_TRUE(H.ClickControl("WYourName_EYourName"));
-    H.RunFrames(5);
-    H.Type("Anna");
-    H.RunFrames(5);
-    ASSERT_TRUE(H.ClickControl("WYourName_BOk"));
-    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WTitle"; }, 200));
+    NewPlayerAtTheTitle(H, "Anna");
+    if (testing::Test::HasFatalFailure()) {
+        return;
+    }
     H.RunFrames(30);
 }
 

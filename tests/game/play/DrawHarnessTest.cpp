@@ -1,4 +1,5 @@
 #include "game/GameHarness.h"
+#include "game/HarnessSteps.h"
 
 #include "engine/interface/ZorInterfaceEngine.h"
 #include "game/shell/ZorGameEngine.h"
@@ -11,11 +12,6 @@
 
 namespace {
 
-std::string TopName(const TGameHarness& H) {
-    const TZorForm* Top = H.Windows().GetTopModal();
-    return Top ? Top->Name() : std::string();
-}
-
 int32_t InTheShop(const TGame& G) {
     int32_t Count = 0;
     for (const tPerson& Person : G.Persons) {
@@ -27,15 +23,10 @@ int32_t InTheShop(const TGame& G) {
 TEST(DrawOnTheData, ALevelInPlayShowsTheShopAndItsCustomers) {
     SKIP_WITHOUT_DATA();
     TGameHarness H;
-    H.Start();
-    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WYourName"; }, 1400));
-    H.RunFrames(40);
-    ASSERT_TRUE(H.ClickControl("WYourName_EYourName"));
-    H.RunFrames(5);
-    H.Type("Anna");
-    H.RunFrames(5);
-    ASSERT_TRUE(H.ClickControl("WYourName_BOk"));
-    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WTitle"; }, 200));
+    NewPlayerAtTheTitle(H, "Anna");
+    if (testing::Test::HasFatalFailure()) {
+        return;
+    }
     H.RunFrames(10);
 
     // The fourth day of the first shop, started as a chosen level starts, with the shop's

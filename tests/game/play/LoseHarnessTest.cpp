@@ -1,4 +1,5 @@
 #include "game/GameHarness.h"
+#include "game/HarnessSteps.h"
 
 #include "engine/interface/ZorInterfaceEngine.h"
 #include "game/shell/ZorGameEngine.h"
@@ -12,23 +13,13 @@
 
 namespace {
 
-std::string TopName(const TGameHarness& H) {
-    const TZorForm* Top = H.Windows().GetTopModal();
-    return Top ? Top->Name() : std::string();
-}
-
 TEST(LoseOnTheData, ADayWithoutInputEndsInTheGameOverWindow) {
     SKIP_WITHOUT_DATA();
     TGameHarness H;
-    H.Start();
-    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WYourName"; }, 1400));
-    H.RunFrames(40);
-    ASSERT_TRUE(H.ClickControl("WYourName_EYourName"));
-    H.RunFrames(5);
-    H.Type("Anna");
-    H.RunFrames(5);
-    ASSERT_TRUE(H.ClickControl("WYourName_BOk"));
-    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WTitle"; }, 200));
+    NewPlayerAtTheTitle(H, "Anna");
+    if (testing::Test::HasFatalFailure()) {
+        return;
+    }
     H.RunFrames(10);
 
     // Thursday of the first shop (day index 3), started as the map's play button starts a

@@ -1,4 +1,5 @@
 #include "game/GameHarness.h"
+#include "game/HarnessSteps.h"
 
 #include "engine/interface/ZorInterfaceEngine.h"
 #include "game/simulation/Game.h"
@@ -13,23 +14,13 @@
 
 namespace {
 
-std::string TopName(const TGameHarness& H) {
-    const TZorForm* Top = H.Windows().GetTopModal();
-    return Top ? Top->Name() : std::string();
-}
-
 // From the start to a player on the title, then the level started the way the map's play
 // button starts it.
 void ToLevel(TGameHarness& H, int32_t Level) {
-    H.Start();
-    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WYourName"; }, 1400));
-    H.RunFrames(40);
-    ASSERT_TRUE(H.ClickControl("WYourName_EYourName"));
-    H.RunFrames(5);
-    H.Type("Anna");
-    H.RunFrames(5);
-    ASSERT_TRUE(H.ClickControl("WYourName_BOk"));
-    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WTitle"; }, 200));
+    NewPlayerAtTheTitle(H, "Anna");
+    if (testing::Test::HasFatalFailure()) {
+        return;
+    }
     H.RunFrames(30);
     TGame& G = H.GameObject();
     H.Windows().HideModalList();

@@ -1,6 +1,7 @@
 #include "engine/graphics/ZorSurfaceEngine.h"
 #include "engine/interface/ZorInterfaceEngine.h"
 #include "game/GameHarness.h"
+#include "game/HarnessSteps.h"
 #include "game/shell/ZorSettings.h"
 #include "game/simulation/Game.h"
 #include "platform/os/Files.h"
@@ -11,16 +12,6 @@
 // frames saved for a player's eye under build/golden/.
 
 namespace {
-
-std::string TopName(const TGameHarness& H) {
-    const TZorForm* Top = H.Windows().GetTopModal();
-    return Top ? Top->Name() : std::string();
-}
-
-bool InDialog(const TGameHarness& H) {
-    const TGameState State = H.GameObject().State;
-    return State == TGameState::Dialog || State == TGameState::AfterDialog;
-}
 
 // The game's testing and debug codes, seeded in the options: F1 wins the level in play,
 // and the round takes every VIP the level plans.
@@ -35,15 +26,10 @@ TGameHarness::TSettings WithTheCodes() {
 // From the start to the first shop's fourth day (Thursday), won with F1; the level
 // invoice's OK button opens the round with both VIPs of the day.
 void ToTheRound(TGameHarness& H) {
-    H.Start();
-    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WYourName"; }, 1400));
-    H.RunFrames(40);
-    ASSERT_TRUE(H.ClickControl("WYourName_EYourName"));
-    H.RunFrames(5);
-    H.Type("Vera");
-    H.RunFrames(5);
-    ASSERT_TRUE(H.ClickControl("WYourName_BOk"));
-    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WTitle"; }, 200));
+    NewPlayerAtTheTitle(H, "Vera");
+    if (testing::Test::HasFatalFailure()) {
+        return;
+    }
     H.RunFrames(30);
     ASSERT_TRUE(H.ClickControl("WTitle_BPlay"));
     ASSERT_TRUE(H.RunUntil([&] { return InDialog(H); }, 100));
