@@ -278,6 +278,9 @@ TEST_F(TExchangeTest, RepliesThatFallShortAreNotReceived) {
     for (const TScoreServer::TMode Mode : Modes) {
         SCOPED_TRACE(static_cast<int>(Mode));
         Server.SetMode(Mode);
+        // The server takes a while to make the oversized reply on a busy machine; only the
+        // stalling server is meant to trip the short stall limit.
+        Online.StallLimitMs = Mode == TScoreServer::TMode::Oversized ? 10000 : 300;
         for (const bool News : {true, false}) {
             Online.News = News;
             EXPECT_FALSE(Online.Connection({0}, "Day", false, true));
