@@ -194,6 +194,9 @@ private:
 TEST(CampaignWalk, FromTheTitleThroughEveryShopToTheEndAndAnUltimateRound) {
     SKIP_WITHOUT_DATA();
     TGameHarness::TSettings Settings;
+    // Longer frames: the walk waits on game time, and fewer frames keep it short on a
+    // sanitizer build.
+    Settings.FrameStepMs = 50;
     Settings.OptionsCfg =
         "<Root CurrentState=\"0\"><State Name=\"Options\"><Version>1</Version><TestingMode>" +
         std::to_string(ZorSettings().TestingCode) + "</TestingMode></State></Root>";
