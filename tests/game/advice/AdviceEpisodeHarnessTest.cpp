@@ -1,5 +1,6 @@
 #include "game/GameHarness.h"
 #include "game/HarnessSteps.h"
+#include "game/PlaySteps.h"
 
 #include "engine/interface/ZorInterfaceEngine.h"
 #include "game/campaign/DialogEngine.h"
@@ -30,71 +31,6 @@ void Trace(const TGameHarness& H, const char* Where) {
     std::printf("[%s] step %d state %d top %s persons %zu closed %d dialog %s %d/%zu\n", Where, G.HintStep,
                 static_cast<int>(G.State), TopName(H).c_str(), G.Persons.size(), G.ShopClosed ? 1 : 0,
                 D ? D->DialogName.c_str() : "-", D ? D->Current : -1, D ? D->Commands.size() : 0);
-}
-
-TPoint SpriteMiddle(TGame& G, int32_t I) {
-    const tPerson& P = G.Persons[static_cast<size_t>(I)];
-    return {P.X, P.Y - G.PersTypes[static_cast<size_t>(P.PersType)].PictureSize.Y / 2};
-}
-
-// The cursor that puts the middle of the carried sprite on the point.
-TPoint CarriedOver(TPoint Point) {
-    return {Point.X - 25, Point.Y - 25};
-}
-
-int32_t FreeZoneFor(TGame& G, tZoneTypes Wish) {
-    for (size_t Z = 0; Z < G.Zones.size(); ++Z) {
-        const TZones& Zone = G.Zones[Z];
-        if (Zone.Installed && !Zone.Busy && !Zone.Dirty && Zone.Type == Wish) {
-            return static_cast<int32_t>(Z);
-        }
-    }
-    return -1;
-}
-
-TPoint ZoneMiddle(TGame& G, int32_t Z) {
-    const TRect& R = G.Zones[static_cast<size_t>(Z)].Rect;
-    return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
-}
-
-// A customer standing free with a wish for another zone, -1 none.
-int32_t WaitingCustomer(TGame& G) {
-    for (size_t I = 0; I < G.Persons.size(); ++I) {
-        const tPerson& P = G.Persons[I];
-        const int32_t Z = G.GetZoneByID(P.ZoneID);
-        if (P.Graph == 1 && !P.Walking && !P.WaitJen && !P.WaitKassa && Z >= 0 && P.WantZone != ztNone &&
-            P.WantZone != ztKassa && G.Zones[static_cast<size_t>(Z)].Type != P.WantZone) {
-            return static_cast<int32_t>(I);
-        }
-    }
-    return -1;
-}
-
-void ClickAt(TGameHarness& H, TPoint At) {
-    H.Click(At.X, At.Y);
-    H.RunFrames(3);
-}
-
-// Carries the waiting customer to a free zone of her wish; false when there is none.
-bool CarryToHerZone(TGameHarness& H) {
-    TGame& G = H.GameObject();
-    const int32_t C = WaitingCustomer(G);
-    if (C < 0) {
-        return false;
-    }
-    const int32_t Z = FreeZoneFor(G, G.Persons[static_cast<size_t>(C)].WantZone);
-    if (Z < 0) {
-        return false;
-    }
-    ClickAt(H, SpriteMiddle(G, C));
-    ClickAt(H, CarriedOver(ZoneMiddle(G, Z)));
-    return true;
-}
-
-// A click in the middle of the advice's click area.
-void ClickTheAdvice(TGameHarness& H) {
-    const TRect& A = H.GameObject().HintClickRect;
-    ClickAt(H, {(A.Left + A.Right) / 2, (A.Top + A.Bottom) / 2});
 }
 
 } // namespace

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "GameHarness.h"
+
+#include "engine/core/ZorTypes.h"
+#include "game/simulation/Game.h"
+
+#include <cstdint>
+
+// What a player does on the shop floor, by clicks, for harness tests that play levels.
+
+// The middle of the person's sprite on the screen.
+TPoint SpriteMiddle(TGame& G, int32_t I);
+// The cursor that puts the middle of the carried sprite on the point.
+TPoint CarriedOver(TPoint Point);
+// An installed, free and clean zone of the type, -1 none.
+int32_t FreeZoneFor(TGame& G, tZoneTypes Wish);
+TPoint ZoneMiddle(TGame& G, int32_t Z);
+// A customer standing free with a wish for another zone, -1 none.
+int32_t WaitingCustomer(TGame& G);
+// A click, then three frames.
+void ClickAt(TGameHarness& H, TPoint At);
+// Carries the waiting customer to a free zone of her wish; false when there is none.
+bool CarryToHerZone(TGameHarness& H);
+// A click in the middle of the advice's click area.
+void ClickTheAdvice(TGameHarness& H);
