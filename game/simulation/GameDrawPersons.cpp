@@ -3,6 +3,7 @@
 #include "engine/graphics/ZorSurfaceEngine.h"
 #include "game/shell/ZorGameEngine.h"
 #include "game/simulation/Game.h"
+#include "game/simulation/GameCarry.h"
 #include "game/simulation/GameDrawSupport.h"
 #include "game/simulation/GameLevelServices.h"
 
@@ -60,30 +61,6 @@ bool IsGoods(tZoneTypes Type) {
         return true;
     default:
         return false;
-    }
-}
-
-// The wish pictogram by the wanted zone, for a man or a woman; empty for no wish.
-std::string WishPictogram(tZoneTypes Want, bool Man) {
-    switch (Want) {
-    case ztKabinka:
-        return Man ? "Pic_clothes_man.png" : "Pic_clothes_woman.png";
-    case ztFootWears:
-        return Man ? "Pic_boots_man.png" : "Pic_boots_woman.png";
-    case ztHats:
-        return Man ? "Pic_hat_man.png" : "Pic_hat_woman.png";
-    case ztGlass:
-        return "Pic_glasses.png";
-    case ztGlove:
-        return Man ? "Pic_hand_man.png" : "Pic_hand_woman.png";
-    case ztBiju:
-        return Man ? "Pic_access_man.png" : "Pic_access_woman.png";
-    case ztBags:
-        return Man ? "Pic_bag_man.png" : "Pic_bag_woman.png";
-    case ztAny:
-        return "Pic_anyplace.png";
-    default:
-        return {};
     }
 }
 
@@ -333,7 +310,7 @@ void TGame::DrawPersons(const std::string& Surface, int32_t Graph, tPersonArr& P
             }
 
             // The wish pictogram, recomputed every frame.
-            P.Pictogram = WishPictogram(P.WantZone, Type.Picture.find("Men") != std::string::npos);
+            P.Pictogram = Carry::PictogramOf(P.WantZone, Type.Picture.find("Men") != std::string::npos);
             if (P.WaitKassa) {
                 P.Pictogram = "Pic_baks.png";
             } else if (P.InZone && Zone && ZoneType != ztBegin) {

@@ -1,4 +1,5 @@
 #include "game/GameHarness.h"
+#include "game/HarnessSteps.h"
 
 #include "engine/interface/ZorInterfaceEngine.h"
 #include "game/campaign/DialogEngine.h"
@@ -13,37 +14,6 @@
 // and skipped. Frames are saved under build/golden/ for a player's eye.
 
 namespace {
-
-void StartNewGame(TGameHarness& H) {
-    H.Start();
-    ASSERT_TRUE(H.RunUntil([&] { return H.Form().LoadingStarted; }, 1000));
-    ASSERT_TRUE(H.RunUntil(
-        [&] {
-            const TZorForm* Top = H.Windows().GetTopModal();
-            return Top && Top->Name() == "WYourName";
-        },
-        400));
-    H.RunFrames(40);
-    ASSERT_TRUE(H.ClickControl("WYourName_EYourName"));
-    H.RunFrames(5);
-    H.Type("Anna");
-    H.RunFrames(5);
-    ASSERT_TRUE(H.ClickControl("WYourName_BOk"));
-    ASSERT_TRUE(H.RunUntil(
-        [&] {
-            const TZorForm* Top = H.Windows().GetTopModal();
-            return Top && Top->Name() == "WTitle";
-        },
-        200));
-    H.RunFrames(30);
-    ASSERT_TRUE(H.ClickControl("WTitle_BPlay"));
-    ASSERT_TRUE(H.RunUntil([&] { return H.GameObject().State == TGameState::Dialog; }, 100));
-}
-
-bool InDialog(const TGameHarness& H) {
-    const TGameState State = H.GameObject().State;
-    return State == TGameState::Dialog || State == TGameState::AfterDialog;
-}
 
 // The log's error lines written since Since characters of it.
 std::string ErrorsSince(const TGameHarness& H, size_t Since) {
@@ -60,10 +30,10 @@ std::string ErrorsSince(const TGameHarness& H, size_t Since) {
 
 // A new game past the opening story, on the first level of the first shop.
 void PastTheOpeningStory(TGameHarness& H) {
-    StartNewGame(H);
-    H.RunFrames(50);
-    ASSERT_TRUE(H.ClickControl("WGame_BSkip"));
-    ASSERT_TRUE(H.RunUntil([&] { return !InDialog(H); }, 500));
+    NewGameWithStorySkipped(H);
+    if (testing::Test::HasFatalFailure()) {
+        return;
+    }
     H.RunFrames(50);
 }
 
@@ -73,6 +43,7 @@ TEST(CampaignShops, EachLaterShopOpensItsDoorsAndFillsWithCustomers) {
     SKIP_WITHOUT_DATA();
     TGameHarness H;
     PastTheOpeningStory(H);
+    ASSERT_FALSE(HasFatalFailure());
     TGame& G = H.GameObject();
     const std::string Folder = H.Form().ProgramFolder + "..\\GameFolder\\" + "\\Data\\XMLS\\";
     for (int32_t E = 2; E <= 7; ++E) {
@@ -105,6 +76,7 @@ TEST(CampaignShops, EachLaterStoryPlaysAndCanBeSkipped) {
     SKIP_WITHOUT_DATA();
     TGameHarness H;
     PastTheOpeningStory(H);
+    ASSERT_FALSE(HasFatalFailure());
     TGame& G = H.GameObject();
     for (int32_t E = 3; E <= 7; ++E) {
         SCOPED_TRACE("story " + std::to_string(E));

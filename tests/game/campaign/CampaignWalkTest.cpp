@@ -1,4 +1,5 @@
 #include "game/GameHarness.h"
+#include "game/HarnessSteps.h"
 
 #include "engine/core/ZorPropertyHolder.h"
 #include "engine/interface/ZorInterfaceEngine.h"
@@ -15,17 +16,13 @@
 // The whole campaign walked headless on the real data with the testing code in the
 // options: F1 wins each level once its light tour is over, and every window on the way
 // is answered as a hurried player would (skip the stories, learn a skill wherever one can
-// be learned, take the first offer). The walk goes from the title through the seven
-// shops to the end of the game and the high scores, then plays an ultimate round of the
-// first shop. A frame of each kind of screen in each shop is saved under
-// build/golden/Campaign/.
+// be learned, take the first offer, press Done for each VIP). Every level that plans VIPs
+// ends in a VIP round, checked to begin and to end with its invoice. The walk goes from
+// the title through the seven shops to the end of the game and the high scores, then
+// plays an ultimate round of the first shop. A frame of each kind of screen in each shop
+// is saved under build/golden/Campaign/.
 
 namespace {
-
-std::string TopName(const TGameHarness& H) {
-    const TZorForm* Top = H.Windows().GetTopModal();
-    return Top ? Top->Name() : std::string();
-}
 
 bool Visible(const TGameHarness& H, const std::string& Control) {
     return H.Windows().GetObjectValue(Control, "Visible").AsString() == "True";
@@ -95,8 +92,28 @@ public:
         } else if (Top == "WGame" && G.State == TGameState::GamePlay) {
             if (!G.ShopClosed && !G.LevelComplete && WonAt != Key()) {
                 WonAt = Key();
+                if (!G.UltimateMode && !G.Level.VipTypes.empty()) {
+                    // F1 wins long before a VIP could be served; the developer code makes
+                    // the round take every VIP the level plans (the first shop's fourth
+                    // day has its guaranteed round without it).
+                    VipPlanned.insert(WonAt);
+                    if (!GuaranteedRound()) {
+                        H.Form().DebugMode = ZorSettings().DebugCode;
+                    }
+                }
                 H.Key(112);
                 ++LevelsWon;
+            }
+        } else if (G.State == TGameState::Vip && (Top == "WVip" || Top == "WVipInvoice")) {
+            H.Form().DebugMode = 0;
+            VipReached.insert(WonAt);
+            if (Top == "WVip") {
+                H.ClickControl("WVip_BDone");
+            } else {
+                H.RunFrames(60); // the count-up of the seconds left
+                if (H.ClickControl("WVipInvoice_BOK")) {
+                    VipEnded.insert(WonAt);
+                }
             }
         } else if (Top == "WMap") {
             if (UltimateMap) {
@@ -126,8 +143,6 @@ public:
                 {"WBuyQuestion", {"WBuyQuestion_BCancel"}},
                 {"WNotEnoughMoney", {"WNotEnoughMoney_BOk"}},
                 {"WCupInfo", {"WCupInfo_BContinue"}},
-                {"WVip", {"WVip_BDone"}},
-                {"WVipInvoice", {"WVipInvoice_BOK"}},
                 {"WGrannyAdvice", {"WGrannyAdvice_BContinue"}},
                 {"WDadizAdvice", {"WDadizAdvice_BContinue"}},
                 {"WSelectOutfits", {"WSelectOutfits_BOk"}},
@@ -163,11 +178,18 @@ public:
     }
 
     int32_t LevelsWon = 0;
+    // The levels ("shop/level") whose VIPs were planned, whose round began and whose round
+    // ended with its invoice.
+    std::set<std::string> VipPlanned;
+    std::set<std::string> VipReached;
+    std::set<std::string> VipEnded;
     bool GameWon = false;
     bool ScoresSeen = false;
     bool UltimateMap = false;
 
 private:
+    bool GuaranteedRound() const { return G.Player.CurrentEpisod == 1 && G.Player.CurrentLevel == 3; }
+
     std::string Key() const {
         return std::to_string(G.Player.CurrentEpisod) + "/" + std::to_string(G.Player.CurrentLevel) +
                (G.UltimateMode ? "/u" + std::to_string(G.Player.UltimateRound) : "");
@@ -223,6 +245,14 @@ TEST(CampaignWalk, FromTheTitleThroughEveryShopToTheEndAndAnUltimateRound) {
     ASSERT_TRUE(InUltimateRound()) << "the walk ended at " << Walk.Where() << " after " << Walk.LevelsWon
                                    << " levels";
     EXPECT_EQ(Walk.LevelsWon, 49);
+    // Every level that plans VIPs ends in a VIP round, in every shop.
+    EXPECT_EQ(Walk.VipReached, Walk.VipPlanned);
+    EXPECT_EQ(Walk.VipEnded, Walk.VipPlanned);
+    std::set<char> VipShops;
+    for (const std::string& Level : Walk.VipPlanned) {
+        VipShops.insert(Level[0]);
+    }
+    EXPECT_EQ(VipShops, (std::set<char>{'1', '2', '3', '4', '5', '6', '7'}));
     EXPECT_TRUE(Walk.ScoresSeen);
 
     TZorPropertyHolder Saved;

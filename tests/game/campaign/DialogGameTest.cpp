@@ -1,4 +1,5 @@
 #include "game/GameHarness.h"
+#include "game/HarnessSteps.h"
 
 #include "engine/interface/ZorInterfaceEngine.h"
 #include "game/campaign/DialogEngine.h"
@@ -17,43 +18,15 @@ const TDialog* PlayingDialog(const TGameHarness& H) {
     return H.GameObject().Level.Dialog.get();
 }
 
-// From the start to a new game: the title asks for a name, the player gives one and
-// presses Play; the opening story begins.
+// A new game for Anna whose opening story has begun.
 void StartNewGame(TGameHarness& H) {
-    H.Start();
-    ASSERT_TRUE(H.RunUntil([&] { return H.Form().LoadingStarted; }, 1000));
-    ASSERT_TRUE(H.RunUntil(
-        [&] {
-            const TZorForm* Top = H.Windows().GetTopModal();
-            return Top && Top->Name() == "WYourName";
-        },
-        400));
-    H.RunFrames(40);
-    ASSERT_TRUE(H.ClickControl("WYourName_EYourName"));
-    H.RunFrames(5);
-    H.Type("Anna");
-    H.RunFrames(5);
-    ASSERT_TRUE(H.ClickControl("WYourName_BOk"));
-    ASSERT_TRUE(H.RunUntil(
-        [&] {
-            const TZorForm* Top = H.Windows().GetTopModal();
-            return Top && Top->Name() == "WTitle";
-        },
-        200))
-        << (H.Windows().GetTopModal() ? H.Windows().GetTopModal()->Name() : "none") << "\n"
-        << H.Windows().GetObjectValue("WYourName_EYourName", "Caption").AsString() << "|"
-        << H.Log().substr(H.Log().size() > 3000 ? H.Log().size() - 3000 : 0);
-    H.RunFrames(30);
-    ASSERT_TRUE(H.ClickControl("WTitle_BPlay"));
-    ASSERT_TRUE(H.RunUntil([&] { return H.GameObject().State == TGameState::Dialog; }, 100));
+    StartNewGameAs(H);
+    if (testing::Test::HasFatalFailure()) {
+        return;
+    }
     ASSERT_NE(PlayingDialog(H), nullptr);
     EXPECT_EQ(PlayingDialog(H)->DialogName, "Dialog_Story_1");
     EXPECT_GT(PlayingDialog(H)->Commands.size(), 50u);
-}
-
-bool InDialog(const TGameHarness& H) {
-    const TGameState State = H.GameObject().State;
-    return State == TGameState::Dialog || State == TGameState::AfterDialog;
 }
 
 // Presses in the middle of the screen every half second until the dialog is over.
@@ -75,6 +48,7 @@ TEST(DialogOnItsData, TheOpeningStoryPlaysToItsEndWithPresses) {
     SKIP_WITHOUT_DATA();
     TGameHarness H;
     StartNewGame(H);
+    ASSERT_FALSE(HasFatalFailure());
     H.RunFrames(50);
     EXPECT_TRUE(H.SaveFrame("StoryStart"));
     // The first balloon, once its text is typed out.
@@ -118,10 +92,8 @@ TEST(DialogOnItsData, TheOpeningStoryPlaysToItsEndWithPresses) {
 TEST(DialogOnItsData, TheSkipButtonJumpsToTheFirstLevel) {
     SKIP_WITHOUT_DATA();
     TGameHarness H;
-    StartNewGame(H);
-    H.RunFrames(60);
-    ASSERT_TRUE(H.ClickControl("WGame_BSkip"));
-    ASSERT_TRUE(H.RunUntil([&] { return !InDialog(H); }, 100)); // two seconds at most
+    NewGameWithStorySkipped(H); // the story is over two seconds after the press at most
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(H.GameObject().State, TGameState::GamePlay);
     EXPECT_EQ(H.GameObject().Player.TotalCoins, 0); // the present came after the skip point
     EXPECT_FALSE(H.LogContains("TDialog."));
@@ -131,6 +103,7 @@ TEST(DialogOnItsData, TheFirstLessonSpeaksOverTheShopAndOpensIt) {
     SKIP_WITHOUT_DATA();
     TGameHarness H;
     StartNewGame(H);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(H.ClickControl("WGame_BSkip"));
     ASSERT_TRUE(H.RunUntil([&] { return !InDialog(H); }, 100));
     // The heroine's arrival at her tutorial point comes with the level's play; until it is

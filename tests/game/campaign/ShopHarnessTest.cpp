@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 
 // The upgrade shop on the real sample data: the first shop's upgrades in the nine slots,
 // stars and the recommendation, hovering, buying and its save, the charlady's grades, and
@@ -20,14 +21,6 @@ namespace {
 
 std::string Prop(const TGameHarness& H, const std::string& Name, const std::string& Property = "Caption") {
     return H.Windows().GetObjectValue(Name, Property).AsString();
-}
-
-// From the start past the first story: a player named Anna whose first shop is loaded.
-void ToTheFirstShop(TGameHarness& H) {
-    NewGameWithStorySkipped(H);
-    if (testing::Test::HasFatalFailure()) {
-        return;
-    }
 }
 
 // The shop opened before Thursday for a player with the shop's starting zones, the
@@ -90,13 +83,20 @@ TInputEvent Move(TPoint At) {
 
 } // namespace
 
-TEST(ShopOnTheData, TheSlotsShowTheFirstNineUpgradePicturesOfTheScene) {
-    SKIP_WITHOUT_WINDOWS();
-    TGameHarness H;
-    ToTheFirstShop(H);
-    if (HasFatalFailure()) {
-        return;
+// Each test starts from a new harness on the real data, past the first story: a player
+// named Anna whose first shop is loaded.
+class ShopOnTheData : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SKIP_WITHOUT_WINDOWS();
+        Harness.emplace();
+        NewGameWithStorySkipped(*Harness);
     }
+    std::optional<TGameHarness> Harness;
+};
+
+TEST_F(ShopOnTheData, TheSlotsShowTheFirstNineUpgradePicturesOfTheScene) {
+    TGameHarness& H = *Harness;
     TGame& G = H.GameObject();
     OpenShop(H, {}, 1000);
     EXPECT_EQ(G.State, TGameState::Shop);
@@ -152,13 +152,8 @@ TEST(ShopOnTheData, TheSlotsShowTheFirstNineUpgradePicturesOfTheScene) {
     EXPECT_EQ(TopName(H), "WShopUpgrade");
 }
 
-TEST(ShopOnTheData, StarsAndTheRecommendationFollowMoneyAndOffers) {
-    SKIP_WITHOUT_WINDOWS();
-    TGameHarness H;
-    ToTheFirstShop(H);
-    if (HasFatalFailure()) {
-        return;
-    }
+TEST_F(ShopOnTheData, StarsAndTheRecommendationFollowMoneyAndOffers) {
+    TGameHarness& H = *Harness;
     TGame& G = H.GameObject();
     const auto Star = [&G](int32_t ID) { return "efStarInShop" + std::to_string(G.GetZoneByID(ID)); };
     // Stars only on affordable items that replace installed zones (or 152), IDs up to 201.
@@ -200,13 +195,8 @@ TEST(ShopOnTheData, StarsAndTheRecommendationFollowMoneyAndOffers) {
     EXPECT_EQ(ListCount(H, "High"), 0);
 }
 
-TEST(ShopOnTheData, BuyingSavesAndTheCharladyGradesFollowEachOther) {
-    SKIP_WITHOUT_WINDOWS();
-    TGameHarness H;
-    ToTheFirstShop(H);
-    if (HasFatalFailure()) {
-        return;
-    }
+TEST_F(ShopOnTheData, BuyingSavesAndTheCharladyGradesFollowEachOther) {
+    TGameHarness& H = *Harness;
     TGame& G = H.GameObject();
     OpenShop(H, {}, 1000);
 
@@ -265,13 +255,8 @@ TEST(ShopOnTheData, BuyingSavesAndTheCharladyGradesFollowEachOther) {
     EXPECT_EQ(G.Player.CurrentCoins, 880 - 150 - 250 - 400);
 }
 
-TEST(ShopOnTheData, ASlotNoItemCarriesOpensNothing) {
-    SKIP_WITHOUT_WINDOWS();
-    TGameHarness H;
-    ToTheFirstShop(H);
-    if (HasFatalFailure()) {
-        return;
-    }
+TEST_F(ShopOnTheData, ASlotNoItemCarriesOpensNothing) {
+    TGameHarness& H = *Harness;
     TGame& G = H.GameObject();
     OpenShop(H, {}, 1000);
     for (TShopItem& Item : G.ShopItems) {
@@ -283,13 +268,8 @@ TEST(ShopOnTheData, ASlotNoItemCarriesOpensNothing) {
     EXPECT_EQ(G.ShopSelectedItem, 3);
 }
 
-TEST(ShopOnTheData, TheMoneyLabelAddsAThousandOnlyInTheDebugMode) {
-    SKIP_WITHOUT_WINDOWS();
-    TGameHarness H;
-    ToTheFirstShop(H);
-    if (HasFatalFailure()) {
-        return;
-    }
+TEST_F(ShopOnTheData, TheMoneyLabelAddsAThousandOnlyInTheDebugMode) {
+    TGameHarness& H = *Harness;
     TGame& G = H.GameObject();
     OpenShop(H, {}, 40);
     H.Form().DebugMode = 0;
@@ -302,13 +282,8 @@ TEST(ShopOnTheData, TheMoneyLabelAddsAThousandOnlyInTheDebugMode) {
     EXPECT_EQ(Prop(H, "WShopUpgrade_LTotalMoneyCount"), "1040");
 }
 
-TEST(ShopOnTheData, HoveringAnItemHidesTheZonesItReplacesUntil300msAfter) {
-    SKIP_WITHOUT_WINDOWS();
-    TGameHarness H;
-    ToTheFirstShop(H);
-    if (HasFatalFailure()) {
-        return;
-    }
+TEST_F(ShopOnTheData, HoveringAnItemHidesTheZonesItReplacesUntil300msAfter) {
+    TGameHarness& H = *Harness;
     TGame& G = H.GameObject();
     OpenShop(H, {}, 1000);
     const TShopItem Bench = *ItemOf(G, 12);
@@ -347,13 +322,8 @@ TEST(ShopOnTheData, HoveringAnItemHidesTheZonesItReplacesUntil300msAfter) {
     EXPECT_FALSE(H.LogContains("Error loading file!"));
 }
 
-TEST(ShopOnTheData, TheZonesAnItemReplacesStayHiddenFor300msAfterItsHover) {
-    SKIP_WITHOUT_WINDOWS();
-    TGameHarness H;
-    ToTheFirstShop(H);
-    if (HasFatalFailure()) {
-        return;
-    }
+TEST_F(ShopOnTheData, TheZonesAnItemReplacesStayHiddenFor300msAfterItsHover) {
+    TGameHarness& H = *Harness;
     TGame& G = H.GameObject();
     OpenShop(H, {}, 0); // no stars over the plan
     TZorGameEngine& F = H.Form();

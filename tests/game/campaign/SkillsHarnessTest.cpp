@@ -8,6 +8,7 @@
 #include "platform/os/Random.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 // The skills room on the real sample data: the cups that can be won, the locks, the
 // choice of a cup, the cup's information, learning with its save, the ways back, and
@@ -74,13 +75,19 @@ const char* const Frames[] = {"efFrameCupClothes1.xml", "efFrameCupClothes2.xml"
 
 } // namespace
 
-TEST(SkillsOnTheData, TheRoomAfterALevelFramesTheLearnableCupsAndLocksTheOthers) {
-    SKIP_WITHOUT_WINDOWS();
-    TGameHarness H;
-    ToTheTitle(H);
-    if (HasFatalFailure()) {
-        return;
+// Each test starts from a new harness on the real data at the title with a player named Anna.
+class SkillsOnTheData : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SKIP_WITHOUT_WINDOWS();
+        Harness.emplace();
+        ToTheTitle(*Harness);
     }
+    std::optional<TGameHarness> Harness;
+};
+
+TEST_F(SkillsOnTheData, TheRoomAfterALevelFramesTheLearnableCupsAndLocksTheOthers) {
+    TGameHarness& H = *Harness;
     TGame& G = H.GameObject();
     ASSERT_EQ(G.Skills.size(), 11u);
     EXPECT_EQ(G.Skills[10].AfterSkill, (TIntegers{1, 3, 5, 7, 9}));
@@ -125,13 +132,8 @@ TEST(SkillsOnTheData, TheRoomAfterALevelFramesTheLearnableCupsAndLocksTheOthers)
     }
 }
 
-TEST(SkillsOnTheData, ThePreselectedCupFollowsTheSeedAndOnlyLearnableCupsAreChosen) {
-    SKIP_WITHOUT_WINDOWS();
-    TGameHarness H;
-    ToTheTitle(H);
-    if (HasFatalFailure()) {
-        return;
-    }
+TEST_F(SkillsOnTheData, ThePreselectedCupFollowsTheSeedAndOnlyLearnableCupsAreChosen) {
+    TGameHarness& H = *Harness;
     TGame& G = H.GameObject();
     Learn({});
     SetRandSeed(11);
@@ -158,13 +160,8 @@ TEST(SkillsOnTheData, ThePreselectedCupFollowsTheSeedAndOnlyLearnableCupsAreChos
     EXPECT_TRUE(EffectRuns(H, "SelectTrophy"));
 }
 
-TEST(SkillsOnTheData, TheCupInformationAndLearningSaveTheSkill) {
-    SKIP_WITHOUT_WINDOWS();
-    TGameHarness H;
-    ToTheTitle(H);
-    if (HasFatalFailure()) {
-        return;
-    }
+TEST_F(SkillsOnTheData, TheCupInformationAndLearningSaveTheSkill) {
+    TGameHarness& H = *Harness;
     TGame& G = H.GameObject();
     G.Player.CurrentEpisod = 2;
     G.Player.CurrentLevel = 1;
@@ -216,13 +213,8 @@ TEST(SkillsOnTheData, TheCupInformationAndLearningSaveTheSkill) {
     EXPECT_FALSE(H.LogContains("Error loading file!"));
 }
 
-TEST(SkillsOnTheData, TheRoomOpenedForViewingReturnsWhereItCameFrom) {
-    SKIP_WITHOUT_WINDOWS();
-    TGameHarness H;
-    ToTheTitle(H);
-    if (HasFatalFailure()) {
-        return;
-    }
+TEST_F(SkillsOnTheData, TheRoomOpenedForViewingReturnsWhereItCameFrom) {
+    TGameHarness& H = *Harness;
     TGame& G = H.GameObject();
     Learn({0, 2, 6});
 
@@ -265,13 +257,8 @@ TEST(SkillsOnTheData, TheRoomOpenedForViewingReturnsWhereItCameFrom) {
     EXPECT_EQ(TopName(H), "WGameMenu");
 }
 
-TEST(SkillsOnTheData, TheFirstRoomOfTheCampaignTeachesOnItsFirstFrame) {
-    SKIP_WITHOUT_WINDOWS();
-    TGameHarness H;
-    ToTheTitle(H);
-    if (HasFatalFailure()) {
-        return;
-    }
+TEST_F(SkillsOnTheData, TheFirstRoomOfTheCampaignTeachesOnItsFirstFrame) {
+    TGameHarness& H = *Harness;
     TGame& G = H.GameObject();
     Learn({});
     G.Player.CurrentEpisod = 1;

@@ -1,69 +1,18 @@
 #pragma once
-#include "engine/core/ZorBaseClasses.h"
-#include "engine/core/ZorPropertyHolder.h"
-#include "engine/core/ZorSound.h"
-#include "engine/graphics/ZorFont.h"
-#include "engine/graphics/ZorInterfaceMethods.h"
-#include "engine/graphics/ZorSurfaceEngine.h"
-#include "engine/interface/ZorInterfaceClasses.h"
-#include "engine/interface/ZorInterfaceEngine.h"
-#include "game/shell/ZorApplication.h"
-#include "game/shell/ZorGameEngine.h"
-#include "game/simulation/Game.h"
-#include "platform/display/MemoryDisplay.h"
-#include "platform/os/Clock.h"
-#include "platform/os/Files.h"
-#include "platform/os/Random.h"
-#include "support/LogCapture.h"
+#include "game/support/FormRig.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-// A level of the first shop as the game ships it, headless: the main form with the real
-// surface engine on the memory display, the real interface engine with the level's own
-// window fragment over a fixture of the play window, a sound engine whose queue records
-// every event played, the manual clock, a seeded generator, the real catalogues and
-// Scene1.xml, and the level's effect files. Pictures that are not there only make the
-// surface engine say so.
-class TLevelRig {
+// A level of the first shop as the game ships it, headless: the form rig with the level's
+// own window fragment over a fixture of the play window, a sound engine whose queue
+// records every event played, a seeded generator, the real catalogues and Scene1.xml.
+class TLevelRig : public TFormRig {
 public:
-    explicit TLevelRig(uint32_t Seed = 7) {
-        std::string Pattern = (std::filesystem::temp_directory_path() / "zor_level_XXXXXX").string();
-        Folder = ::mkdtemp(Pattern.data()) ? Pattern + "/" : std::string();
-        ForceFolders(Folder + "bin");
-        ForceFolders(Folder + "GameFolder/Data/XMLS");
-        ReplaceClockForTests(&Clock);
-        SetRandSeed(Seed);
-        InitializeZorBaseClasses();
-        RegisterZorFontClasses();
-        InitializeZorInterfaceClasses();
-        App.Form = std::make_unique<TZorGameEngine>();
-        ZorGameEngine = App.Form.get();
-        Form().ProgramFolder = Folder + "bin/";
-        Form().SurfaceEngine = std::make_unique<TZorSurfaceEngine>();
-        Form().SurfaceEngine->DisplayFactory = [] { return std::make_unique<TMemoryDisplay>(); };
-        std::string Reason;
-        Form().SurfaceEngine->InitDirectDraw("Zelmora", 800, 600, 32, 0, Reason);
-        Form().SurfaceEngine->AnalyzePixelFormat();
-        for (const char* Name : {"BackGround", "MemorySurface", "BackGroundProc"}) {
-            Form().SurfaceEngine->CreateSurface(Name, 800, 600, "", 0, true, 255);
-        }
-        Form().InterfaceEngine = std::make_unique<TZorInterfaceEngine>();
-        Form().InterfaceEngine->Graphic = Form().SurfaceEngine->InterfaceMethods;
-        LoadWindows();
-        // A profile store of the game's template, with no player in it.
-        PlayersHolder = new TZorPropertyHolder();
-        PlayersHolder->SetByTemplateFromFile(Source() + "GameFolder/Data/Scripts/PlayersTemplate.xml");
-        Sounds = new TZorSound();
-        Sounds->LoadSoundsEventsFromFile("Sounds.xml", Source() + "GameFolder/Data/Sounds/", false);
-        Form().SurfaceEngine->LoadEffectsFromFiles(EffectList(), Source() + "GameFolder/Data/Effects/");
-        Game = new TGame();
-        Form().FillArrayOfAdressMetods();
+    // Windows: more window fragments after the level's own (paths as for TFormRig).
+    explicit TLevelRig(uint32_t Seed = 7, const std::vector<std::string>& MoreWindows = {})
+        : TFormRig("zor_level", LevelWindows(MoreWindows), Seed, true) {
         for (TLoadingPaket& Paket : Game->LoadingPakets) {
             Paket.Picture = "Bag.png";
         }
@@ -71,23 +20,6 @@ public:
         LoadingPercent = 0;
         LoadShop();
     }
-    ~TLevelRig() {
-        App.Form.reset(); // frees the game object and the sounds too
-        FinalizeZorBaseClasses();
-        ReplaceClockForTests(nullptr);
-        PropabilityGarbage = 0;
-        std::error_code Ignored;
-        std::filesystem::remove_all(Folder, Ignored);
-    }
-    TLevelRig(const TLevelRig&) = delete;
-    TLevelRig& operator=(const TLevelRig&) = delete;
-
-    static std::string Source() { return std::string(ZOR_FIXTURES) + "/../../data/"; }
-
-    TZorGameEngine& Form() { return *App.Form; }
-    TGame& G() { return *Game; }
-    TZorSurfaceEngine& Surfaces() { return *Form().SurfaceEngine; }
-    TZorInterfaceEngine& Windows() { return *Form().InterfaceEngine; }
 
     // The level of the first shop (0 Monday .. 6 Sunday), loaded for a player who owns the
     // shop's starting zones and the upgrades given.
@@ -125,7 +57,6 @@ public:
         }
         return Predicate();
     }
-    void Sync() { Form().CurrentTime = Clock.NowMs(); }
 
     // The sound events queued so far, in order.
     std::vector<std::string> SoundsPlayed() const {
@@ -146,59 +77,22 @@ public:
     std::string Caption(const std::string& Object) {
         return Windows().GetObjectValue(Object, "Caption").AsString();
     }
-    std::string Property(const std::string& Object, const std::string& Name) {
-        return Windows().GetObjectValue(Object, Name).AsString();
-    }
     bool EffectRuns(const std::string& Effect, const std::string& List) {
         const int32_t Index = Surfaces().GetEffectListIndex(List);
         return Index >= 0 && Surfaces().GetEffectIndexInList(Effect, Index) >= 0;
     }
-    std::string Top() {
-        const TZorForm* Form = Windows().GetTopModal();
-        return Form ? Form->Name() : std::string();
-    }
-
-    TLogCapture Log; // first made, last gone
-    std::string Folder;
-    TManualClock Clock{5000000};
-    TZorApplication App;
 
 private:
-    static std::string ReadText(const std::string& Path) {
-        std::ifstream In(Path, std::ios::binary);
-        std::stringstream Text;
-        Text << In.rdbuf();
-        return Text.str();
-    }
-    // The objects of a window document, without its header and root.
-    static std::string Objects(const std::string& Document) {
-        const size_t Begin = Document.find("<o ");
-        const size_t End = Document.rfind("</ZorInterface>");
-        return Begin == std::string::npos ? std::string() : Document.substr(Begin, End - Begin);
-    }
-    void LoadWindows() {
-        const std::string Defaults = ReadText(Source() + "windows/000_Defaults.zw");
-        const std::string Base = ReadText(std::string(ZOR_FIXTURES) + "/level/LevelWindows.zw");
-        const std::string Level = ReadText(Source() + "windows/230_Level.zw");
-        const std::string Joined = Defaults.substr(0, Defaults.rfind("</ZorInterface>")) + Objects(Base) +
-                                   Objects(Level) + "</ZorInterface>\r\n";
-        WriteWholeFile(Folder + "Windows.zw", Joined);
-        Windows().LoadFromFile(Folder + "Windows.zw");
-    }
-    static std::string EffectList() {
-        std::string List;
-        for (const auto& Entry : std::filesystem::directory_iterator(Source() + "GameFolder/Data/Effects/")) {
-            List += Entry.path().filename().string() + "\r\n";
-        }
-        return List;
+    static std::vector<std::string> LevelWindows(const std::vector<std::string>& More) {
+        std::vector<std::string> Parts = {"fixture:level/LevelWindows.zw", "windows/230_Level.zw"};
+        Parts.insert(Parts.end(), More.begin(), More.end());
+        return Parts;
     }
     void LoadShop() {
-        const std::filesystem::path Xmls = Source() + "GameFolder/Data/XMLS";
         for (const char* Name : {"Scene1.xml", "Pers.xml", "Kostums.xml", "Zones.xml", "PersUltimate.txt"}) {
-            std::filesystem::copy_file(Xmls / Name, Folder + "GameFolder/Data/XMLS/" + Name,
-                                       std::filesystem::copy_options::overwrite_existing);
+            CopyData(Name);
         }
-        const std::string Data = Form().ProgramFolder + "..\\GameFolder\\Data\\XMLS\\";
+        const std::string Data = DataFolder();
         G().LoadPersons("Pers.xml", Data);
         G().LoadKostums("Kostums.xml", Data);
         G().LoadZonesInShop("Zones.xml", Data);

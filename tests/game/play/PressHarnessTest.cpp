@@ -1,5 +1,6 @@
 #include "game/GameHarness.h"
 #include "game/HarnessSteps.h"
+#include "game/PlaySteps.h"
 
 #include "engine/interface/ZorInterfaceEngine.h"
 #include "game/simulation/Game.h"
@@ -48,13 +49,8 @@ bool Fits(tZoneTypes A, tZoneTypes B, bool Alone, tZoneTypes K) {
     return K == A || K == B || K == ztAny || (A == ztAny && Alone) || (A == ztAny && B == ztAny);
 }
 
-TPoint SpriteMiddle(TGame& G, int32_t I) {
-    const tPerson& P = G.Persons[static_cast<size_t>(I)];
-    return {P.X, P.Y - G.PersTypes[static_cast<size_t>(P.PersType)].PictureSize.Y / 2};
-}
-
-// A free zone for the wish, -1 none.
-int32_t FreeZoneFor(TGame& G, tZoneTypes Wish) {
+// A free zone for the wish, any goods zone for the any-place wish; -1 none.
+int32_t FittingFreeZone(TGame& G, tZoneTypes Wish) {
     for (size_t Z = 0; Z < G.Zones.size(); ++Z) {
         const TZones& Zone = G.Zones[Z];
         const bool Goods = Zone.Type == ztKabinka || Zone.Type == ztFootWears || Zone.Type == ztHats;
@@ -71,21 +67,6 @@ int32_t FreeZones(TGame& G, tZoneTypes Kind) {
         Count += Zone.Installed && !Zone.Busy && !Zone.Dirty && Zone.Type == Kind ? 1 : 0;
     }
     return Count;
-}
-
-// The cursor that puts the middle of the carried sprite on the point.
-TPoint CarriedOver(TPoint Point) {
-    return {Point.X - 25, Point.Y - 25};
-}
-
-TPoint ZoneMiddle(TGame& G, int32_t Z) {
-    const TRect& R = G.Zones[static_cast<size_t>(Z)].Rect;
-    return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
-}
-
-void ClickAt(TGameHarness& H, TPoint At) {
-    H.Click(At.X, At.Y);
-    H.RunFrames(3);
 }
 
 bool ChoiceOpen(const TGameHarness& H) {
@@ -167,7 +148,7 @@ TEST(PressOnTheData, CustomersCarriedAloneAndAsAGroupAndTheHeroineSent) {
     if (GroupWish == ztAny) {
         GroupWish = G.DragZoneType != ztAny ? G.DragZoneType : ztKabinka;
     }
-    const int32_t Target = FreeZoneFor(G, GroupWish);
+    const int32_t Target = FittingFreeZone(G, GroupWish);
     ASSERT_GE(Target, 0);
     const TPoint Over = CarriedOver(ZoneMiddle(G, Target));
     TInputEvent Move;
@@ -194,9 +175,9 @@ TEST(PressOnTheData, CustomersCarriedAloneAndAsAGroupAndTheHeroineSent) {
     const auto FindAlone = [&] {
         for (size_t I = 0; I < G.Persons.size(); ++I) {
             const tZoneTypes W = G.Persons[I].WantZone;
-            if (IsFree(G, static_cast<int32_t>(I)) && W != ztAny && FreeZoneFor(G, W) >= 0) {
+            if (IsFree(G, static_cast<int32_t>(I)) && W != ztAny && FittingFreeZone(G, W) >= 0) {
                 Single = static_cast<int32_t>(I);
-                Zone = FreeZoneFor(G, W);
+                Zone = FittingFreeZone(G, W);
                 return true;
             }
         }
