@@ -373,6 +373,35 @@ TEST_F(CampaignData, VipsAndSkillsArePlannedOverTheWeeks) {
     EXPECT_EQ(NeedUpgrade, 11);
 }
 
+// A VIP of a level is dressed from a set that serves her type in that shop, and every
+// catalogue entry of the set serves her there too.
+TEST_F(CampaignData, EveryPlannedVipHasASetInItsShop) {
+    Game->LoadVipKostums("VipKostums.xml", XmlsFolder());
+    ASSERT_FALSE(Game->VipSets.empty());
+    const auto Has = [](const TIntegers& List, int32_t Value) {
+        return std::find(List.begin(), List.end(), Value) != List.end();
+    };
+    for (int32_t E = 1; E <= Shops; ++E) {
+        ASSERT_TRUE(LoadShop(E));
+        for (int32_t L = 0; L < 7; ++L) {
+            ASSERT_TRUE(Game->LoadLevel(L));
+            for (const int32_t T : Game->Level.VipTypes) {
+                SCOPED_TRACE("shop " + std::to_string(E) + " level " + std::to_string(L) + " VIP " +
+                             Game->PersTypes.at(static_cast<size_t>(T)).ID);
+                const auto Set =
+                    std::find_if(Game->VipSets.begin(), Game->VipSets.end(),
+                                 [&](const TVipSet& S) { return Has(S.Pers, T) && Has(S.Shops, E); });
+                ASSERT_NE(Set, Game->VipSets.end()) << "no VIP set";
+                for (const int32_t K : Set->IDs) {
+                    ASSERT_GE(K, 0);
+                    const TKostum& Kostum = Game->Kostums.at(static_cast<size_t>(K));
+                    EXPECT_TRUE(Has(Kostum.Shops, E) && Has(Kostum.PersIndices, T)) << Kostum.ID;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(CampaignData, EveryNameTheDataGivesExists) {
     const std::set<std::string> Files = FileNames(DataFolder());
     const std::set<std::string> Events = SoundEvents();

@@ -200,7 +200,8 @@ private:
         const std::string Name = "Campaign/Shop" + std::to_string(G.Player.CurrentEpisod) + "_" + Kind +
                                  (G.UltimateMode ? "_Ultimate" : "");
         if (Saved.insert(Name).second) {
-            H.RunFrames(10);
+            // The VIP invoice is seen once it has counted the seconds into money.
+            H.RunFrames(Top == "WVipInvoice" ? 60 : 10);
             H.SaveFrame(Name);
         }
     }
