@@ -1,3 +1,4 @@
+#include "OnTheData.h"
 #include "game/HarnessSteps.h"
 #include "game/ShellWindowsRig.h"
 
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <optional>
 
 // The upgrade shop on the real sample data: the first shop's upgrades in the nine slots,
 // stars and the recommendation, hovering, buying and its save, the charlady's grades, and
@@ -83,16 +83,10 @@ TInputEvent Move(TPoint At) {
 
 } // namespace
 
-// Each test starts from a new harness on the real data, past the first story: a player
-// named Anna whose first shop is loaded.
-class ShopOnTheData : public ::testing::Test {
+// Each test starts past the first story: a player named Anna whose first shop is loaded.
+class ShopOnTheData : public TOnTheData {
 protected:
-    void SetUp() override {
-        SKIP_WITHOUT_WINDOWS();
-        Harness.emplace();
-        NewGameWithStorySkipped(*Harness);
-    }
-    std::optional<TGameHarness> Harness;
+    void Begin(TGameHarness& H) override { NewGameWithStorySkipped(H); }
 };
 
 TEST_F(ShopOnTheData, TheSlotsShowTheFirstNineUpgradePicturesOfTheScene) {

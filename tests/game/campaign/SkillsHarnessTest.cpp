@@ -1,3 +1,4 @@
+#include "OnTheData.h"
 #include "game/HarnessSteps.h"
 #include "game/ShellWindowsRig.h"
 
@@ -8,7 +9,6 @@
 #include "platform/os/Random.h"
 
 #include <gtest/gtest.h>
-#include <optional>
 
 // The skills room on the real sample data: the cups that can be won, the locks, the
 // choice of a cup, the cup's information, learning with its save, the ways back, and
@@ -75,15 +75,10 @@ const char* const Frames[] = {"efFrameCupClothes1.xml", "efFrameCupClothes2.xml"
 
 } // namespace
 
-// Each test starts from a new harness on the real data at the title with a player named Anna.
-class SkillsOnTheData : public ::testing::Test {
+// Each test starts at the title with a player named Anna.
+class SkillsOnTheData : public TOnTheData {
 protected:
-    void SetUp() override {
-        SKIP_WITHOUT_WINDOWS();
-        Harness.emplace();
-        ToTheTitle(*Harness);
-    }
-    std::optional<TGameHarness> Harness;
+    void Begin(TGameHarness& H) override { ToTheTitle(H); }
 };
 
 TEST_F(SkillsOnTheData, TheRoomAfterALevelFramesTheLearnableCupsAndLocksTheOthers) {
