@@ -68,7 +68,7 @@ void ToShopLevel(TGameHarness& H, int32_t Shop, int32_t Level, bool Ultimate = f
 
 // The lesson steps that wait for a click on the adviser's window.
 bool WaitsForAClick(int32_t Step) {
-    static const std::set<int32_t> Steps = {401, 501, 504, 601, 703, 708, 801, 803, 805, 1200, 1300};
+    static const std::set<int32_t> Steps = {103, 401, 501, 504, 601, 703, 708, 801, 803, 805, 1200, 1300};
     return Steps.count(Step) > 0;
 }
 
@@ -103,7 +103,7 @@ TPoint Middle(const TRect& R) {
 
 // A simple player on the shop floor: one move from what the game shows; false when there
 // was nothing to do.
-bool ServeOnce(TGameHarness& H, bool ServeDesk) {
+bool ServeOnce(TGameHarness& H, bool ServeDesk, tZoneTypes Hold) {
     TGame& G = H.GameObject();
     if (TopName(H) != "WGame" || G.State != TGameState::GamePlay || G.DragPers[0] >= 0) {
         return false;
@@ -112,7 +112,8 @@ bool ServeOnce(TGameHarness& H, bool ServeDesk) {
         for (const tPerson& P : G.Persons) {
             if (P.Graph == 1 && !P.Walking && (P.WaitJen || P.WaitKassa)) {
                 const int32_t Z = G.GetZoneByID(P.ZoneID);
-                if (Z >= 0 && (ServeDesk || G.Zones[static_cast<size_t>(Z)].Type != ztKassa)) {
+                const tZoneTypes Type = Z >= 0 ? G.Zones[static_cast<size_t>(Z)].Type : ztNone;
+                if (Z >= 0 && (ServeDesk || Type != ztKassa) && Type != Hold) {
                     ClickAt(H, Middle(G.Zones[static_cast<size_t>(Z)].Rect));
                     return true;
                 }
@@ -177,6 +178,7 @@ struct TLessonRun {
     std::vector<std::string> Frames;
     std::function<bool(int32_t Step)> Special;
     bool ServeDesk = true;
+    tZoneTypes Hold = ztNone; // the heroine does not serve in zones of this type
 
     bool Until(const std::function<bool()>& Done, int32_t Frames) {
         TGame& G = H.GameObject();
@@ -184,6 +186,9 @@ struct TLessonRun {
             Note();
             if (Done()) {
                 return true;
+            }
+            if (Special && Special(G.HintStep)) {
+                continue;
             }
             const std::string Top = TopName(H);
             if (Top == "WGrannyAdvice" && WaitsForAClick(G.HintStep) && G.HintClickRect.Right < 800) {
@@ -193,11 +198,7 @@ struct TLessonRun {
                 H.RunFrames(5);
                 continue;
             }
-            if (Special && Special(G.HintStep)) {
-                continue;
-            }
             if (Top != "WGame" && Top != "WGrannyAdvice" && !Top.empty()) {
-                std::printf("[%s] answers %s\n", Prefix.c_str(), Top.c_str());
                 for (const char* Button : {"_BOk", "_BOK", "_BContinue", "_BPlay"}) {
                     const std::string Name = Top + Button;
                     if (H.Windows().GetObjectValue(Name, "Visible").AsString() == "True" &&
@@ -208,7 +209,7 @@ struct TLessonRun {
                 H.RunFrames(5);
                 continue;
             }
-            if (!ServeOnce(H, ServeDesk)) {
+            if (!ServeOnce(H, ServeDesk, Hold)) {
                 H.RunFrames(5);
             }
         }
@@ -415,12 +416,29 @@ struct TSideAdviceSeen {
     int32_t Saved = -1;
     int32_t Returned = -1;
     size_t OrdersAfter = 0;
+    bool DeskFull = false;
 };
+
+// Four customers at the cash-desk places and one more waiting for a place.
+bool DeskFull(TGame& G) {
+    int32_t AtDesks = 0;
+    int32_t Waiting = 0;
+    for (const tPerson& P : G.Persons) {
+        const int32_t Z = G.GetZoneByID(P.ZoneID);
+        AtDesks += !P.Walking && Z >= 0 && G.Zones[static_cast<size_t>(Z)].Type == ztKassa ? 1 : 0;
+        Waiting += !P.Walking && P.WaitKassa && !P.InZone ? 1 : 0;
+    }
+    return AtDesks == 4 && Waiting > 0;
+}
 
 void PlayToTheInvoice(TGameHarness& H, TLessonRun& Run, int32_t SideStep, TSideAdviceSeen& Seen) {
     TGame& G = H.GameObject();
     bool Up = false;
     Run.Special = [&](int32_t Step) {
+        Seen.DeskFull = Seen.DeskFull || DeskFull(G);
+        // The first order of footwear comes in the middle of the cleaning lesson: the
+        // first customer's fitting waits for it.
+        Run.Hold = SideStep == 1300 && Step == 101 && !Up ? ztKabinka : ztNone;
         if (Step == SideStep && !Up) {
             Up = true;
             ++Seen.Shown;
@@ -432,12 +450,24 @@ void PlayToTheInvoice(TGameHarness& H, TLessonRun& Run, int32_t SideStep, TSideA
             ClickTheAdvice(H);
             H.RunFrames(5);
             Seen.Returned = G.HintStep;
+            // From now on the heroine serves the cash desk too, so that the level can end.
+            Run.ServeDesk = true;
             return true;
         }
         return false;
     };
-    Run.Until([&] { return TopName(H) == "WLevelComplete"; }, 9000);
+    // A level whose cash desk is left alone may be lost.
+    EXPECT_TRUE(Run.Until([&] { return TopName(H) == "WLevelComplete" || TopName(H) == "WGameOver"; }, 12000))
+        << "steps " << Run.Trace();
     Seen.OrdersAfter = FootOrders(G);
+    if (TopName(H) != "WLevelComplete") {
+        return;
+    }
+    // The invoice taken: the player's profile is saved on the way to the next level.
+    H.RunFrames(100);
+    EXPECT_TRUE(H.ClickControl("WLevelComplete_BOk"));
+    H.RunUntil([&] { return TopName(H) != "WLevelComplete"; }, 200);
+    H.RunFrames(100);
 }
 
 } // namespace
@@ -470,7 +500,8 @@ TEST_P(SideAdvice, AppearsOncePerPlayerAndReturnsToTheSavedStep) {
         TSideAdviceSeen Seen;
         PlayToTheInvoice(H, Run, Side.Step, Seen);
         EXPECT_EQ(Seen.Shown, 1) << "steps " << Run.Trace();
-        EXPECT_NE(Seen.Saved, Side.Step);
+        // Saved in the middle of the cleaning lesson (101) or after it (104).
+        EXPECT_EQ(Seen.Saved, Side.Step == 1300 ? 101 : 104);
         EXPECT_EQ(Seen.Returned, Seen.Saved) << "steps " << Run.Trace();
         EXPECT_EQ(std::count(Run.Steps.begin(), Run.Steps.end(), Side.Step), 1) << "steps " << Run.Trace();
         if (Side.Step == 1300) {
@@ -492,6 +523,12 @@ TEST_P(SideAdvice, AppearsOncePerPlayerAndReturnsToTheSavedStep) {
     TSideAdviceSeen Seen;
     PlayToTheInvoice(H, Run, Side.Step, Seen);
     EXPECT_EQ(Seen.Shown, 0) << "steps " << Run.Trace();
+    // The same occasion came again.
+    if (Side.Step == 1200) {
+        EXPECT_TRUE(Seen.DeskFull);
+    } else {
+        EXPECT_GT(Seen.OrdersAfter, 0U);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SideAdvice,
