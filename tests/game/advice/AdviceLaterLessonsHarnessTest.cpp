@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -274,6 +275,10 @@ struct TNewGoodsLesson {
     std::vector<int32_t> AdviceFrames;
 };
 
+void PrintTo(const TNewGoodsLesson& Lesson, std::ostream* Out) {
+    *Out << "shop " << Lesson.Shop;
+}
+
 } // namespace
 
 class LessonOfANewShop : public testing::TestWithParam<TNewGoodsLesson> {};
@@ -477,6 +482,10 @@ struct TSideAdvice {
     int32_t Step;
     bool ServeDesk;
 };
+
+void PrintTo(const TSideAdvice& Side, std::ostream* Out) {
+    *Out << Side.Name;
+}
 
 class SideAdvice : public testing::TestWithParam<TSideAdvice> {};
 
