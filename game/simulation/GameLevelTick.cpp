@@ -109,7 +109,7 @@ void TGame::TickGame(int64_t Now) {
                     }
                     if (!UltimateMode && PlayerKey("ShowFootHint") == 0) {
                         SetPlayerKey("ShowFootHint", 1);
-                        ShowHints(43, Zone.PosPicture.X, Zone.PosPicture.Y, SelectZone, -1);
+                        ShowHints(43, Zone.PosPicture.X, Zone.PosPicture.Y, Zone.ID, -1);
                         HintStep = 1300;
                     }
                 }
@@ -173,12 +173,19 @@ void TGame::TickLessons() {
     for (const tPerson& Person : Persons) {
         Standing += Person.Walking ? 0 : 1;
     }
+    // These advices place their arrow by the zone's ID, not by its place in the list.
     const auto HintAtZone = [this](int32_t N, int32_t ZoneIndex, int32_t Person) {
-        const TPoint At = ZoneIndex >= 0 ? Zones[static_cast<size_t>(ZoneIndex)].PosPicture : TPoint{};
-        ShowHints(N, At.X, At.Y, ZoneIndex, Person);
+        const bool Known = ZoneIndex >= 0 && static_cast<size_t>(ZoneIndex) < Zones.size();
+        const TPoint At = Known ? Zones[static_cast<size_t>(ZoneIndex)].PosPicture : TPoint{};
+        ShowHints(N, At.X, At.Y, Known ? Zones[static_cast<size_t>(ZoneIndex)].ID : -1, Person);
     };
     if (HintStep == 503) {
         if (const int32_t P = FirstStanding([](const tPerson& Q) { return Q.WantZone == ztAny; }); P >= 0) {
+            // The advice waits for a click on its window, which a press cannot give while
+            // customers are carried: they are put back first, as for the cleaning advice.
+            if (DragPers[0] >= 0) {
+                RightMouseDownInGame();
+            }
             HintAtZone(37, GetZoneByID(Persons[static_cast<size_t>(P)].ZoneID), P);
             HintStep = 504;
         }

@@ -395,11 +395,14 @@ void TGame::AddNewPersOut() {
                 HintStep == 601 || (HintStep >= 702 && HintStep <= 719)) {
                 Customer = false;
             }
-            if (HintStep == 701) {
+            // The two customers of the carrying lesson come only once the shop is open: a
+            // customer who reaches the closed door turns away, and the lesson would wait
+            // for them for the rest of the level.
+            if (HintStep == 701 && !ShopClosed) {
                 Entry = std::min<int32_t>(1, static_cast<int32_t>(Level.PersonTypes.size()) - 1);
                 HintStep = 702;
                 Customer = Zones.size() > 1 && Zones[1].Installed;
-            } else if (HintStep == 700) {
+            } else if (HintStep == 700 && !ShopClosed) {
                 Entry = 0;
                 HintStep = 701;
                 Customer = !Zones.empty() && Zones[0].Installed;

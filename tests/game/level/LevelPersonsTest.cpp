@@ -479,3 +479,30 @@ TEST(LevelPersons, TheLightTourGoesLeftBottomLeftTopRightTopRightBottom) {
 }
 
 } // namespace
+
+TEST(LevelPersons, TheCarryingLessonsCustomersComeOnlyToAnOpenShop) {
+    struct TCase {
+        int32_t Step;
+        bool Closed;
+        int32_t NextStep;
+        int32_t ArriveState; // 2: a customer for the door, 1: a passer-by
+    };
+    const TCase Cases[] = {
+        {700, true, 700, 1},  {700, false, 701, 2}, {701, true, 701, 1},
+        {701, false, 702, 2}, {702, false, 702, 1},
+    };
+    TLevelRig Rig(3);
+    Rig.StartAndConfirm(3);
+    TGame& G = Rig.G();
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Step);
+        G.Persons.clear();
+        G.HintStep = C.Step;
+        G.ShopClosed = C.Closed;
+        G.LastPersInShopTime = Rig.Clock.NowMs();
+        G.AddNewPersOut();
+        ASSERT_FALSE(G.Persons.empty());
+        EXPECT_EQ(G.HintStep, C.NextStep);
+        EXPECT_EQ(G.Persons.back().ArriveState, C.ArriveState);
+    }
+}
