@@ -109,10 +109,10 @@ bool TEpisodePlayer::MoveInPlay() {
     if (G.DragPers[0] >= 0) {
         return false;
     }
-    // A discount for the unhappiest customer, once the lesson on discounts is over.
+    // A discount for a customer losing patience, once the lesson on discounts is over.
     if (G.Player.Discount > 0 && (G.HintStep >= 203 || G.HintStep < 200)) {
         for (const tPerson& P : G.Persons) {
-            if (P.Graph == 1 && !P.Paid && TGame::Mood(P) < 40) {
+            if (P.Graph == 1 && !P.Paid && TGame::Mood(P) < 70) {
                 R.Click({40, 550});
                 H.RunFrames(10);
                 return true;
@@ -170,6 +170,32 @@ bool TEpisodePlayer::MoveInPlay() {
     return false;
 }
 
+void TEpisodePlayer::TurnToTheWish(const std::string& Top) {
+    // The customer's bubble shows what she asks for: the arrows are turned until the
+    // window shows it, the first pair turning a whole outfit, the second its lower part.
+    TGame& G = H.GameObject();
+    // What the window shows against what she asks for, read anew after every turn: -1
+    // when the window or the customer is gone.
+    const auto Off = [&G](size_t J) -> int32_t {
+        if (G.State != TGameState::Select || G.SelectPers < 0 ||
+            static_cast<size_t>(G.SelectPers) >= G.Persons.size() || J >= G.SelectKostums.size()) {
+            return -1;
+        }
+        const std::vector<int32_t>& Wish = G.Persons[static_cast<size_t>(G.SelectPers)].Wish;
+        return J < Wish.size() && G.SelectKostums[J].Current != Wish[J] ? 1 : 0;
+    };
+    const size_t Parts = Top == "WSelectHat" ? 1 : 2;
+    for (size_t J = 0; J < Parts; ++J) {
+        const std::string Arrow = Top + "_LRight" + std::to_string(J + 1);
+        for (int32_t Turn = 0; Turn < 12 && Off(J) == 1; ++Turn) {
+            if (!R.ClickControl(Arrow)) {
+                return;
+            }
+            H.RunFrames(5);
+        }
+    }
+}
+
 bool TEpisodePlayer::AnswerWindow(const std::string& Top) {
     static const std::map<std::string, std::vector<const char*>> Answers = {
         {"WBeforeLevel", {"WBeforeLevel_BOk"}},
@@ -199,6 +225,9 @@ bool TEpisodePlayer::AnswerWindow(const std::string& Top) {
     }
     // A window is looked at for two seconds before it is answered.
     H.RunFrames(50);
+    if (Top == "WSelectOutfits" || Top == "WSelectHat") {
+        TurnToTheWish(Top);
+    }
     for (const char* Button : Found->second) {
         if (Shown(H, Button)) {
             R.ClickControl(Button);

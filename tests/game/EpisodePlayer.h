@@ -11,7 +11,8 @@ class TGame;
 // player's name on the title, Play, the opening story skipped, the tutorial dialog read
 // to its end, every advice clicked on, customers carried to the zone of their wish, the
 // heroine sent to customers waiting for her, to the cash desk and to dirty zones, a
-// discount given to an unhappy customer, the choice windows taken as they stand, the
+// discount given to a customer losing patience, the choice windows turned to what the
+// customer's bubble asks for, the
 // invoices, the upgrade shop, the skills room (a skill learned where one can be) and the
 // VIP round answered, up to the map of the second shop. Every input goes through the
 // recorder, so the run can be written as a timed list and replayed.
@@ -31,6 +32,7 @@ private:
     bool MoveInDialog();
     bool MoveInPlay();
     bool AnswerWindow(const std::string& Top);
+    void TurnToTheWish(const std::string& Top);
 
     TGameHarness& H;
     TRecorder& R;
