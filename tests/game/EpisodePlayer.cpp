@@ -43,7 +43,8 @@ bool Shown(const TGameHarness& H, const std::string& Control) {
 
 bool TEpisodePlayer::Done() const {
     const TGame& G = H.GameObject();
-    return G.Player.CurrentEpisod == 2 && G.State == TGameState::Map && TopName(H) == "WMap";
+    return G.Player.CurrentEpisod == 2 && G.Player.CurrentLevel >= LastLevel + 1 &&
+           G.State == TGameState::Map && TopName(H) == "WMap";
 }
 
 std::string TEpisodePlayer::Where() const {
@@ -205,6 +206,7 @@ bool TEpisodePlayer::AnswerWindow(const std::string& Top) {
         {"WBuyQuestion", {"WBuyQuestion_BCancel"}},
         {"WNotEnoughMoney", {"WNotEnoughMoney_BOk"}},
         {"WCupInfo", {"WCupInfo_BContinue"}},
+        {"WDecorations", {"WDecorations_BContinue"}},
         {"WVip", {"WVip_BDone"}},
         {"WVipInvoice", {"WVipInvoice_BOK"}},
         {"WSkillsUpgrade", {"WSkillsUpgrade_BVisit", "WSkillsUpgrade_BContinue"}},

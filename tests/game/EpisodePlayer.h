@@ -3,6 +3,7 @@
 #include "GameHarness.h"
 #include "replay/RecordingSupport.h"
 
+#include <cstdint>
 #include <string>
 
 class TGame;
@@ -23,8 +24,10 @@ public:
 
     // One answer to what the screen shows; false when there was nothing to do.
     bool Move();
-    // The map of the second shop is up.
+    // The map of the second shop is up, after its levels up to LastLevel when that is not
+    // -1.
     bool Done() const;
+    int32_t LastLevel = -1;
     // Where the player stands, for messages.
     std::string Where() const;
 

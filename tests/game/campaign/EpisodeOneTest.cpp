@@ -18,7 +18,8 @@
 #include <vector>
 
 // The first shop played from the title to the map of the second shop by input alone, on
-// the real data and without the testing code: the player's input is kept as a timed list
+// the real data and without the testing code, and on through the second shop's first day
+// and the awards room after it, back to its map: the player's input is kept as a timed list
 // under tests/fixtures/episode1/ and replayed into a fresh game with the same seed and
 // clock. On the way the lessons must reach their steps in order, the log must stay free
 // of errors, and a frame of each screen and level is saved under build/golden/Episode1/.
@@ -27,7 +28,7 @@
 namespace {
 
 constexpr int32_t kFrameMs = 40;
-constexpr int32_t kFrameLimit = 30000; // 20 minutes of game time
+constexpr int32_t kFrameLimit = 45000; // 30 minutes of game time
 
 TGameHarness::TSettings Settings() {
     TGameHarness::TSettings S;
@@ -69,7 +70,7 @@ public:
 private:
     void Look(const TGameHarness& H) {
         const TGame& G = H.GameObject();
-        if (G.Player.CurrentEpisod == 1 && (Steps.empty() || Steps.back() != G.HintStep)) {
+        if ((Steps.empty() || Steps.back() != G.HintStep)) {
             Steps.push_back(G.HintStep);
             if (Verbose) {
                 std::printf("  step %d at %lld ms\n", G.HintStep, static_cast<long long>(H.Elapsed()));
@@ -188,6 +189,7 @@ TEST(EpisodeOne, RecordsTheRunAgain) {
     ASSERT_TRUE(Writer.Open(std::string(Out) + "/Episode1.txt", Error)) << Error;
     TRecorder R(H, Writer);
     TEpisodePlayer Player(H, R);
+    Player.LastLevel = 0; // and the second shop's first day, for the awards room after it
     H.Start();
     while (!Player.Done() && H.Elapsed() < static_cast<int64_t>(kFrameLimit) * kFrameMs) {
         if (!Player.Move()) {
@@ -208,10 +210,14 @@ TEST(EpisodeOne, ByRecordedInput) {
     ASSERT_TRUE(H.LoadInput(ListFile(), Error)) << Error;
     H.Start();
     TGame& G = H.GameObject();
-    const auto AtShopTwosMap = [&] {
-        return G.Player.CurrentEpisod == 2 && G.State == TGameState::Map && TopName(H) == "WMap";
+    // Shop 2's map, then its first day and the awards room after it, back to its map.
+    bool SawShopTwosMap = false;
+    const auto AfterShopTwosFirstDay = [&] {
+        const bool OnMap = G.Player.CurrentEpisod == 2 && G.State == TGameState::Map && TopName(H) == "WMap";
+        SawShopTwosMap = SawShopTwosMap || (OnMap && G.Player.CurrentLevel == 0);
+        return OnMap && G.Player.CurrentLevel == 1;
     };
-    ASSERT_TRUE(H.RunUntil(AtShopTwosMap, kFrameLimit))
+    ASSERT_TRUE(H.RunUntil(AfterShopTwosFirstDay, kFrameLimit))
         << "shop " << G.Player.CurrentEpisod << " level " << G.Player.CurrentLevel << ", window "
         << TopName(H) << ", step " << G.HintStep << "; steps " << Joined(Watch.Steps);
     H.RunFrames(40);
@@ -228,9 +234,13 @@ TEST(EpisodeOne, ByRecordedInput) {
     EXPECT_TRUE(InOrder(Seen, {104, 120, 121, 122, 200, 201, 202, 203}));
     EXPECT_TRUE(InOrder(Seen, {203, 131, 132, 133, 134, 300, 301, 302}));
     EXPECT_TRUE(InOrder(Seen, {302, 110, 111, 112}));
+    EXPECT_TRUE(SawShopTwosMap);
+    // Shop 2's first day (its new goods), then the awards room.
+    EXPECT_TRUE(InOrder(Seen, {112, 400, 401, 402, 150, 151}));
     // A level lost is played again with more time, as the game offers; the list holds
-    // one such retry (the first shop's Thursday, where the VIP lesson takes its time).
-    EXPECT_LE(Watch.Lost, 1);
+    // two such retries (the first shop's Thursday, where the VIP lesson takes its time,
+    // and the second shop's Monday).
+    EXPECT_LE(Watch.Lost, 2);
     EXPECT_EQ(ErrorLines(H.Log()), "");
-    EXPECT_TRUE(H.SaveFrame("Episode1/Shop2_Map"));
+    EXPECT_TRUE(H.SaveFrame("Episode1/Shop2_MapAfterItsFirstDay"));
 }
