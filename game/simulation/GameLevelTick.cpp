@@ -90,6 +90,11 @@ void TGame::TickGame(int64_t Now) {
 
         // 8, 9.
         TickDoorAndLift(Now);
+        if (SelectTime > 0 && SelectTime < Now && SelectPers < 0) {
+            // The choice was made in the meantime (the heroine was sent to the zone again
+            // while its window was up): nothing is pending any more.
+            SelectTime = -1;
+        }
         if (SelectTime > 0 && SelectTime < Now && TopWindow() == "WGame" && !DragDiscount &&
             DragPers[0] < 0) {
             ShowSelect(SelectPers, SelectZone);

@@ -72,9 +72,13 @@ TEST(SelectOnTheData, TheOutfitWindowIsTurnedAndConfirmedAndTheInvoiceCountsUp) 
     ASSERT_TRUE(H.ClickControl("WSelectOutfits_LRight1"));
     H.RunFrames(10);
     EXPECT_TRUE(H.SaveFrame("Level_Select"));
+    // The heroine sent to the zone again while the window is up leaves the same customer's
+    // choice pending once more; the OK makes it void, and no window opens for nobody.
+    G.SelectTime = H.Form().CurrentTime;
     ASSERT_TRUE(H.ClickControl("WSelectOutfits_BOk"));
     H.RunFrames(30);
     EXPECT_EQ(G.State, TGameState::GamePlay);
+    EXPECT_EQ(G.SelectTime, -1);
     EXPECT_EQ(G.Player.OutfitChoices.size(), 1u);
     EXPECT_NE(TopName(H), "WSelectOutfits");
 

@@ -1,5 +1,6 @@
 #include "game/GameHarness.h"
 #include "game/HarnessSteps.h"
+#include "game/replay/RecordingSupport.h"
 
 #include "engine/interface/ZorInterfaceEngine.h"
 #include "game/simulation/Game.h"
@@ -83,48 +84,6 @@ private:
     const TGame& G;
     bool Opened = false;
 };
-
-// Input given to the harness and written to the list at once, timed from the moment
-// recording started.
-class TRecorder {
-public:
-    TRecorder(TGameHarness& AH, TInputScriptWriter& AWriter) : H(AH), Writer(AWriter), From(AH.Elapsed()) {}
-
-    void Send(TInputKind Kind, TPoint At, TShiftState Shift, int64_t Later) {
-        TInputEvent Event;
-        Event.Kind = Kind;
-        Event.X = At.X;
-        Event.Y = At.Y;
-        Event.Shift = Shift;
-        const int64_t Ms = H.Elapsed() + Later;
-        H.At(Ms, Event);
-        Writer.Write({Ms - From, Event});
-    }
-    void Click(TPoint At) {
-        Send(TInputKind::MouseMove, At, {}, 0);
-        Send(TInputKind::MouseDown, At, {TShiftFlag::Left}, 0);
-        Send(TInputKind::MouseUp, At, {}, 20);
-        H.RunFrames(3);
-    }
-
-private:
-    TGameHarness& H;
-    TInputScriptWriter& Writer;
-    int64_t From;
-};
-
-TPoint Middle(const TRect& R) {
-    return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
-}
-
-TPoint ControlMiddle(const TGameHarness& H, const std::string& Name) {
-    const auto* Control = dynamic_cast<const TZorInterfaceObject*>(H.Windows().GetObjectByName(Name));
-    if (!Control || !Control->Visible) {
-        return {-1, -1};
-    }
-    const TPoint Pos = Control->GetAbsolutePos();
-    return {Pos.X + Control->Width / 2, Pos.Y + Control->Height / 2};
-}
 
 bool IsFree(TGame& G, const tPerson& P) {
     const int32_t Z = G.GetZoneByID(P.ZoneID);
