@@ -26,6 +26,9 @@ const char* const kHighlight = "efCustomerWantPayOff.xml";
 const TRect kWholeScreen{0, 0, 800, 600};
 // Width of the short advice labels.
 constexpr int32_t kLabelWidth = 250;
+// The outfit window's label stands at its right edge, beside the window's lower arrow: its text
+// wraps to this narrower width so that it stays inside the balloon and clear of the arrow.
+constexpr int32_t kSelectLabelTextWidth = 200;
 // The waiting customer's top edge under which the adviser moves down out of its way.
 constexpr int32_t kCashDeskHighCustomer = 160;
 // Seconds of the first level left after its last lesson, and the clock of the two-customer lesson.
@@ -148,6 +151,7 @@ void ShowRow(TGame& G, TAdviceScreen& Screen, const TAdviceRow& Row, int32_t Zon
         break;
     case TAdvicePlace::SelectLabel:
         ShowLabel(Screen, kSelectLabel, 350, 250, Text);
+        Screen.Set(kSelectLabel, "Width", kSelectLabelTextWidth);
         break;
     case TAdvicePlace::Adviser:
         Screen.ShowModal(kAdviser);
