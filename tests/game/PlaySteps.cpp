@@ -1,5 +1,7 @@
 #include "PlaySteps.h"
 
+#include "engine/interface/ZorInterfaceEngine.h"
+
 TPoint SpriteMiddle(TGame& G, int32_t I) {
     const tPerson& P = G.Persons[static_cast<size_t>(I)];
     return {P.X, P.Y - G.PersTypes[static_cast<size_t>(P.PersType)].PictureSize.Y / 2};
@@ -59,4 +61,12 @@ bool CarryToHerZone(TGameHarness& H) {
 void ClickTheAdvice(TGameHarness& H) {
     const TRect& A = H.GameObject().HintClickRect;
     ClickAt(H, {(A.Left + A.Right) / 2, (A.Top + A.Bottom) / 2});
+}
+
+void SendOnThePrizeAdvice(TGameHarness& H) {
+    const TZorForm* Top = H.Windows().GetTopModal();
+    if (Top && Top->Name() == "WGrannyAdvice" && H.GameObject().HintStep == 950) {
+        ClickTheAdvice(H);
+        H.RunFrames(10);
+    }
 }

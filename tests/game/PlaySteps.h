@@ -24,3 +24,6 @@ void ClickAt(TGameHarness& H, TPoint At);
 bool CarryToHerZone(TGameHarness& H);
 // A click in the middle of the advice's click area.
 void ClickTheAdvice(TGameHarness& H);
+// The invoice's one-time advice on new awards, when it is the top window, sent on by a
+// click on it, so that the invoice's own buttons take presses again.
+void SendOnThePrizeAdvice(TGameHarness& H);

@@ -68,8 +68,14 @@ public:
     int32_t Lost = 0;     // levels lost on the way
 
 private:
+    bool WasOver = false;
+
     void Look(const TGameHarness& H) {
         const TGame& G = H.GameObject();
+        // A lost level is counted once, when its window comes up.
+        const bool Over = TopName(H) == "WGameOver";
+        Lost += Over && !WasOver ? 1 : 0;
+        WasOver = Over;
         if ((Steps.empty() || Steps.back() != G.HintStep)) {
             Steps.push_back(G.HintStep);
             if (Verbose) {
@@ -97,7 +103,6 @@ private:
             }
         }
         if (Key != Current) {
-            Lost += TopName(H) == "WGameOver" ? 1 : 0;
             Current = Key;
             Since = 0;
             if (Verbose) {
@@ -238,9 +243,9 @@ TEST(EpisodeOne, ByRecordedInput) {
     // Shop 2's first day (its new goods), then the awards room.
     EXPECT_TRUE(InOrder(Seen, {112, 400, 401, 402, 150, 151}));
     // A level lost is played again with more time, as the game offers; the list holds
-    // two such retries (the first shop's Thursday, where the VIP lesson takes its time,
-    // and the second shop's Monday).
-    EXPECT_LE(Watch.Lost, 2);
+    // four such retries (the first shop's Thursday, Friday and Sunday, where the goals
+    // grow while lessons and side advice take their time, and the second shop's Monday).
+    EXPECT_LE(Watch.Lost, 4);
     EXPECT_EQ(ErrorLines(H.Log()), "");
     EXPECT_TRUE(H.SaveFrame("Episode1/Shop2_MapAfterItsFirstDay"));
 }

@@ -1,5 +1,6 @@
 #include "game/GameHarness.h"
 #include "game/HarnessSteps.h"
+#include "game/PlaySteps.h"
 
 #include "engine/graphics/ZorSurfaceEngine.h"
 #include "engine/interface/ZorInterfaceEngine.h"
@@ -113,6 +114,7 @@ TEST(SelectOnTheData, TheOutfitWindowIsTurnedAndConfirmedAndTheInvoiceCountsUp) 
     EXPECT_TRUE(H.SaveFrame("Level_Invoice"));
     const int32_t Coins = G.Player.TotalCoins;
     const int32_t Earned = G.Player.Revenue; // the VIP round that follows starts from 0
+    SendOnThePrizeAdvice(H);
     ASSERT_TRUE(H.ClickControl("WLevelComplete_BOk"));
     H.RunFrames(20);
     EXPECT_EQ(G.Player.CurrentLevel, 4);

@@ -2,6 +2,7 @@
 #include "engine/interface/ZorInterfaceEngine.h"
 #include "game/GameHarness.h"
 #include "game/HarnessSteps.h"
+#include "game/PlaySteps.h"
 #include "game/shell/ZorSettings.h"
 #include "game/simulation/Game.h"
 #include "platform/os/Files.h"
@@ -57,6 +58,7 @@ void ToTheRound(TGameHarness& H) {
     ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WLevelComplete"; }, 1000));
     H.RunFrames(400); // the labels count up
     EXPECT_TRUE(H.SaveFrame("Vip_LevelInvoice"));
+    SendOnThePrizeAdvice(H);
     ASSERT_TRUE(H.ClickControl("WLevelComplete_BOk"));
     ASSERT_TRUE(H.RunUntil([&] { return G.State == TGameState::Vip; }, 200))
         << static_cast<int>(G.State) << " " << TopName(H) << " " << G.InvoiceBooked;
