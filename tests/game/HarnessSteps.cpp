@@ -5,9 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 std::string TopName(const TGameHarness& H) {
     const TZorForm* Top = H.Windows().GetTopModal();
     return Top ? Top->Name() : std::string();
+}
+
+std::string ErrorLines(const std::string& Log) {
+    std::istringstream In(Log);
+    std::string Line;
+    std::string Errors;
+    while (std::getline(In, Line)) {
+        if (Line.find("ERROR") != std::string::npos) {
+            Errors += Line + "\n";
+        }
+    }
+    return Errors;
 }
 
 bool InDialog(const TGameHarness& H) {

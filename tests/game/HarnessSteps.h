@@ -9,6 +9,9 @@
 // The name of the top shown window, "" when none is shown.
 std::string TopName(const TGameHarness& H);
 
+// The lines of a log that report an error, each with its line end; "" when none.
+std::string ErrorLines(const std::string& Log);
+
 // Whether a story or tutorial dialog is playing or just ended.
 bool InDialog(const TGameHarness& H);
 

@@ -21,6 +21,21 @@ int32_t FreeZoneFor(TGame& G, tZoneTypes Wish) {
     return -1;
 }
 
+int32_t OpenZoneFor(const TGame& G, tZoneTypes Wish) {
+    for (size_t Z = 0; Z < G.Zones.size(); ++Z) {
+        const TZones& Zone = G.Zones[Z];
+        const bool Goods = Zone.Type == ztKabinka || Zone.Type == ztFootWears || Zone.Type == ztHats;
+        if (Zone.Installed && !Zone.Busy && !Zone.Dirty && (Zone.Type == Wish || (Wish == ztAny && Goods))) {
+            return static_cast<int32_t>(Z);
+        }
+    }
+    return -1;
+}
+
+TPoint SpriteMiddleOf(const TGame& G, const tPerson& P) {
+    return {P.X, P.Y - G.PersTypes[static_cast<size_t>(P.PersType)].PictureSize.Y / 2};
+}
+
 TPoint ZoneMiddle(TGame& G, int32_t Z) {
     const TRect& R = G.Zones[static_cast<size_t>(Z)].Rect;
     return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};

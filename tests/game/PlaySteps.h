@@ -16,6 +16,9 @@ TPoint CarriedOver(TPoint Point);
 // An installed, free and clean zone of the type, -1 none.
 int32_t FreeZoneFor(TGame& G, tZoneTypes Wish);
 TPoint ZoneMiddle(TGame& G, int32_t Z);
+// As FreeZoneFor, and a customer who may sit anywhere takes the first free goods zone.
+int32_t OpenZoneFor(const TGame& G, tZoneTypes Wish);
+TPoint SpriteMiddleOf(const TGame& G, const tPerson& P);
 // A customer standing free with a wish for another zone, -1 none.
 int32_t WaitingCustomer(TGame& G);
 // A click, then three frames.

@@ -52,19 +52,6 @@ std::string StateName(TGameState State) {
     return Found == Names.end() ? "State" + std::to_string(static_cast<int>(State)) : Found->second;
 }
 
-// The error lines of a log.
-std::string ErrorLines(const std::string& Log) {
-    std::istringstream In(Log);
-    std::string Line;
-    std::string Errors;
-    while (std::getline(In, Line)) {
-        if (Line.find("ERROR") != std::string::npos) {
-            Errors += Line + "\n";
-        }
-    }
-    return Errors;
-}
-
 class TWalk {
 public:
     explicit TWalk(TGameHarness& AH) : H(AH), G(AH.GameObject()) {}

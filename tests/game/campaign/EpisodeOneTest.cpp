@@ -41,18 +41,6 @@ std::string ListFile() {
     return std::string(ZOR_FIXTURES) + "/episode1/Episode1.txt";
 }
 
-std::string ErrorLines(const std::string& Log) {
-    std::istringstream In(Log);
-    std::string Line;
-    std::string Errors;
-    while (std::getline(In, Line)) {
-        if (Line.find("ERROR") != std::string::npos) {
-            Errors += Line + "\n";
-        }
-    }
-    return Errors;
-}
-
 // Watches every frame: the lesson steps as they change, and a frame of each screen saved
 // once it has stood for a while.
 class TWatcher {

@@ -49,18 +49,6 @@ bool Fits(tZoneTypes A, tZoneTypes B, bool Alone, tZoneTypes K) {
     return K == A || K == B || K == ztAny || (A == ztAny && Alone) || (A == ztAny && B == ztAny);
 }
 
-// A free zone for the wish, any goods zone for the any-place wish; -1 none.
-int32_t FittingFreeZone(TGame& G, tZoneTypes Wish) {
-    for (size_t Z = 0; Z < G.Zones.size(); ++Z) {
-        const TZones& Zone = G.Zones[Z];
-        const bool Goods = Zone.Type == ztKabinka || Zone.Type == ztFootWears || Zone.Type == ztHats;
-        if (Zone.Installed && !Zone.Busy && !Zone.Dirty && (Zone.Type == Wish || (Wish == ztAny && Goods))) {
-            return static_cast<int32_t>(Z);
-        }
-    }
-    return -1;
-}
-
 int32_t FreeZones(TGame& G, tZoneTypes Kind) {
     int32_t Count = 0;
     for (const TZones& Zone : G.Zones) {
@@ -148,7 +136,7 @@ TEST(PressOnTheData, CustomersCarriedAloneAndAsAGroupAndTheHeroineSent) {
     if (GroupWish == ztAny) {
         GroupWish = G.DragZoneType != ztAny ? G.DragZoneType : ztKabinka;
     }
-    const int32_t Target = FittingFreeZone(G, GroupWish);
+    const int32_t Target = OpenZoneFor(G, GroupWish);
     ASSERT_GE(Target, 0);
     const TPoint Over = CarriedOver(ZoneMiddle(G, Target));
     TInputEvent Move;
@@ -175,9 +163,9 @@ TEST(PressOnTheData, CustomersCarriedAloneAndAsAGroupAndTheHeroineSent) {
     const auto FindAlone = [&] {
         for (size_t I = 0; I < G.Persons.size(); ++I) {
             const tZoneTypes W = G.Persons[I].WantZone;
-            if (IsFree(G, static_cast<int32_t>(I)) && W != ztAny && FittingFreeZone(G, W) >= 0) {
+            if (IsFree(G, static_cast<int32_t>(I)) && W != ztAny && OpenZoneFor(G, W) >= 0) {
                 Single = static_cast<int32_t>(I);
-                Zone = FittingFreeZone(G, W);
+                Zone = OpenZoneFor(G, W);
                 return true;
             }
         }

@@ -91,21 +91,6 @@ bool IsFree(TGame& G, const tPerson& P) {
            G.Zones[static_cast<size_t>(Z)].Type == ztBegin && P.WantZone != ztNone;
 }
 
-int32_t FreeZoneFor(TGame& G, tZoneTypes Wish) {
-    for (size_t Z = 0; Z < G.Zones.size(); ++Z) {
-        const TZones& Zone = G.Zones[Z];
-        const bool Goods = Zone.Type == ztKabinka || Zone.Type == ztFootWears || Zone.Type == ztHats;
-        if (Zone.Installed && !Zone.Busy && !Zone.Dirty && (Zone.Type == Wish || (Wish == ztAny && Goods))) {
-            return static_cast<int32_t>(Z);
-        }
-    }
-    return -1;
-}
-
-TPoint SpriteMiddle(TGame& G, const tPerson& P) {
-    return {P.X, P.Y - G.PersTypes[static_cast<size_t>(P.PersType)].PictureSize.Y / 2};
-}
-
 // One move of the simple player, from what the game shows; false when it had nothing to do.
 bool PlayOneMove(TGameHarness& H, TRecorder& R) {
     TGame& G = H.GameObject();
@@ -125,56 +110,7 @@ bool PlayOneMove(TGameHarness& H, TRecorder& R) {
     if (G.State != TGameState::GamePlay || G.DragPers[0] >= 0) {
         return false;
     }
-    const bool HeroineIdle = !G.Jen.Walking && !G.Jen.InZone && G.JenActionList.empty();
-    if (HeroineIdle) {
-        // The heroine to a customer waiting for her, at the cash desk or not, then to a
-        // dirty zone.
-        for (const tPerson& P : G.Persons) {
-            if (P.Graph == 1 && !P.Walking && (P.WaitJen || P.WaitKassa)) {
-                const int32_t Z = G.GetZoneByID(P.ZoneID);
-                if (Z >= 0) {
-                    R.Click(Middle(G.Zones[static_cast<size_t>(Z)].Rect));
-                    return true;
-                }
-            }
-        }
-        // Customers done with their wishes queue at the cash desk.
-        for (const tPerson& P : G.Persons) {
-            if (P.Graph == 1 && !P.Walking && P.WantZone == ztNone) {
-                for (const TZones& Zone : G.Zones) {
-                    if (Zone.Installed && Zone.Type == ztKassa) {
-                        R.Click(Middle(Zone.Rect));
-                        H.RunFrames(20);
-                        return true;
-                    }
-                }
-            }
-        }
-        for (const TZones& Zone : G.Zones) {
-            if (Zone.Installed && Zone.Dirty && !Zone.Busy) {
-                R.Click(Middle(Zone.Rect));
-                return true;
-            }
-        }
-    }
-    // A customer at the entrance carried to a free zone of her wish.
-    for (const tPerson& P : G.Persons) {
-        if (!IsFree(G, P)) {
-            continue;
-        }
-        const int32_t Z = FreeZoneFor(G, P.WantZone);
-        if (Z < 0) {
-            continue;
-        }
-        R.Click(SpriteMiddle(G, P));
-        if (G.DragPers[0] < 0) {
-            return true;
-        }
-        const TPoint Over = Middle(G.Zones[static_cast<size_t>(Z)].Rect);
-        R.Click({Over.X - 25, Over.Y - 25});
-        return true;
-    }
-    return false;
+    return ServeTheFloor(H, R, IsFree);
 }
 
 struct TRecordedLevel {

@@ -53,3 +53,57 @@ TPoint ControlMiddle(const TGameHarness& H, const std::string& Name) {
     const TPoint Pos = Control->GetAbsolutePos();
     return {Pos.X + Control->Width / 2, Pos.Y + Control->Height / 2};
 }
+
+bool ServeTheFloor(TGameHarness& H, TRecorder& R, const std::function<bool(TGame&, const tPerson&)>& IsFree) {
+    TGame& G = H.GameObject();
+    const bool HeroineIdle = !G.Jen.Walking && !G.Jen.InZone && G.JenActionList.empty();
+    if (HeroineIdle) {
+        // The heroine to a customer waiting for her, at the cash desk or not, then to a
+        // dirty zone.
+        for (const tPerson& P : G.Persons) {
+            if (P.Graph == 1 && !P.Walking && (P.WaitJen || P.WaitKassa)) {
+                const int32_t Z = G.GetZoneByID(P.ZoneID);
+                if (Z >= 0) {
+                    R.Click(Middle(G.Zones[static_cast<size_t>(Z)].Rect));
+                    return true;
+                }
+            }
+        }
+        // Customers done with their wishes queue at the cash desk.
+        for (const tPerson& P : G.Persons) {
+            if (P.Graph == 1 && !P.Walking && P.WantZone == ztNone) {
+                for (const TZones& Zone : G.Zones) {
+                    if (Zone.Installed && Zone.Type == ztKassa) {
+                        R.Click(Middle(Zone.Rect));
+                        H.RunFrames(20);
+                        return true;
+                    }
+                }
+            }
+        }
+        for (const TZones& Zone : G.Zones) {
+            if (Zone.Installed && Zone.Dirty && !Zone.Busy) {
+                R.Click(Middle(Zone.Rect));
+                return true;
+            }
+        }
+    }
+    // A free customer carried to an open zone of her wish.
+    for (const tPerson& P : G.Persons) {
+        if (!IsFree(G, P)) {
+            continue;
+        }
+        const int32_t Z = OpenZoneFor(G, P.WantZone);
+        if (Z < 0) {
+            continue;
+        }
+        R.Click(SpriteMiddleOf(G, P));
+        if (G.DragPers[0] < 0) {
+            return true;
+        }
+        const TPoint Over = Middle(G.Zones[static_cast<size_t>(Z)].Rect);
+        R.Click({Over.X - 25, Over.Y - 25});
+        return true;
+    }
+    return false;
+}

@@ -2,10 +2,13 @@
 
 #include "game/GameHarness.h"
 #include "game/InputScript.h"
+#include "game/PlaySteps.h"
 
 #include "engine/core/ZorTypes.h"
+#include "game/simulation/Game.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Input given to the harness and written to a timed list at once, timed from the moment
@@ -32,3 +35,11 @@ private:
 TPoint Middle(const TRect& R);
 // The middle of the control on the screen; (-1, -1) when it is not there or not shown.
 TPoint ControlMiddle(const TGameHarness& H, const std::string& Name);
+
+// A simple player's moves on the shop floor.
+
+// One move of the floor while no customer is carried: the idle heroine sent to a customer
+// waiting for her, to the cash desk for a customer done with her wishes, or to a dirty
+// zone; else a customer IsFree names carried to an open zone of her wish. False when there
+// was nothing to do.
+bool ServeTheFloor(TGameHarness& H, TRecorder& R, const std::function<bool(TGame&, const tPerson&)>& IsFree);
