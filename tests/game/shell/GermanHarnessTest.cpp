@@ -1,0 +1,215 @@
+#include "game/GameHarness.h"
+#include "game/HarnessSteps.h"
+#include "game/PlaySteps.h"
+
+#include "engine/graphics/ZorFont.h"
+#include "engine/interface/ZorInterfaceClasses.h"
+#include "engine/interface/ZorInterfaceEngine.h"
+#include "game/shell/ZorSettings.h"
+#include "game/simulation/Game.h"
+#include "platform/os/CodePage.h"
+#include "platform/os/RegistryStore.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <sstream>
+
+// The game played in German on the real sample data: each screen a player meets shows its
+// German texts, every caption fits its place, and a frame of each is saved under
+// build/golden/German/ for a player's eye.
+
+namespace {
+
+// The language option set to German, and the game's testing code (F1 wins a level in play).
+TGameHarness::TSettings GermanWithTheCodes() {
+    TGameHarness::TSettings Settings;
+    Settings.OptionsCfg = "<Root CurrentState=\"0\"><State Name=\"Options\"><Version>1</Version><DebugMode>" +
+                          std::to_string(ZorSettings().DebugCode) + "</DebugMode><TestingMode>" +
+                          std::to_string(ZorSettings().TestingCode) + "</TestingMode></State></Root>";
+    return Settings;
+}
+
+void ChooseGerman() {
+    RegistryWriteValue(TRegistryRoot::CurrentUser, "Software\\Vellicor\\Zelmora", "LangStr",
+                       {RegSz, std::string("DEU") + '\0'});
+}
+
+std::string Caption(const TGameHarness& H, const std::string& Name) {
+    return H.Windows().GetObjectValue(Name, "Caption").AsString();
+}
+
+bool WaitFor(TGameHarness& H, const std::string& Window) {
+    const bool Shown = H.RunUntil([&] { return TopName(H) == Window; }, 600);
+    H.RunFrames(40);
+    return Shown;
+}
+
+// One screen: how it is opened from the title, the window it shows, a caption it must show
+// in German, and how it is left again.
+struct TScreen {
+    const char* Frame;
+    std::function<void(TGameHarness&)> Open;
+    const char* Window;
+    const char* Label;
+    const char* German;
+    std::function<void(TGameHarness&)> Close;
+};
+
+// Why a label's caption does not fit it, "" when it does: a word broken over two lines, or
+// more lines than the label is high.
+std::string WhyItDoesNotFit(TZorLabel& Label) {
+    if (!Label.Font) {
+        return {};
+    }
+    Label.LayoutText();
+    if (Label.Blocks.empty()) {
+        return {};
+    }
+    std::istringstream Words(WideToUtf8(Label.Text));
+    std::string Word;
+    while (Words >> Word) {
+        bool Whole = false;
+        for (const TTextBlock& Block : Label.Blocks) {
+            Whole = Whole || WideToUtf8(Block.Text).find(Word) != std::string::npos;
+        }
+        if (!Whole) {
+            return "the word \"" + Word + "\" is broken";
+        }
+    }
+    const auto Lines = static_cast<int32_t>(Label.Blocks.size());
+    const int32_t Needed = Lines * Label.Font->Height + (Lines - 1) * Label.LineSpace;
+    if (Needed > Label.Height) {
+        return std::to_string(Lines) + " lines need " + std::to_string(Needed) + " px of " +
+               std::to_string(Label.Height);
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(GermanOnTheData, EveryCaptionFitsItsPlace) {
+    SKIP_WITHOUT_DATA();
+    TGameHarness H;
+    ChooseGerman();
+    NewPlayerAtTheTitle(H, "Greta");
+    if (HasFatalFailure()) {
+        return;
+    }
+    ASSERT_EQ(Caption(H, "WTitle_BPlay"), "Spielen");
+    int32_t Checked = 0;
+    for (const std::unique_ptr<TZorObject>& Object : H.Windows().Objects) {
+        auto* Label = dynamic_cast<TZorLabel*>(Object.get());
+        // The texts the game only reads by name are laid out where they are shown.
+        if (!Label || Object->Name().starts_with("WResource") || Label->Width <= 0 || Label->Height <= 0) {
+            continue;
+        }
+        ++Checked;
+        const std::string Why = WhyItDoesNotFit(*Label);
+        EXPECT_EQ(Why, "") << Object->Name() << ": \"" << WideToUtf8(Label->Text) << "\"";
+    }
+    EXPECT_GT(Checked, 300);
+}
+
+TEST(GermanOnTheData, TheRoomsOfTheTitleAndTheMapShowGerman) {
+    SKIP_WITHOUT_DATA();
+    TGameHarness H(GermanWithTheCodes());
+    ChooseGerman();
+    NewPlayerAtTheTitle(H, "Greta");
+    if (HasFatalFailure()) {
+        return;
+    }
+    H.RunFrames(30);
+    TGame& G = H.GameObject();
+    const auto Nothing = [](TGameHarness&) {};
+    const auto ToTitle = [](TGameHarness& T) { T.Form().ShowTitle(false); };
+    const TScreen Screens[] = {
+        {"Title", Nothing, "WTitle", "WTitle_BPlay", "Spielen", Nothing},
+        {"Awards", [](TGameHarness& T) { T.Form().WTitle_BPrizes_MouseUp(); }, "WDecorations",
+         "WDecorations_LTitle", "Preiszimmer",
+         [](TGameHarness& T) { T.ClickControl("WDecorations_BContinue"); }},
+        {"Skills", [](TGameHarness& T) { T.GameObject().ShowSkillUpgrade(); }, "WSkillsUpgrade",
+         "WSkillsUpgrade_LTitle", "Können der Heldin", ToTitle},
+        {"Shop", [](TGameHarness& T) { T.GameObject().ShowShop(); }, "WShopUpgrade", "WShopUpgrade_BContinue",
+         "Laden öffnen", ToTitle},
+        {"Map", [](TGameHarness& T) { T.GameObject().ShowMap(); }, "WMap", "WMap_BSkills", "Können", ToTitle},
+    };
+    for (const TScreen& Screen : Screens) {
+        SCOPED_TRACE(Screen.Frame);
+        // The first shop before its fourth day, with money for the upgrades.
+        G.Player.CurrentEpisod = 1;
+        G.Player.CurrentLevel = 3;
+        G.Player.Upgrades = G.StartZones;
+        G.Player.CurrentCoins = 1000;
+        Screen.Open(H);
+        EXPECT_TRUE(WaitFor(H, Screen.Window)) << TopName(H);
+        EXPECT_EQ(Caption(H, Screen.Label), Screen.German);
+        EXPECT_TRUE(H.SaveFrame(std::string("German/") + Screen.Frame));
+        Screen.Close(H);
+        H.RunFrames(40);
+    }
+    EXPECT_FALSE(H.LogContains("Error loading file"));
+}
+
+TEST(GermanOnTheData, ADayPlayedInGerman) {
+    SKIP_WITHOUT_DATA();
+    TGameHarness H(GermanWithTheCodes());
+    ChooseGerman();
+    NewPlayerAtTheTitle(H, "Greta");
+    if (HasFatalFailure()) {
+        return;
+    }
+    H.RunFrames(30);
+    ASSERT_TRUE(H.ClickControl("WTitle_BPlay"));
+    ASSERT_TRUE(H.RunUntil([&] { return InDialog(H); }, 100));
+    H.RunFrames(60);
+    ASSERT_TRUE(H.ClickControl("WGame_BSkip"));
+    ASSERT_TRUE(H.RunUntil([&] { return !InDialog(H); }, 500));
+    H.RunFrames(50);
+
+    // The first shop's fourth day, whose invoice leads to the VIP round.
+    TGame& G = H.GameObject();
+    G.Player.CurrentEpisod = 1;
+    G.Player.CurrentLevel = 3;
+    G.Player.Upgrades = G.StartZones;
+    ASSERT_TRUE(G.LoadLevel(3));
+    G.PreStartLevel();
+    G.StartLevel();
+    ASSERT_TRUE(WaitFor(H, "WBeforeLevel"));
+    EXPECT_EQ(Caption(H, "WBeforeLevel_LDay"), "Donnerstag");
+    EXPECT_EQ(Caption(H, "WBeforeLevel_LGoal"), "Ziel:");
+    EXPECT_TRUE(H.SaveFrame("German/BeforeLevel"));
+    ASSERT_TRUE(H.ClickControl("WBeforeLevel_BOk"));
+    H.RunFrames(600);
+    ASSERT_EQ(G.State, TGameState::GamePlay) << TopName(H);
+
+    ASSERT_TRUE(H.ClickControl("WGame_BMenu"));
+    ASSERT_TRUE(WaitFor(H, "WGameMenu"));
+    EXPECT_EQ(Caption(H, "WGameMenu_BSkills"), "Können");
+    EXPECT_TRUE(H.SaveFrame("German/GameMenu"));
+    ASSERT_TRUE(H.ClickControl("WGameMenu_BResume"));
+    H.RunFrames(30);
+    ASSERT_EQ(G.State, TGameState::GamePlay) << TopName(H);
+
+    H.Key(112); // F1
+    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WLevelComplete"; }, 1000));
+    H.RunFrames(400); // the labels count up
+    SendOnThePrizeAdvice(H);
+    H.RunFrames(10);
+    for (const auto& [Label, German] :
+         {std::pair{"WLevelComplete_LCustomers", "Kunden"}, std::pair{"WLevelComplete_LRow3", "Schuhe"},
+          std::pair{"WLevelComplete_LTotalMoney", "Gesamt:"}, std::pair{"WLevelComplete_BQuit", "Beenden"}}) {
+        EXPECT_EQ(Caption(H, Label), German);
+    }
+    EXPECT_TRUE(H.SaveFrame("German/Invoice"));
+    ASSERT_TRUE(H.ClickControl("WLevelComplete_BOk"));
+    ASSERT_TRUE(H.RunUntil([&] { return G.State == TGameState::Vip; }, 200)) << TopName(H);
+    while (H.RunUntil([&] { return TopName(H) == "WGrannyAdvice"; }, 80)) {
+        H.RunFrames(60);
+        ASSERT_TRUE(H.ClickControl("WGrannyAdvice_BContinue"));
+    }
+    ASSERT_TRUE(WaitFor(H, "WVip")) << TopName(H);
+    EXPECT_EQ(Caption(H, "WVip_BDone"), "Fertig");
+    EXPECT_EQ(Caption(H, "WVip_LClockTitle"), "Restzeit");
+    EXPECT_TRUE(H.SaveFrame("German/Vip"));
+    EXPECT_FALSE(H.LogContains("Error loading file"));
+}
