@@ -8,6 +8,7 @@
 #include "game/shell/ZorSettings.h"
 #include "game/simulation/Game.h"
 #include "platform/os/CodePage.h"
+#include "platform/os/Files.h"
 #include "platform/os/RegistryStore.h"
 
 #include <functional>
@@ -30,6 +31,7 @@ TGameHarness::TSettings GermanWithTheCodes() {
 }
 
 void ChooseGerman() {
+    ForceFolders(GoldenFolder() + "German/");
     RegistryWriteValue(TRegistryRoot::CurrentUser, "Software\\Vellicor\\Zelmora", "LangStr",
                        {RegSz, std::string("DEU") + '\0'});
 }
@@ -133,6 +135,10 @@ TEST(GermanOnTheData, TheRoomsOfTheTitleAndTheMapShowGerman) {
          "Laden öffnen", ToTitle},
         {"Map", [](TGameHarness& T) { T.GameObject().ShowMap(); }, "WMap", "WMap_BSkills", "Können", ToTitle},
     };
+    // The first shop's scene, as the map's play button loads it.
+    G.Player.CurrentEpisod = 1;
+    G.ReLoadSurf();
+    G.LoadEpisod("Scene1.xml", H.Form().ProgramFolder + "..\\GameFolder\\\\Data\\XMLS\\");
     for (const TScreen& Screen : Screens) {
         SCOPED_TRACE(Screen.Frame);
         // The first shop before its fourth day, with money for the upgrades.
