@@ -98,8 +98,8 @@ TEST_F(FirstShopPicturesTest, EveryNamedFileIsThereInItsSize) {
         {"SiluetW.png", 160, 300},
         {"SiluetHandM.png", 60, 60},
         {"HandG_W.png", 60, 60},
-        {"OutfitW1_Top3.png", 120, 110},
-        {"OutfitM1_Bottom1.png", 120, 140},
+        {"OutfitW1_Top3.png", 150, 202},
+        {"OutfitM1_Bottom1.png", 150, 216},
         {"HatM1_4.png", 100, 70},
         {"FootW1_2.png", 90, 40},
     };
