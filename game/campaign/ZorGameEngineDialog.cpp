@@ -7,6 +7,7 @@
 #include "engine/interface/ZorInterfaceClassesIndicators.h"
 #include "engine/interface/ZorInterfaceEngine.h"
 #include "game/campaign/DialogEngine.h"
+#include "game/shell/BalloonLabel.h"
 #include "game/shell/ZorGameEngine.h"
 #include "game/shell/ZorSettings.h"
 #include "game/simulation/Game.h"
@@ -78,6 +79,10 @@ public:
     bool ControlExists(const std::string& Name) override { return Windows().GetObjectIndexByName(Name) >= 0; }
     void SetProperty(const std::string& Name, const std::string& Prop, const std::string& Value) override {
         Windows().SetObjectProperty(Name, Prop, Value);
+        // The play screen's balloon holds the whole of a new line, whatever the last one was.
+        if ((Prop == "Caption" || Prop == "Width") && Name == kPlayBalloonLabel) {
+            FitBalloonLabelToText(Windows(), Name);
+        }
     }
     std::string GetProperty(const std::string& Name, const std::string& Prop) override {
         if (Windows().GetObjectIndexByName(Name) < 0) {
@@ -200,6 +205,13 @@ void TGame::StartDialog(const std::string& FileName, const std::string& DialogNa
         if (Kind == 2) {
             S.HideAllWindows();
             S.ShowWindow("WGame");
+            // The play screen's level panel belongs to the last level, not to the story: the
+            // next level's start shows the panel of its own mode again.
+            for (const char* Panel : {"WGame_TFStandart", "WGame_TFUltimate"}) {
+                if (S.ControlExists(Panel)) {
+                    S.SetProperty(Panel, "Visible", "False");
+                }
+            }
             S.FillSurface("BackGround", 0);
         } else {
             S.SetProperty("WGame_BMenu", "Enabled", "False");

@@ -1,6 +1,7 @@
 #include "game/shell/AdviceScreen.h"
 
 #include "engine/interface/ZorInterfaceEngine.h"
+#include "game/shell/BalloonLabel.h"
 #include "game/shell/ZorGameEngine.h"
 
 namespace {
@@ -52,6 +53,12 @@ int32_t TAdviceScreen::Integer(const std::string& Object, const std::string& Pro
 std::string TAdviceScreen::Text(const std::string& Object, const std::string& Prop) const {
     Require(Object);
     return Windows.GetObjectValue(Object, Prop).AsString();
+}
+
+void TAdviceScreen::FitBalloon(const std::string& Label) {
+    if (Label == kPlayBalloonLabel) {
+        FitBalloonLabelToText(Windows, Label);
+    }
 }
 
 void TAdviceScreen::ShowModal(const std::string& Window) {

@@ -28,6 +28,9 @@ public:
     // A property as an integer or as text; EAdviceMissing when the object is not there.
     int32_t Integer(const std::string& Object, const std::string& Prop) const;
     std::string Text(const std::string& Object, const std::string& Prop) const;
+    // The play screen's label: its height follows its wrapped text, so does its balloon.
+    // Other labels keep their size.
+    void FitBalloon(const std::string& Label);
     void ShowModal(const std::string& Window);
     void HideTopModal();
     // The name of the top shown window, "" when none is shown.

@@ -58,6 +58,7 @@ void ShowLabel(TAdviceScreen& Screen, const char* Label, int32_t X, int32_t Y, c
     Screen.Set(Label, "Left", X);
     Screen.Set(Label, "Top", Y);
     Screen.Set(Label, "Caption", Text);
+    Screen.FitBalloon(Label);
     Screen.Set(Label, "Visible", "True");
 }
 
