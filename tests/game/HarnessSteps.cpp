@@ -1,6 +1,7 @@
 #include "HarnessSteps.h"
 
 #include "engine/interface/ZorInterfaceEngine.h"
+#include "game/shell/ZorSettings.h"
 #include "game/simulation/Game.h"
 
 #include <gtest/gtest.h>
@@ -59,4 +60,23 @@ void NewGameWithStorySkipped(TGameHarness& H, const std::string& Name) {
     H.RunFrames(60);
     ASSERT_TRUE(H.ClickControl("WGame_BSkip"));
     ASSERT_TRUE(H.RunUntil([&] { return !InDialog(H); }, 100));
+}
+
+void NewGameOnThePlayScreen(TGameHarness& H, const std::string& Name) {
+    NewGameWithStorySkipped(H, Name);
+    if (testing::Test::HasFatalFailure()) {
+        return;
+    }
+    H.GameObject().State = TGameState::GamePlay;
+    H.Windows().HideModalList();
+    H.Windows().ShowModal("WGame");
+    H.RunFrames(20);
+}
+
+TGameHarness::TSettings WithTheCodes() {
+    TGameHarness::TSettings Settings;
+    Settings.OptionsCfg = "<Root CurrentState=\"0\"><State Name=\"Options\"><Version>1</Version><DebugMode>" +
+                          std::to_string(ZorSettings().DebugCode) + "</DebugMode><TestingMode>" +
+                          std::to_string(ZorSettings().TestingCode) + "</TestingMode></State></Root>";
+    return Settings;
 }

@@ -26,3 +26,11 @@ void StartNewGameAs(TGameHarness& H, const std::string& Name = "Anna");
 
 // StartNewGameAs, then the story skipped with its button until no dialog plays.
 void NewGameWithStorySkipped(TGameHarness& H, const std::string& Name = "Anna");
+
+// NewGameWithStorySkipped, then the play screen put up in state GamePlay over the first
+// shop as the story left it.
+void NewGameOnThePlayScreen(TGameHarness& H, const std::string& Name = "Anna");
+
+// Settings whose options hold the game's testing and debug codes: F1 wins a level in play,
+// and a VIP round takes every VIP the level plans.
+TGameHarness::TSettings WithTheCodes();

@@ -16,17 +16,6 @@
 
 namespace {
 
-void ToThePlayScreen(TGameHarness& H) {
-    NewGameWithStorySkipped(H);
-    if (testing::Test::HasFatalFailure()) {
-        return;
-    }
-    H.GameObject().State = TGameState::GamePlay;
-    H.Windows().HideModalList();
-    H.Windows().ShowModal("WGame");
-    H.RunFrames(20);
-}
-
 int32_t Integer(const TGameHarness& H, const std::string& Name, const char* Prop) {
     return static_cast<int32_t>(H.Windows().GetObjectValue(Name, Prop).AsInteger());
 }
@@ -53,7 +42,7 @@ int32_t Lines(const TZorRichLabel& Label) {
 TEST(AdviceBalloon, TheLabelIsAsHighAsItsWrappedTextWhereTheTableSetsIt) {
     SKIP_WITHOUT_WINDOWS();
     TGameHarness H;
-    ToThePlayScreen(H);
+    NewGameOnThePlayScreen(H);
     if (HasFatalFailure()) {
         return;
     }
@@ -93,7 +82,7 @@ TEST(AdviceBalloon, TheLabelIsAsHighAsItsWrappedTextWhereTheTableSetsIt) {
 TEST(AdviceBalloon, AShopsStoryHidesTheLastLevelsPanel) {
     SKIP_WITHOUT_WINDOWS();
     TGameHarness H;
-    ToThePlayScreen(H);
+    NewGameOnThePlayScreen(H);
     if (HasFatalFailure()) {
         return;
     }

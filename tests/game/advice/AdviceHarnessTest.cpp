@@ -14,20 +14,6 @@
 
 namespace {
 
-// From the start to the first level's screen: a name, Play, the story skipped. The level's
-// own start comes with its work; until then the play screen is put up the way it puts it up.
-void ToTheFirstLevel(TGameHarness& H) {
-    NewGameWithStorySkipped(H);
-    if (testing::Test::HasFatalFailure()) {
-        return;
-    }
-    TGame& Game = H.GameObject();
-    Game.State = TGameState::GamePlay;
-    H.Windows().HideModalList();
-    H.Windows().ShowModal("WGame");
-    H.RunFrames(20);
-}
-
 std::string Caption(const TGameHarness& H, const std::string& Name) {
     return H.Windows().GetObjectValue(Name, "Caption").AsString();
 }
@@ -41,7 +27,7 @@ bool Visible(const TGameHarness& H, const std::string& Name) {
 TEST(AdviceOnTheData, TheFirstLessonsAdviceOverTheShop) {
     SKIP_WITHOUT_WINDOWS();
     TGameHarness H;
-    ToTheFirstLevel(H);
+    NewGameOnThePlayScreen(H);
     if (HasFatalFailure()) {
         return;
     }
@@ -109,7 +95,7 @@ TEST(AdviceOnTheData, TheAdviceInGerman) {
     TGameHarness H;
     RegistryWriteValue(TRegistryRoot::CurrentUser, "Software\\Vellicor\\Zelmora", "LangStr",
                        {RegSz, std::string("DEU") + '\0'});
-    ToTheFirstLevel(H);
+    NewGameOnThePlayScreen(H);
     if (HasFatalFailure()) {
         return;
     }

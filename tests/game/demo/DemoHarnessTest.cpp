@@ -16,26 +16,10 @@
 // The instructions window and the level editor on the real sample data, with frames
 // saved for a player's eye under build/golden/.
 
-namespace {
-
-// From the start to the first level's screen: a name, Play, the story skipped.
-void ToTheFirstLevel(TGameHarness& H) {
-    NewGameWithStorySkipped(H);
-    if (testing::Test::HasFatalFailure()) {
-        return;
-    }
-    H.GameObject().State = TGameState::GamePlay;
-    H.Windows().HideModalList();
-    H.Windows().ShowModal("WGame");
-    H.RunFrames(20);
-}
-
-} // namespace
-
 TEST(InstructionsOnTheData, EveryDemoPagePlaysToItsRestart) {
     SKIP_WITHOUT_DATA();
     TGameHarness H;
-    ToTheFirstLevel(H);
+    NewGameOnThePlayScreen(H);
     if (HasFatalFailure()) {
         return;
     }
@@ -101,7 +85,7 @@ TEST(InstructionsOnTheData, EveryDemoPagePlaysToItsRestart) {
 TEST(InstructionsOnTheData, TheEditorMovesAPointAndAZoneAndSavesTheScene) {
     SKIP_WITHOUT_DATA();
     TGameHarness H;
-    ToTheFirstLevel(H);
+    NewGameOnThePlayScreen(H);
     if (HasFatalFailure()) {
         return;
     }

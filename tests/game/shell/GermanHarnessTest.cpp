@@ -5,7 +5,6 @@
 #include "engine/graphics/ZorFont.h"
 #include "engine/interface/ZorInterfaceClasses.h"
 #include "engine/interface/ZorInterfaceEngine.h"
-#include "game/shell/ZorSettings.h"
 #include "game/simulation/Game.h"
 #include "platform/os/CodePage.h"
 #include "platform/os/Files.h"
@@ -20,15 +19,6 @@
 // build/golden/German/ for a player's eye.
 
 namespace {
-
-// The language option set to German, and the game's testing code (F1 wins a level in play).
-TGameHarness::TSettings GermanWithTheCodes() {
-    TGameHarness::TSettings Settings;
-    Settings.OptionsCfg = "<Root CurrentState=\"0\"><State Name=\"Options\"><Version>1</Version><DebugMode>" +
-                          std::to_string(ZorSettings().DebugCode) + "</DebugMode><TestingMode>" +
-                          std::to_string(ZorSettings().TestingCode) + "</TestingMode></State></Root>";
-    return Settings;
-}
 
 void ChooseGerman() {
     ForceFolders(GoldenFolder() + "German/");
@@ -114,7 +104,7 @@ TEST(GermanOnTheData, EveryCaptionFitsItsPlace) {
 
 TEST(GermanOnTheData, TheRoomsOfTheTitleAndTheMapShowGerman) {
     SKIP_WITHOUT_DATA();
-    TGameHarness H(GermanWithTheCodes());
+    TGameHarness H(WithTheCodes());
     ChooseGerman();
     NewPlayerAtTheTitle(H, "Greta");
     if (HasFatalFailure()) {
@@ -158,7 +148,7 @@ TEST(GermanOnTheData, TheRoomsOfTheTitleAndTheMapShowGerman) {
 
 TEST(GermanOnTheData, ADayPlayedInGerman) {
     SKIP_WITHOUT_DATA();
-    TGameHarness H(GermanWithTheCodes());
+    TGameHarness H(WithTheCodes());
     ChooseGerman();
     NewPlayerAtTheTitle(H, "Greta");
     if (HasFatalFailure()) {

@@ -14,16 +14,6 @@
 
 namespace {
 
-// The game's testing and debug codes, seeded in the options: F1 wins the level in play,
-// and the round takes every VIP the level plans.
-TGameHarness::TSettings WithTheCodes() {
-    TGameHarness::TSettings Settings;
-    Settings.OptionsCfg = "<Root CurrentState=\"0\"><State Name=\"Options\"><Version>1</Version><DebugMode>" +
-                          std::to_string(ZorSettings().DebugCode) + "</DebugMode><TestingMode>" +
-                          std::to_string(ZorSettings().TestingCode) + "</TestingMode></State></Root>";
-    return Settings;
-}
-
 // From the start to the first shop's fourth day (Thursday), won with F1; the level
 // invoice's OK button opens the round with both VIPs of the day.
 void ToTheRound(TGameHarness& H) {
