@@ -80,3 +80,22 @@ TGameHarness::TSettings WithTheCodes() {
                           std::to_string(ZorSettings().TestingCode) + "</TestingMode></State></Root>";
     return Settings;
 }
+
+void ToFirstShopLevel(TGameHarness& H, int32_t Level) {
+    NewPlayerAtTheTitle(H, "Anna");
+    if (testing::Test::HasFatalFailure()) {
+        return;
+    }
+    H.RunFrames(30);
+    TGame& G = H.GameObject();
+    H.Windows().HideModalList();
+    G.Player.CurrentEpisod = 1;
+    G.Player.CurrentLevel = Level;
+    G.ReLoadSurf();
+    G.LoadEpisod("Scene1.xml", H.Form().ProgramFolder + "..\\GameFolder\\\\Data\\XMLS\\");
+    G.Player.Upgrades = G.StartZones; // what the map gives a shop's first level
+    ASSERT_TRUE(G.LoadLevel(Level));
+    G.PreStartLevel();
+    G.StartLevel();
+    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WBeforeLevel"; }, 200));
+}

@@ -2,6 +2,7 @@
 
 #include "GameHarness.h"
 
+#include <cstdint>
 #include <string>
 
 // Steps a player takes that many harness tests begin with.
@@ -26,6 +27,11 @@ void StartNewGameAs(TGameHarness& H, const std::string& Name = "Anna");
 
 // StartNewGameAs, then the story skipped with its button until no dialog plays.
 void NewGameWithStorySkipped(TGameHarness& H, const std::string& Name = "Anna");
+
+// From the start to a player on the title, then the first shop's level (0 to 6) started the
+// way the map's play button starts it, with the shop's starting zones, up to its opening
+// window. Fails the test where a step does not come.
+void ToFirstShopLevel(TGameHarness& H, int32_t Level);
 
 // NewGameWithStorySkipped, then the play screen put up in state GamePlay over the first
 // shop as the story left it.

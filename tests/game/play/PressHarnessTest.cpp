@@ -15,27 +15,6 @@
 
 namespace {
 
-// From the start to a player on the title, then the level started the way the map's play
-// button starts it.
-void ToLevel(TGameHarness& H, int32_t Level) {
-    NewPlayerAtTheTitle(H, "Anna");
-    if (testing::Test::HasFatalFailure()) {
-        return;
-    }
-    H.RunFrames(30);
-    TGame& G = H.GameObject();
-    H.Windows().HideModalList();
-    G.Player.CurrentEpisod = 1;
-    G.Player.CurrentLevel = Level;
-    G.ReLoadSurf();
-    G.LoadEpisod("Scene1.xml", H.Form().ProgramFolder + "..\\GameFolder\\\\Data\\XMLS\\");
-    G.Player.Upgrades = G.StartZones; // what the map gives a shop's first level
-    ASSERT_TRUE(G.LoadLevel(Level));
-    G.PreStartLevel();
-    G.StartLevel();
-    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WBeforeLevel"; }, 200));
-}
-
 // Standing free at the entrance, as a press may pick it up.
 bool IsFree(TGame& G, int32_t I) {
     const tPerson& P = G.Persons[static_cast<size_t>(I)];
@@ -77,7 +56,7 @@ void ConfirmChoice(TGameHarness& H) {
 TEST(PressOnTheData, CustomersCarriedAloneAndAsAGroupAndTheHeroineSent) {
     SKIP_WITHOUT_DATA();
     TGameHarness H;
-    ToLevel(H, 4);
+    ToFirstShopLevel(H, 4);
     if (HasFatalFailure()) {
         return;
     }

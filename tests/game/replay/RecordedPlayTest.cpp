@@ -23,27 +23,6 @@
 
 namespace {
 
-// From the start to a player on the title, then the level started the way the map's play
-// button starts it, up to its opening window.
-void ToLevel(TGameHarness& H, int32_t Level) {
-    NewPlayerAtTheTitle(H, "Anna");
-    if (testing::Test::HasFatalFailure()) {
-        return;
-    }
-    H.RunFrames(30);
-    TGame& G = H.GameObject();
-    H.Windows().HideModalList();
-    G.Player.CurrentEpisod = 1;
-    G.Player.CurrentLevel = Level;
-    G.ReLoadSurf();
-    G.LoadEpisod("Scene1.xml", H.Form().ProgramFolder + "..\\GameFolder\\\\Data\\XMLS\\");
-    G.Player.Upgrades = G.StartZones;
-    ASSERT_TRUE(G.LoadLevel(Level));
-    G.PreStartLevel();
-    G.StartLevel();
-    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WBeforeLevel"; }, 200));
-}
-
 // What a level ends with: revenue, customers by mood and the awards earned.
 std::string ResultOf(const TGame& G) {
     const TPlayer& P = G.Player;
@@ -149,7 +128,7 @@ TEST(RecordedPlay, RecordsTheLevelsAgain) {
     for (const TRecordedLevel& Level : kLevels) {
         SCOPED_TRACE(Level.File);
         TGameHarness H;
-        ToLevel(H, Level.Level);
+        ToFirstShopLevel(H, Level.Level);
         if (HasFatalFailure()) {
             return;
         }
@@ -187,7 +166,7 @@ TEST(RecordedPlay, EachRecordedLevelReachesTheSameResult) {
         const std::string Expected = KeptResult(ReadWholeFile(File).value_or(""));
         ASSERT_FALSE(Expected.empty()) << File << " keeps no result";
         TGameHarness H;
-        ToLevel(H, Level.Level);
+        ToFirstShopLevel(H, Level.Level);
         if (HasFatalFailure()) {
             return;
         }
