@@ -1,6 +1,7 @@
 #include "engine/core/ZorLogEngine.h"
 #include "engine/core/ZorParser.h"
 #include "engine/graphics/ZorSurfaceEngine.h"
+#include "game/campaign/VipOrderCard.h"
 #include "game/shell/ZorGameEngine.h"
 #include "game/simulation/Game.h"
 #include "game/simulation/GameLevelServices.h"
@@ -349,17 +350,19 @@ void TGame::CreateModelSurf(bool CreateBump) {
         // without a silhouette picture it keeps the usual shift of 70 to the left.
         TPoint O{-70, 0};
         if (const TPoint Size = LoadPicture(Siluet); Size.X > 0) {
-            O.X = 106 - (SiluetPos.X + Size.X / 2);
+            O.X = VipOrderCardSize.X - (SiluetPos.X + Size.X / 2);
         }
         DeleteSurfaceIfAny("ModelSurf");
         DeleteSurfaceIfAny("ModelSurf_temp");
-        Engine->CreateSurface("ModelSurf", 106, 270, "", 0, true, 255);
-        Engine->CreateSurface("ModelSurf_temp", 212, 540, "", 0, true, 255);
+        Engine->CreateSurface("ModelSurf", VipOrderCardSize.X, VipOrderCardSize.Y, "", 0, true, 255);
+        Engine->CreateSurface("ModelSurf_temp", 2 * VipOrderCardSize.X, 2 * VipOrderCardSize.Y, "", 0, true,
+                              255);
 
         // The card starts as the piece of the screen behind it, drawn at double size.
         LoadPicture("VipScreen.jpg");
         if (Engine->GetSurfaceIndex("VipScreen.jpg") >= 0) {
-            const TRect Behind{0, 65, 110, 340};
+            const TRect Behind{VipOrderCardPos.X, VipOrderCardPos.Y, VipOrderCardPos.X + VipOrderCardSize.X,
+                               VipOrderCardPos.Y + VipOrderCardSize.Y};
             Engine->Draw("VipScreen.jpg", "ModelSurf", 0, 0, 255, 0, 0, &Behind);
         }
         Engine->RotoZoomSurface("ModelSurf", "ModelSurf_temp", 0, 2, true, true);

@@ -2,6 +2,7 @@
 #include "engine/graphics/ZorFXParticles.h"
 #include "engine/graphics/ZorSurfaceEngine.h"
 #include "engine/interface/ZorInterfaceEngine.h"
+#include "game/campaign/VipOrderCard.h"
 #include "game/shell/ZorGameEngine.h"
 #include "game/shell/ZorSettings.h"
 #include "game/simulation/Game.h"
@@ -134,7 +135,11 @@ void TGame::ShowVip() {
             LoadPicture("VIPClock" + std::to_string(K) + ".png");
         }
 
-        if (!DebugModeOn()) {
+        if (DebugModeOn()) {
+            // The debug mode's round takes every planned VIP; the invoice and the profile
+            // then count all of them as the round's VIPs.
+            Level.VipSatisfied = Level.VipTypes;
+        } else {
             Level.VipTypes = Level.VipSatisfied;
         }
 
@@ -304,11 +309,18 @@ void TGame::DrawPersInVip(const std::string& Dest) {
         if (!Engine) {
             return;
         }
+        bool AnyoneWaits = false;
         for (size_t I = VipQueue.size(); I > 0; --I) {
             const TVipQueueItem& Item = VipQueue[I - 1];
             if (Item.Visible && Engine->GetSurfaceIndex(Item.Picture) >= 0) {
                 Engine->Draw(Item.Picture, Dest, Item.Pos.X, Item.Pos.Y, 255);
+                AnyoneWaits = true;
             }
+        }
+        // The line's panel says so when no one waits in it, rather than stand empty.
+        const std::string Note = AnyoneWaits ? "False" : "True";
+        if (TextValue("WVip_LNoOneWaiting", "Visible") != Note) {
+            SetProp("WVip_LNoOneWaiting", "Visible", Note);
         }
     } catch (const std::exception&) {
         LogError("TGame.DrawPersInVip (" + Dest + ")");
@@ -344,7 +356,7 @@ void TGame::DrawProgressVip(const std::string& Dest) {
             // The light pattern scrolls one pixel every 60 ms.
             Engine->DrawFlatTile("BasicBump", "Bump", 0, static_cast<int32_t>(600 - (Now / 60) % 600));
             Engine->DrawBumpFlat("Bump", "Light", "Buffer", 0, 0, 53, 150, nullptr, false, 0);
-            Engine->Draw("Buffer", Dest, 0, 65, 255);
+            Engine->Draw("Buffer", Dest, VipOrderCardPos.X, VipOrderCardPos.Y, 255);
         }
 
         int32_t Left = LevelTimeLeft;
@@ -380,7 +392,11 @@ void TGame::ShowVipInvoice() {
     try {
         const int32_t PerSecond = Skill(6) + Skill(7) + 1;
         const int32_t R = Player.Revenue + Player.Tips;
-        SetProp("WVipInvoice_LCustomerMoneyCount", "Caption", "0");
+        // The VIPs of the round and what each brought on average, so that the row reads
+        // "count, per VIP, together" with figures that agree.
+        const int32_t Vips = static_cast<int32_t>(Level.VipSatisfied.size());
+        const int32_t PerVip = Vips > 0 ? Round(static_cast<double>(R) / Vips) : 0;
+        SetProp("WVipInvoice_LCustomerMoneyCount", "Caption", std::to_string(PerVip));
         SetProp("WVipInvoice_LSecondMoneyCount", "Caption", std::to_string(PerSecond));
         SetProp("WVipInvoice_LBonusTotalMoneyCount", "Caption", "0");
         SetProp("WVipInvoice_LSecondsRemainingCount", "Caption", "0");
@@ -392,7 +408,7 @@ void TGame::ShowVipInvoice() {
                                               "Click", "", {}, false);
             }
         };
-        CountUp("WVipInvoice_LCustomersCount", 0, 0, T);
+        CountUp("WVipInvoice_LCustomersCount", 0, Vips, T);
         CountUp("WVipInvoice_LCustomersTotalMoneyCount", 0, R, T);
         CountUp("WVipInvoice_LTotalMoneyCount", 0, R, T);
 

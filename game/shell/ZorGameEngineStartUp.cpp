@@ -451,8 +451,10 @@ void TZorGameEngine::ShowMrak() {
     }
 }
 
+// Minutes, a colon and two digits of seconds, as a clock shows them ("2:05"); the empty
+// clock reads "0:00" in the same form.
 void TZorGameEngine::TimeToText(int32_t Milliseconds, std::string& Text) {
     const int32_t Minutes = Milliseconds / 60000;
     const int32_t Seconds = (Milliseconds % 60000) / 1000;
-    Text = std::to_string(Minutes) + ": " + (Seconds < 10 ? "0" : "") + std::to_string(Seconds);
+    Text = std::to_string(Minutes) + ":" + (Seconds < 10 ? "0" : "") + std::to_string(Seconds);
 }

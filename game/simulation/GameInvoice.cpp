@@ -31,6 +31,10 @@ void CountCustomers(const TPlayer& Player, const std::string& Window, int64_t T)
     CountUp(Window + "_LGoneCount", 0, Player.GoneCount, T + 1500, 200, "Click");
 }
 
+// Where the expert stamp lands on the invoice (its effect file holds it still there): top
+// right beside the weekday, clear of every figure. Its flash goes off on the same spot.
+constexpr TPoint ExpertStampSpot{632, 116};
+
 const char* const Weekdays[7] = {"WResource_LMonday",   "WResource_LTuesday", "WResource_LWednesday",
                                  "WResource_LThursday", "WResource_LFriday",  "WResource_LSaturday",
                                  "WResource_LSunday"};
@@ -127,7 +131,8 @@ void TGame::CreateCompleteLevelEvent() {
             int64_t At = FrameTime() + 1000;
             if (Player.Revenue >= Level.ExGoal) {
                 StartEffect("efInvoiceExpert.xml", "Coins", "efInvoiceExpert.xml", At, 0, 0);
-                StartEffect("efFlash_Ex", "Coins", "efVIPFlash.xml", At + 500, 126, 128);
+                StartEffect("efFlash_Ex", "Coins", "efVIPFlash.xml", At + 500, ExpertStampSpot.X,
+                            ExpertStampSpot.Y);
                 PlaySound("GetDiplom", At + 400);
             }
 

@@ -199,7 +199,7 @@ TEST(Splash, WithoutAFadeThePictureShowsUncoveredFromTheFirstFrame) {
 
 TEST(TimeText, MinutesAColonAndTwoDigitsOfSeconds) {
     const std::pair<int32_t, const char*> Cases[] = {
-        {0, "0: 00"}, {59999, "0: 59"}, {60000, "1: 00"}, {125000, "2: 05"}, {3600000, "60: 00"}};
+        {0, "0:00"}, {59999, "0:59"}, {60000, "1:00"}, {125000, "2:05"}, {3600000, "60:00"}};
     for (const auto& [Ms, Text] : Cases) {
         std::string Out;
         TZorGameEngine::TimeToText(Ms, Out);

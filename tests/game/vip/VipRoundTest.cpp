@@ -292,7 +292,7 @@ TEST(VipRound, TheClockPictureAndItsWarning) {
     R.Frame(1000);
     G.DrawProgressVip("MemorySurface");
     EXPECT_TRUE(R.EffectRuns("efVIPClockHint.xml", "Coins"));
-    EXPECT_EQ(R.Caption("WVip_LClock"), "0: 19");
+    EXPECT_EQ(R.Caption("WVip_LClock"), "0:19");
 
     G.LevelStartTime -= 20000;
     R.Frame(20);
