@@ -86,8 +86,12 @@ void TZorGameEngine::WShopUpgrade_LUpgrade_MouseUp(int32_t Number, bool FromLabe
             InterfaceEngine->SetObjectProperty("WBuyQuestion_LUpgradePic", Property, Item.Picture);
         }
         InterfaceEngine->SetObjectProperty("WBuyQuestion_LPriceCount", "Caption", std::to_string(Zone.Cost));
-        InterfaceEngine->SetObjectProperty("WBuyQuestion_LUpgradeDescription", "Caption",
-                                           LevelServices::Caption("WShopUpgrade_RLItemsDescriptions"));
+        // The question describes the item it offers, whether or not the pointer still rests on it.
+        const std::string Description =
+            !Zone.ShopCaption.empty() && InterfaceEngine->GetObjectByName(Zone.ShopCaption)
+                ? LevelServices::Caption(Zone.ShopCaption)
+                : LevelServices::Caption("WShopUpgrade_RLItemsDescriptions");
+        InterfaceEngine->SetObjectProperty("WBuyQuestion_LUpgradeDescription", "Caption", Description);
 
         if (const TZorForm* Question =
                 dynamic_cast<TZorForm*>(InterfaceEngine->GetObjectByName("WBuyQuestion"))) {
@@ -269,7 +273,11 @@ void TZorGameEngine::_DrawMemorySurface_Shop() {
         };
         const std::string Top = TopWindowName();
         if (Top == "WShopUpgrade") {
-            InterfaceEngine->SetObjectProperty("WShopUpgrade_RLItemsDescriptions", "Caption", " ");
+            // Until an upgrade is pointed at, the panel says how to read about one.
+            const char* const Prompt = "WResource_TFShop_LPrompt";
+            InterfaceEngine->SetObjectProperty(
+                "WShopUpgrade_RLItemsDescriptions", "Caption",
+                InterfaceEngine->GetObjectByName(Prompt) ? LevelServices::Caption(Prompt) : std::string(" "));
             for (size_t J = 0; J < G.ShopItems.size(); ++J) {
                 const TShopItem& Item = G.ShopItems[J];
                 TZones& Zone = G.Zones.at(static_cast<size_t>(Item.ZoneIndex));

@@ -304,7 +304,8 @@ TEST_F(ShopOnTheData, HoveringAnItemHidesTheZonesItReplacesUntil300msAfter) {
     EXPECT_TRUE(EffectRuns(H, Hide, "Coins"));
     H.RunFrames(10); // more than 100 ms after the hide effect began
     EXPECT_FALSE(EffectRuns(H, Show, "Coins"));
-    EXPECT_EQ(Prop(H, "WShopUpgrade_RLItemsDescriptions"), " ");
+    // Nothing pointed at: the panel says how to read about an upgrade.
+    EXPECT_EQ(Prop(H, "WShopUpgrade_RLItemsDescriptions"), Prop(H, "WResource_TFShop_LPrompt"));
 
     // The question of the bench, and the frame after the purchase.
     H.Form().WShopUpgrade_LUpgrade3_MouseUp();
