@@ -125,6 +125,13 @@ TEST(MapOnTheData, ContinueToTheMapScrollItAndHoverAFinishedShop) {
     EXPECT_FALSE(H.LogContains("Error loading file!"));
     EXPECT_FALSE(H.LogContains("TGame.ShowMap"));
     EXPECT_FALSE(H.LogContains("_DrawMemorySurface_Map"));
+
+    // Between days nothing can be lost: the map's menu button goes straight to the title.
+    ASSERT_TRUE(H.ClickControl("WMap_BQuit"));
+    H.RunFrames(2);
+    EXPECT_NE(TopName(H), "WAbortLevel");
+    ASSERT_TRUE(WaitFor(H, "WTitle"));
+    EXPECT_EQ(H.GameObject().State, TGameState::Title);
 }
 
 TEST(MapOnTheData, TheStoryOfTheSecondShopLeadsToItsMap) {
