@@ -192,6 +192,8 @@ void TGame::FillShop(bool WithItems) {
                 }
             }
             ShopFirstItem = 0;
+            // A screen rebuilt without renewing its lists keeps a single recommendation.
+            StopEffect("efRecommended.xml", "High");
             bool Recommended = false;
             for (int32_t ID : Recommendation) {
                 for (const TShopItem& Item : ShopItems) {
