@@ -148,9 +148,10 @@ void TGame::FillShop(bool WithItems) {
                 Engine->Draw("Shop4BackGlass.png", "Zoom1", 0, 74, 255);
             }
         }
-        DrawLift();
-        DrawDoor();
-        DrawPictures();
+        // The lift, the doors and the scene's pictures belong to the plan, not to the frame.
+        DrawLift("Zoom1");
+        DrawDoor("Zoom1");
+        DrawPictures("Zoom1", Pictures);
         Engine->RotoZoomSurface("Zoom1", "Zoom2", 0, 0.8, true, true);
         Engine->Draw("Zoom2", "BackGround", 80, -85, 255);
         LoadPicture("ShopUpgrade.png");
@@ -191,6 +192,8 @@ void TGame::FillShop(bool WithItems) {
                 }
             }
             ShopFirstItem = 0;
+            // A screen rebuilt without renewing its lists keeps a single recommendation.
+            StopEffect("efRecommended.xml", "High");
             bool Recommended = false;
             for (int32_t ID : Recommendation) {
                 for (const TShopItem& Item : ShopItems) {
@@ -225,6 +228,9 @@ void TGame::FillShopItems() {
             SetProp(Slot("LPrice", N, "Count"), "Caption", "");
             SetProp(Slot("LPrice", N), "Caption", "");
             SetProp(Slot("LUpgrade", N), "SoundMouseMove", "");
+            // A slot without an upgrade shows neither its card nor an empty price plate.
+            SetProp(Slot("LPrice", N), "Visible", "False");
+            SetProp(Slot("LCard", N), "Visible", "False");
         }
         LoadPicture("Shop_Place_In_Shop.png");
 
@@ -237,6 +243,11 @@ void TGame::FillShopItems() {
             Zone.PictureShop = "P_" + Zone.Picture;
             if ((Zone.ID == 152 && !Owns(Player.Upgrades, 151)) ||
                 (Zone.ID == 151 && Owns(Player.Upgrades, 151))) {
+                continue;
+            }
+            // The charlady's higher grades are offered through the slot of the first grade,
+            // which shows the next grade to hire; they take no slot of their own.
+            if ((Zone.ID == 202 || Zone.ID == 203) && ZoneByID(Zones, 201)) {
                 continue;
             }
             bool Shown = false;
@@ -268,16 +279,19 @@ void TGame::FillShopItems() {
                 SetProp(Slot("LUpgrade", P), Property, Picture);
             }
             SetProp(Slot("LPrice", P), "Visible", "True");
+            SetProp(Slot("LCard", P), "Visible", "True");
             SetProp(Slot("LPrice", P, "Count"), "Caption", std::to_string(Price));
             SetProp(Slot("LUpgrade", P), "SoundMouseMove", "OnItemInShop.ogg");
             SetProp(Slot("LPrice", P), "Enabled", Player.CurrentCoins >= Price ? "true" : "false");
 
             const auto Offered =
                 std::find_if(ShopItems.begin(), ShopItems.end(),
-                             [&Zone](const TShopItem& Item) { return Item.Picture == Zone.PictureShop; });
+                             [&Picture](const TShopItem& Item) { return Item.Picture == Picture; });
             const bool Charlady =
                 Zone.PictureShop == "P_Charlady_1.png" || Zone.PictureShop == "P_CharladyO_1.png";
-            if ((P == 9 && Owns(Player.Upgrades, 203)) || (Offered == ShopItems.end() && !Charlady)) {
+            // Every charlady hired: her slot stays, dimmed, wherever it stands.
+            const bool AllHired = (P == 9 || Zone.ID == 201) && Owns(Player.Upgrades, 203);
+            if (AllHired || (Offered == ShopItems.end() && !Charlady)) {
                 SetProp(Slot("LUpgrade", P), "PictureAlpha", "38");
                 SetProp(Slot("LPrice", P), "PictureAlpha", "77");
                 SetProp(Slot("LPrice", P, "Count"), "Caption", " ");

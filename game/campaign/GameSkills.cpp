@@ -122,6 +122,10 @@ void TGame::ShowSkillUpgrade() {
             }
             const TSkillRow& Row = SkillRows[N];
             StartEffect(Row.FrameEffect, "Skills", Row.FrameEffect, Now, 0, 0);
+            // The framed cup is drawn at the size of the cups already won.
+            if (N < Skills.size() && !Skills[N].SmallPicture.empty()) {
+                SetEffectResource(Row.FrameEffect, "Skills", "Cup", Skills[N].SmallPicture);
+            }
             SetProp(Control(Row.Area), "SoundMouseMove", "AvardsOn.ogg");
             SetProp(Control(Row.Area), "SoundMouseDown", "AvardsClick.ogg");
         }

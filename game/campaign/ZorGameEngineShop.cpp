@@ -21,6 +21,10 @@ bool Owns(const TIntegers& Upgrades, int32_t ID) {
     return std::find(Upgrades.begin(), Upgrades.end(), ID) != Upgrades.end();
 }
 
+// The picture place of the buy question.
+constexpr int32_t kQuestionPictureWidth = 100;
+constexpr int32_t kQuestionPictureHeight = 150;
+
 // Gives the time function "FPath" of an effect template the path script; nothing when the
 // template or its function is not there.
 void SetTemplatePath(TZorSurfaceEngine& Engine, const std::string& Template, const std::string& Script) {
@@ -34,6 +38,26 @@ void SetTemplatePath(TZorSurfaceEngine& Engine, const std::string& Template, con
         Path->Clear();
         Path->SetScript(Script);
     }
+}
+
+// The item's picture for the buy question, as large as the question's picture place allows
+// and at most twice its own size; the slot picture when the source is missing.
+std::string QuestionPicture(TZorSurfaceEngine& Engine, const TZones& Zone, const TShopItem& Item) {
+    const std::string Source = Zone.Type == ztBegin ? "Shop_Place_In_Shop.png" : Zone.Picture;
+    TPoint Size;
+    Engine.GetSurfaceSize(Source, Size);
+    if (Size.X <= 0 || Size.Y <= 0) {
+        return Item.Picture;
+    }
+    const std::string Name = "Q_" + Zone.Picture;
+    if (Engine.GetSurfaceIndex(Name) >= 0) {
+        Engine.DeleteSurface(Name);
+    }
+    Engine.CreateSurface(Name, kQuestionPictureWidth, kQuestionPictureHeight, "", 0, true, 0);
+    const double Zoom =
+        std::min({2.0, (kQuestionPictureWidth - 4.0) / Size.X, (kQuestionPictureHeight - 4.0) / Size.Y});
+    Engine.RotoZoomSurface(Source, Name, 0, Zoom, true, true);
+    return Name;
 }
 
 std::string PathScript(int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY) {
@@ -82,12 +106,17 @@ void TZorGameEngine::WShopUpgrade_LUpgrade_MouseUp(int32_t Number, bool FromLabe
         LevelServices::SetVisible("WBuyQuestion_BBuy", !Hire);
         LevelServices::SetVisible("WBuyQuestion_LCaptionHire", Hire);
         LevelServices::SetVisible("WBuyQuestion_BHire", Hire);
+        const std::string Picture = QuestionPicture(*SurfaceEngine, Zone, Item);
         for (const char* Property : {"Picture", "MouseOverPicture", "MouseDownPicture"}) {
-            InterfaceEngine->SetObjectProperty("WBuyQuestion_LUpgradePic", Property, Item.Picture);
+            InterfaceEngine->SetObjectProperty("WBuyQuestion_LUpgradePic", Property, Picture);
         }
         InterfaceEngine->SetObjectProperty("WBuyQuestion_LPriceCount", "Caption", std::to_string(Zone.Cost));
-        InterfaceEngine->SetObjectProperty("WBuyQuestion_LUpgradeDescription", "Caption",
-                                           LevelServices::Caption("WShopUpgrade_RLItemsDescriptions"));
+        // The question describes the item it offers, whether or not the pointer still rests on it.
+        const std::string Description =
+            !Zone.ShopCaption.empty() && InterfaceEngine->GetObjectByName(Zone.ShopCaption)
+                ? LevelServices::Caption(Zone.ShopCaption)
+                : LevelServices::Caption("WShopUpgrade_RLItemsDescriptions");
+        InterfaceEngine->SetObjectProperty("WBuyQuestion_LUpgradeDescription", "Caption", Description);
 
         if (const TZorForm* Question =
                 dynamic_cast<TZorForm*>(InterfaceEngine->GetObjectByName("WBuyQuestion"))) {
@@ -269,7 +298,11 @@ void TZorGameEngine::_DrawMemorySurface_Shop() {
         };
         const std::string Top = TopWindowName();
         if (Top == "WShopUpgrade") {
-            InterfaceEngine->SetObjectProperty("WShopUpgrade_RLItemsDescriptions", "Caption", " ");
+            // Until an upgrade is pointed at, the panel says how to read about one.
+            const char* const Prompt = "WResource_TFShop_LPrompt";
+            InterfaceEngine->SetObjectProperty(
+                "WShopUpgrade_RLItemsDescriptions", "Caption",
+                InterfaceEngine->GetObjectByName(Prompt) ? LevelServices::Caption(Prompt) : std::string(" "));
             for (size_t J = 0; J < G.ShopItems.size(); ++J) {
                 const TShopItem& Item = G.ShopItems[J];
                 TZones& Zone = G.Zones.at(static_cast<size_t>(Item.ZoneIndex));

@@ -73,6 +73,29 @@ TEST(MapOnTheData, ContinueToTheMapScrollItAndHoverAFinishedShop) {
     EXPECT_EQ(TopName(H), "WMap");
     EXPECT_TRUE(H.SaveFrame("Map"));
 
+    // Holding the right arrow scrolls the map; letting go stops it.
+    ASSERT_EQ(H.GameObject().MapShift, 0);
+    const int32_t ArrowX =
+        static_cast<int32_t>(H.Windows().GetObjectValue("WMap_BRight", "Left").AsInteger()) + 20;
+    const int32_t ArrowY =
+        static_cast<int32_t>(H.Windows().GetObjectValue("WMap_BRight", "Top").AsInteger()) + 30;
+    MoveTo(H, ArrowX, ArrowY);
+    H.RunFrames(2);
+    TInputEvent Press;
+    Press.Kind = TInputKind::MouseDown;
+    Press.X = ArrowX;
+    Press.Y = ArrowY;
+    H.At(-1, Press);
+    H.RunFrames(25);
+    TInputEvent Release = Press;
+    Release.Kind = TInputKind::MouseUp;
+    H.At(-1, Release);
+    H.RunFrames(2);
+    const int32_t Held = H.GameObject().MapShift;
+    EXPECT_GT(Held, 50);
+    H.RunFrames(10);
+    EXPECT_EQ(H.GameObject().MapShift, Held);
+
     // The pointer at the right edge scrolls the map to its end.
     const int32_t Before = H.GameObject().MapShift;
     MoveTo(H, 799, 300);
@@ -102,6 +125,13 @@ TEST(MapOnTheData, ContinueToTheMapScrollItAndHoverAFinishedShop) {
     EXPECT_FALSE(H.LogContains("Error loading file!"));
     EXPECT_FALSE(H.LogContains("TGame.ShowMap"));
     EXPECT_FALSE(H.LogContains("_DrawMemorySurface_Map"));
+
+    // Between days nothing can be lost: the map's menu button goes straight to the title.
+    ASSERT_TRUE(H.ClickControl("WMap_BQuit"));
+    H.RunFrames(2);
+    EXPECT_NE(TopName(H), "WAbortLevel");
+    ASSERT_TRUE(WaitFor(H, "WTitle"));
+    EXPECT_EQ(H.GameObject().State, TGameState::Title);
 }
 
 TEST(MapOnTheData, TheStoryOfTheSecondShopLeadsToItsMap) {

@@ -304,7 +304,8 @@ TEST_F(ShopOnTheData, HoveringAnItemHidesTheZonesItReplacesUntil300msAfter) {
     EXPECT_TRUE(EffectRuns(H, Hide, "Coins"));
     H.RunFrames(10); // more than 100 ms after the hide effect began
     EXPECT_FALSE(EffectRuns(H, Show, "Coins"));
-    EXPECT_EQ(Prop(H, "WShopUpgrade_RLItemsDescriptions"), " ");
+    // Nothing pointed at: the panel says how to read about an upgrade.
+    EXPECT_EQ(Prop(H, "WShopUpgrade_RLItemsDescriptions"), Prop(H, "WResource_TFShop_LPrompt"));
 
     // The question of the bench, and the frame after the purchase.
     H.Form().WShopUpgrade_LUpgrade3_MouseUp();
@@ -355,4 +356,77 @@ TEST_F(ShopOnTheData, TheZonesAnItemReplacesStayHiddenFor300msAfterItsHover) {
     EXPECT_TRUE(Hidden(T + 40, Away));   // the mouse has left
     EXPECT_TRUE(Hidden(T + 320, Away));  // 280 ms later
     EXPECT_FALSE(Hidden(T + 360, Away)); // 320 ms later: drawn again
+}
+
+namespace {
+
+// The shop before shop S's second day, with its starting zones and money for everything.
+void OpenShopOf(TGameHarness& H, int32_t S) {
+    TGame& G = H.GameObject();
+    G.Player.CurrentEpisod = S;
+    G.Player.CurrentLevel = 1;
+    G.LoadEpisod("Scene" + std::to_string(S) + ".xml",
+                 TGameHarness::ProgramFolder() + "../GameFolder/Data/XMLS/");
+    ASSERT_TRUE(G.LoadLevel(1));
+    G.SetStartShopUpgrade();
+    G.Player.CurrentCoins = 5000;
+    G.ShowShop();
+    H.RunFrames(3);
+}
+
+// A pixel of the plain card behind an upgrade's picture.
+bool CardPaper(uint8_t R, uint8_t G, uint8_t B) {
+    return R >= 215 && G >= 185 && B >= 150 && R >= G && G >= B;
+}
+
+} // namespace
+
+TEST_F(ShopOnTheData, EveryShopsCardsShowTheirPicturesAndShopTwosPlanItsLift) {
+    TGameHarness& H = *Harness;
+    TGame& G = H.GameObject();
+    for (int32_t S = 1; S <= 7; ++S) {
+        SCOPED_TRACE(S);
+        OpenShopOf(H, S);
+        ASSERT_EQ(TopName(H), "WShopUpgrade");
+        const std::vector<uint8_t> RGB = H.FrameRGB();
+        ASSERT_FALSE(RGB.empty());
+        int32_t Cards = 0;
+        for (int32_t N = 1; N <= 9; ++N) {
+            SCOPED_TRACE(N);
+            const bool Card = Prop(H, Slot(N, "LCard"), "Visible") == "True";
+            EXPECT_EQ(Prop(H, Slot(N, "LPrice"), "Visible") == "True", Card);
+            const std::string Picture = Prop(H, Slot(N), "Picture");
+            EXPECT_EQ(!Picture.empty(), Card);
+            if (!Card) {
+                continue;
+            }
+            ++Cards;
+            EXPECT_GE(H.Form().SurfaceEngine->GetSurfaceIndex(Picture), 0);
+            if (Prop(H, Slot(N), "PictureAlpha") == "255") {
+                const int32_t Left =
+                    static_cast<int32_t>(H.Windows().GetObjectValue(Slot(N), "Left").AsInteger());
+                const auto Drawn = [](uint8_t R, uint8_t Gr, uint8_t B) { return !CardPaper(R, Gr, B); };
+                EXPECT_GT(CountPixels(RGB, Left + 6, 462, Left + 78, 570, Drawn), 300);
+            }
+        }
+        EXPECT_GE(Cards, 4);
+    }
+
+    // Shop 2's plan shows its lift: the plan drawn without it differs where it stands.
+    OpenShopOf(H, 2);
+    ASSERT_TRUE(G.LiftExist);
+    const std::vector<uint8_t> WithLift = H.FrameRGB();
+    G.LiftExist = false;
+    G.FillShop(true);
+    H.RunFrames(2);
+    const std::vector<uint8_t> WithoutLift = H.FrameRGB();
+    G.LiftExist = true;
+    int32_t Changed = 0;
+    for (int32_t Y = 0; Y < 200; ++Y) {
+        for (int32_t X = 160; X < 400; ++X) {
+            const size_t At = (static_cast<size_t>(Y) * 800 + static_cast<size_t>(X)) * 3;
+            Changed += WithLift[At] != WithoutLift[At] || WithLift[At + 2] != WithoutLift[At + 2] ? 1 : 0;
+        }
+    }
+    EXPECT_GT(Changed, 2000);
 }

@@ -260,9 +260,43 @@ TEST_F(SkillsOnTheData, TheFirstRoomOfTheCampaignTeachesOnItsFirstFrame) {
     G.Player.CurrentLevel = 3;
     G.ShowSkillUpgrade();
     EXPECT_EQ(G.HintStep, 130);
-    EXPECT_TRUE(Visible(H, "WSkillsUpgrade_ELSpeed2"));
+    // The explanation labels and arrows never cover the cups: hidden from the start.
+    EXPECT_FALSE(Visible(H, "WSkillsUpgrade_ELSpeed2"));
     H.RunFrames(2);
     EXPECT_EQ(G.HintStep, 131);
     EXPECT_FALSE(Visible(H, "WSkillsUpgrade_ELSpeed2"));
     EXPECT_FALSE(Visible(H, "WSkillsUpgrade_LLockedArrow1"));
+}
+
+TEST_F(SkillsOnTheData, EachFramedCupShowsItsCup) {
+    TGameHarness& H = *Harness;
+    TGame& G = H.GameObject();
+    G.Player.CurrentEpisod = 2;
+    G.Player.CurrentLevel = 1;
+    Learn({});
+    G.ShowSkillUpgrade();
+    H.RunFrames(10);
+    const std::vector<uint8_t> RGB = H.FrameRGB();
+    ASSERT_FALSE(RGB.empty());
+    // A silver cup: light, nearly grey pixels, which neither the purple room, the golden
+    // frame nor a lock has.
+    const auto Silver = [](uint8_t R, uint8_t G, uint8_t B) {
+        const int32_t High = std::max({R, G, B});
+        const int32_t Low = std::min({R, G, B});
+        return High - Low < 40 && High >= 110 && High <= 235;
+    };
+    const auto SilverIn = [&](const char* Area) {
+        const auto Value = [&](const char* Name) {
+            return static_cast<int32_t>(
+                H.Windows().GetObjectValue(std::string("WSkillsUpgrade_") + Area, Name).AsInteger());
+        };
+        return CountPixels(RGB, Value("Left"), Value("Top"), Value("Left") + Value("Width"),
+                           Value("Top") + Value("Height"), Silver);
+    };
+    for (const char* Area : {"LAreaClothes1", "LAreaHat1", "LAreaAcc1", "LAreaSpeed1", "LAreaFoot1"}) {
+        SCOPED_TRACE(Area);
+        EXPECT_GT(SilverIn(Area), 400);
+    }
+    // A cup that cannot be won yet shows its lock, not a cup.
+    EXPECT_LT(SilverIn("LAreaClothes2"), 50);
 }
