@@ -85,10 +85,19 @@ TEST(DialogOnItsData, TheOpeningStoryPlaysToItsEndWithPresses) {
 
     bool SawFade = false;
     bool SawDream = false;
+    int64_t LastBalloon = -1;
+    int32_t Lines = 0;
     const bool Ended = PressThrough(H, 400, [&] {
         const TDialog* D = PlayingDialog(H);
         if (!D) {
             return;
+        }
+        // Each line once its text is typed out, to see where its tail points.
+        if (const int32_t Balloon = D->FindObject("WGame_LDialog1_");
+            Balloon >= 0 && D->Objects[static_cast<size_t>(Balloon)].ShowTime != LastBalloon) {
+            LastBalloon = D->Objects[static_cast<size_t>(Balloon)].ShowTime;
+            H.RunFrames(100);
+            H.SaveFrame("StoryLine" + std::to_string(++Lines));
         }
         const int32_t Thought = D->FindObject("Thought");
         if (!SawFade && Thought >= 0 && D->Objects[static_cast<size_t>(Thought)].Fading) {
@@ -106,6 +115,7 @@ TEST(DialogOnItsData, TheOpeningStoryPlaysToItsEndWithPresses) {
     EXPECT_GT(FramesWithTail, 100);
     EXPECT_TRUE(SawFade);
     EXPECT_TRUE(SawDream);
+    EXPECT_EQ(Lines, 8);
     // The story ends in the first level's start, which plays at once; the aunt's money is
     // on the account.
     EXPECT_EQ(H.GameObject().State, TGameState::GamePlay);
