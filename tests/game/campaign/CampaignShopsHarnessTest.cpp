@@ -88,6 +88,15 @@ TEST(CampaignShops, EachLaterStoryPlaysAndCanBeSkipped) {
         // Past the drive, with the first line typed out.
         H.RunFrames(250);
         EXPECT_TRUE(H.SaveFrame("Story" + std::to_string(E)));
+        // Past the drive's two lines, in the new shop with its first line typed out.
+        const TDialog& D = *G.Level.Dialog;
+        for (int32_t Press = 0; Press < 12 && D.FindObject("Shop") < 0; ++Press) {
+            H.Click(400, 300);
+            H.RunFrames(60);
+        }
+        ASSERT_TRUE(H.RunUntil([&] { return D.FindObject("WGame_LDialog1_") >= 0; }, 300));
+        H.RunFrames(120);
+        EXPECT_TRUE(H.SaveFrame("Story" + std::to_string(E) + "Shop"));
         ASSERT_TRUE(H.ClickControl("WGame_BSkip"));
         // The skip leads past the story's EndForSkip and on to the map.
         EXPECT_TRUE(H.RunUntil([&] { return G.State != TGameState::Dialog; }, 500));

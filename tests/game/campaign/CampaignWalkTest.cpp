@@ -3,6 +3,7 @@
 
 #include "engine/core/ZorPropertyHolder.h"
 #include "engine/interface/ZorInterfaceEngine.h"
+#include "game/campaign/DialogEngine.h"
 #include "game/shell/ZorSettings.h"
 #include "game/simulation/Game.h"
 #include "platform/os/Files.h"
@@ -187,6 +188,13 @@ private:
         const std::string Name = "Campaign/Shop" + std::to_string(G.Player.CurrentEpisod) + "_" + Kind +
                                  (G.UltimateMode ? "_Ultimate" : "");
         if (Saved.insert(Name).second) {
+            // A story is seen with its first line typed out in its balloon.
+            if (G.State == TGameState::Dialog) {
+                H.RunUntil(
+                    [&] { return G.Level.Dialog && G.Level.Dialog->FindObject("WGame_LDialog1_") >= 0; },
+                    200);
+                H.RunFrames(50);
+            }
             // The VIP invoice is seen once it has counted the seconds into money.
             H.RunFrames(Top == "WVipInvoice" ? 60 : 10);
             H.SaveFrame(Name);

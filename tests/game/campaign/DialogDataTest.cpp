@@ -151,3 +151,28 @@ TEST(DialogData, EveryShippedScriptLoadsAndNamesOnlyWhatExists) {
         }
     }
 }
+
+// A press that ends a pause steps over the element right after it, so that element must be
+// one that does nothing: a line hiding a balloon there would leave the balloon's tail behind.
+TEST(DialogData, EveryPauseEndedByAPressIsFollowedByAnElementThatDoesNothing) {
+    std::string Why;
+    if (!TGameHarness::DataReady(Why)) {
+        GTEST_SKIP() << "The sample data is not built (" << Why << "); build the target game_data.";
+    }
+    const std::string Program = TGameHarness::ProgramFolder();
+    const fs::path Dialogs = fs::path(Program) / ".." / "GameFolder" / "Data" / "Dialogs";
+    int32_t Pauses = 0;
+    for (const auto& Entry : fs::directory_iterator(Dialogs)) {
+        const std::string Name = Entry.path().filename().string();
+        SCOPED_TRACE(Name);
+        TDialog D;
+        ASSERT_TRUE(D.LoadDialog(Name, false, nullptr, Program, "..\\GameFolder\\\\Data\\Dialogs\\"));
+        for (size_t I = 0; I + 1 < D.Commands.size(); ++I) {
+            if (D.Commands[I].Code == dcPause && !D.Commands[I].Mouse.empty()) {
+                ++Pauses;
+                EXPECT_EQ(D.Commands[I + 1].Code, dcNone) << "element " << I + 1 << " runs never";
+            }
+        }
+    }
+    EXPECT_GE(Pauses, 30);
+}

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 // The dialogs on the real sample data, played by input alone, with frames saved for a
@@ -29,6 +30,17 @@ void StartNewGame(TGameHarness& H) {
     EXPECT_GT(PlayingDialog(H)->Commands.size(), 50u);
 }
 
+// The balloon tails the dialog draws now: picture objects of a "W_" corner picture.
+int32_t VisibleTails(const TDialog& D) {
+    int32_t Tails = 0;
+    for (const TDialogObject& O : D.Objects) {
+        if (O.Kind == okPicture && O.Visible && O.Picture.rfind("W_", 0) == 0) {
+            ++Tails;
+        }
+    }
+    return Tails;
+}
+
 // Presses in the middle of the screen every half second until the dialog is over.
 bool PressThrough(TGameHarness& H, int32_t Limit, const std::function<void()>& EachStep = {}) {
     for (int32_t I = 0; I < Limit && InDialog(H); ++I) {
@@ -49,6 +61,16 @@ TEST(DialogOnItsData, TheOpeningStoryPlaysToItsEndWithPresses) {
     TGameHarness H;
     StartNewGame(H);
     ASSERT_FALSE(HasFatalFailure());
+    // Every frame shows one balloon at most, with one tail: the earlier lines' tails go.
+    int32_t MostTails = 0;
+    int32_t FramesWithTail = 0;
+    H.OnPresent = [&](const TGameHarness& Run) {
+        if (const TDialog* D = PlayingDialog(Run); D && Run.GameObject().State == TGameState::Dialog) {
+            const int32_t Tails = VisibleTails(*D);
+            MostTails = std::max(MostTails, Tails);
+            FramesWithTail += Tails > 0 ? 1 : 0;
+        }
+    };
     H.RunFrames(50);
     EXPECT_TRUE(H.SaveFrame("StoryStart"));
     // The first balloon, once its text is typed out.
@@ -63,10 +85,19 @@ TEST(DialogOnItsData, TheOpeningStoryPlaysToItsEndWithPresses) {
 
     bool SawFade = false;
     bool SawDream = false;
+    int64_t LastBalloon = -1;
+    int32_t Lines = 0;
     const bool Ended = PressThrough(H, 400, [&] {
         const TDialog* D = PlayingDialog(H);
         if (!D) {
             return;
+        }
+        // Each line once its text is typed out, to see where its tail points.
+        if (const int32_t Balloon = D->FindObject("WGame_LDialog1_");
+            Balloon >= 0 && D->Objects[static_cast<size_t>(Balloon)].ShowTime != LastBalloon) {
+            LastBalloon = D->Objects[static_cast<size_t>(Balloon)].ShowTime;
+            H.RunFrames(100);
+            H.SaveFrame("StoryLine" + std::to_string(++Lines));
         }
         const int32_t Thought = D->FindObject("Thought");
         if (!SawFade && Thought >= 0 && D->Objects[static_cast<size_t>(Thought)].Fading) {
@@ -78,9 +109,13 @@ TEST(DialogOnItsData, TheOpeningStoryPlaysToItsEndWithPresses) {
             SawDream = H.SaveFrame("StoryDream");
         }
     });
+    H.OnPresent = nullptr;
     ASSERT_TRUE(Ended);
+    EXPECT_LE(MostTails, 1);
+    EXPECT_GT(FramesWithTail, 100);
     EXPECT_TRUE(SawFade);
     EXPECT_TRUE(SawDream);
+    EXPECT_EQ(Lines, 8);
     // The story ends in the first level's start, which plays at once; the aunt's money is
     // on the account.
     EXPECT_EQ(H.GameObject().State, TGameState::GamePlay);

@@ -99,8 +99,14 @@ private:
             }
             return;
         }
-        // A window (or a story) is looked at once its fade is over.
-        if (++Since == 15 && !Playing && !Key.empty() && Saved.insert(Key).second) {
+        // A story is looked at once a line of it stands typed out in its balloon; a
+        // window once its fade is over.
+        const TDialog* D = G.Level.Dialog.get();
+        const bool Story = G.State == TGameState::Dialog && D && D->Kind == 2;
+        if (Story && D->FindObject("WGame_LDialog1_") < 0) {
+            return;
+        }
+        if (++Since == (Story ? 60 : 15) && !Playing && !Key.empty() && Saved.insert(Key).second) {
             if (H.SaveFrame("Episode1/" + Key)) {
                 Frames.push_back(Key);
             }
