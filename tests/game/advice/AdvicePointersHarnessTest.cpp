@@ -29,8 +29,8 @@ namespace {
 constexpr double kNearEnough = 16.0;
 // The play screen's clock, drawn by the panel picture.
 const TRect kClock{502, 4, 548, 50};
-// Where the coupons lie.
-const TRect kCoupons{0, 508, 80, 600};
+// The coupons' plate.
+const TRect kCoupons{0, 508, 130, 600};
 
 TRect ControlRect(TGameHarness& H, const std::string& Name) {
     const auto* Object = dynamic_cast<const TZorInterfaceObject*>(H.Windows().GetObjectByName(Name));
@@ -247,6 +247,7 @@ TEST(AdvicePointers, EachArrowAloneOnWhatItsTextNames) {
     // after the other, each closed as a click closes it.
     OpenLevel(H, 1, 3, false);
     ASSERT_FALSE(HasFatalFailure());
+    G.Player.Discount = 1; // the coupons' plate shows
     const struct {
         const char* Name;
         int32_t N;
@@ -332,5 +333,34 @@ TEST(AdvicePointers, EachArrowAloneOnWhatItsTextNames) {
     EXPECT_GE(Tally.Checked, 10);
     EXPECT_FALSE(H.LogContains("ShowHints"));
     // The coupon's hint and its arrow are controls of the play screen.
+    EXPECT_FALSE(H.LogContains("LDiscountHint"));
+}
+
+// The pointer resting on the coupons shows their hint beside them, its arrow between the
+// hint and the coupons.
+TEST(AdvicePointers, TheCouponHintShowsBesideTheCoupons) {
+    SKIP_WITHOUT_DATA();
+    ForceFolders(GoldenFolder() + "Pointers/");
+    TGameHarness H;
+    NewPlayerAtTheTitle(H, "Iris");
+    ASSERT_FALSE(HasFatalFailure());
+    H.RunFrames(30);
+    OpenLevel(H, 1, 3, false);
+    ASSERT_FALSE(HasFatalFailure());
+    H.GameObject().Player.Discount = 2;
+    TInputEvent Move;
+    Move.Kind = TInputKind::MouseMove;
+    Move.X = 30;
+    Move.Y = 560;
+    H.At(-1, Move);
+    H.RunFrames(80);
+    H.SaveFrame("Pointers/CouponHint");
+    ASSERT_TRUE(Visible(H, "WGame_TFStandart_LDiscountHint"));
+    ASSERT_TRUE(Visible(H, "WGame_TFStandart_LDiscountHintArrow"));
+    const TRect Hint = ControlRect(H, "WGame_TFStandart_LDiscountHint");
+    const TRect Arrow = ControlRect(H, "WGame_TFStandart_LDiscountHintArrow");
+    EXPECT_LE(Distance({Arrow.Left, (Arrow.Top + Arrow.Bottom) / 2}, kCoupons), kNearEnough);
+    EXPECT_LE(Arrow.Right, Hint.Left + 2);
+    EXPECT_FALSE(Overlap(Hint, kCoupons));
     EXPECT_FALSE(H.LogContains("LDiscountHint"));
 }

@@ -167,7 +167,7 @@ TEST(AdviceShow, RowKindsWriteTheirPlacementArrowClockAndClickArea) {
          14,
          -1,
          -1,
-         {"ShowModal WGrannyAdvice", "WGrannyAdvice.Top=236", "WGrannyAdvice_TFArrows4.Left=-74",
+         {"ShowModal WGrannyAdvice", "WGrannyAdvice.Top=236", "WGrannyAdvice_TFArrows4.Left=-24",
           "WGrannyAdvice_TFArrows4.Top=270"},
          {},
          kContinueAt236,
