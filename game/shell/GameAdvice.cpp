@@ -1,6 +1,7 @@
 #include "engine/core/SFunctions.h"
 #include "engine/core/ZorLogEngine.h"
 #include "engine/graphics/ZorSurfaceEngine.h"
+#include "game/shell/AdviceArrows.h"
 #include "game/shell/AdviceScreen.h"
 #include "game/shell/GameAdviceTables.h"
 #include "game/shell/ZorGameEngine.h"
@@ -29,18 +30,12 @@ constexpr int32_t kLabelWidth = 250;
 // The outfit window's label stands at its right edge, beside the window's lower arrow: its text
 // wraps to this narrower width so that it stays inside the balloon and clear of the arrow.
 constexpr int32_t kSelectLabelTextWidth = 200;
-// The waiting customer's top edge under which the adviser moves down out of its way.
-constexpr int32_t kCashDeskHighCustomer = 160;
 // Seconds of the first level left after its last lesson, and the clock of the two-customer lesson.
 constexpr int64_t kShortenedLevelS = 10;
 constexpr int64_t kRestartedClockMs = 12000;
 
 int64_t Now() {
     return ZorGameEngine ? ZorGameEngine->CurrentTime : 0;
-}
-
-std::string ArrowName(int32_t Arrow) {
-    return std::string(kAdviser) + "_TFArrows" + std::to_string(Arrow);
 }
 
 // The continue button's rectangle on the screen, from the window as it stands now.
@@ -96,55 +91,13 @@ void HighlightPerson(TGame& G, int32_t Person) {
     Surfaces.SetResourceForEffectFromList(kHighlight, kAdviser, "Picture", P.Picture);
 }
 
-// Where the row's window and arrow go for these arguments.
-struct TPlacement {
-    int32_t WindowTop = kAdviserTop;
-    int32_t ArrowLeft = kAdviceKeep;
-    int32_t ArrowTop = kAdviceKeep;
-};
-
-TPlacement PlaceFor(const TGame& G, const TAdviceRow& Row, int32_t Zone, int32_t Person) {
-    TPlacement Place{Row.WindowTop, Row.ArrowLeft, Row.ArrowTop};
-    switch (Row.Rule) {
-    case TArrowRule::Fixed:
-        break;
-    case TArrowRule::ByZoneId:
-        for (const TZoneArrow& A : Row.ZoneArrows) {
-            if (Zone == A.ID1 || Zone == A.ID2) {
-                Place.ArrowLeft = A.Left;
-                Place.ArrowTop = A.Top == kAdviceKeep ? Row.ArrowTop : A.Top;
-            }
-        }
-        break;
-    case TArrowRule::ByZoneIndex:
-        // A zone index outside the scene leaves the arrow where it was.
-        if (Zone >= 0 && static_cast<size_t>(Zone) < G.Zones.size()) {
-            const TZones& Z = G.Zones[static_cast<size_t>(Zone)];
-            Place.ArrowLeft = Z.PosPicture.X + Z.Size.X - 128;
-            Place.ArrowTop = Z.PosPicture.Y + Z.Size.Y - 556;
-        }
-        break;
-    case TArrowRule::CashDesk: {
-        // A customer high on the screen would be covered: the window moves down.
-        bool High = false;
-        if (ValidPerson(G, Person)) {
-            const tPerson& P = G.Persons[static_cast<size_t>(Person)];
-            High = P.Y - P.PictureSize.Y < kCashDeskHighCustomer;
-        }
-        Place = High ? TPlacement{180, 80, -240} : TPlacement{70, 80, -170};
-        break;
-    }
-    }
-    return Place;
-}
-
 // Step 5 of an advice: the row's own settings, then the clock and the click area.
 void ShowRow(TGame& G, TAdviceScreen& Screen, const TAdviceRow& Row, int32_t Zone, int32_t Person) {
     if (Row.DropCarried && G.DragPers[0] != -1) {
         TAdviceScreen::Note("RightMouseDownInGame");
         G.RightMouseDownInGame();
     }
-    const TPlacement Place = PlaceFor(G, Row, Zone, Person);
+    const TArrowPlacement Place = PlaceAdviceArrow(G, Screen, Row, Zone, Person);
     const std::string Text = Screen.Text(Row.Text, "Caption");
     switch (Row.Place) {
     case TAdvicePlace::Label:
@@ -187,14 +140,7 @@ void ShowRow(TGame& G, TAdviceScreen& Screen, const TAdviceRow& Row, int32_t Zon
         HighlightPerson(G, Person);
     }
     if (Row.Arrow > 0) {
-        const std::string Arrow = ArrowName(Row.Arrow);
-        Screen.Set(Arrow, "Visible", "True");
-        if (Place.ArrowLeft != kAdviceKeep) {
-            Screen.Set(Arrow, "Left", Place.ArrowLeft);
-        }
-        if (Place.ArrowTop != kAdviceKeep) {
-            Screen.Set(Arrow, "Top", Place.ArrowTop);
-        }
+        ShowAdviceArrow(Screen, Row.Arrow, Place);
     }
     if (Row.SaveStep) {
         G.SavedHintStep = G.HintStep;
@@ -224,8 +170,8 @@ void TGame::ShowHints(int32_t N, int32_t X, int32_t Y, int32_t Zone, int32_t Per
         HintShowTime = Now();
         HintClickRect = kWholeScreen;
         Screen.Set(kAdviser, "Top", kAdviserTop);
-        Screen.Set(ArrowName(1), "Visible", "True");
-        Screen.Set(ArrowName(1), "Visible", "False");
+        // Only the arrow of the advice now on screen shows.
+        HideAdviceArrows(Screen);
         if (const TAdviceRow* Row = FindAdviceRow(N)) {
             ShowRow(*this, Screen, *Row, Zone, Person);
         }

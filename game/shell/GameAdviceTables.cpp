@@ -1,5 +1,7 @@
 #include "game/shell/GameAdviceTables.h"
 
+#include "game/simulation/Game.h"
+
 #include <array>
 
 namespace {
@@ -8,24 +10,22 @@ using P = TAdvicePlace;
 using R = TArrowRule;
 using E = TStepExtra;
 
-// Arrows by the zone the advice is about.
-constexpr std::array<TZoneArrow, 1> kCleaningArrow{{{.ID1 = 6, .ID2 = 6, .Left = -58}}};
-constexpr std::array<TZoneArrow, 3> kVipSeatArrow{{
-    {.ID1 = 1, .ID2 = 51, .Left = -50, .Top = -436},
-    {.ID1 = 2, .ID2 = 52, .Left = 10, .Top = -436},
-    {.ID1 = 3, .ID2 = 53, .Left = 65, .Top = -436},
-}};
-constexpr std::array<TZoneArrow, 3> kAnySeatArrow{{
-    {.ID1 = 1, .ID2 = 51, .Left = -25, .Top = -356},
-    {.ID1 = 2, .ID2 = 52, .Left = 100, .Top = -436},
-    {.ID1 = 3, .ID2 = 53, .Left = 65, .Top = -436},
-}};
-constexpr std::array<TZoneArrow, 3> kFootZoneArrow{{
-    {.ID1 = 9, .ID2 = 59, .Left = 350, .Top = -245},
-    {.ID1 = 10, .ID2 = 60, .Left = 450, .Top = -245},
-    {.ID1 = 11, .ID2 = 61, .Left = 550, .Top = -245},
+// Tips of the eight arrow pictures (data/art/Advice.xml): up, up-left, down, left,
+// down-right, up-right, right, down-left.
+constexpr std::array<TArrowTip, kArrowCount> kTips{{
+    {.X = 48, .Y = 8, .DX = 0, .DY = -1},
+    {.X = 20, .Y = 20, .DX = -1, .DY = -1},
+    {.X = 48, .Y = 88, .DX = 0, .DY = 1},
+    {.X = 8, .Y = 48, .DX = -1, .DY = 0},
+    {.X = 76, .Y = 76, .DX = 1, .DY = 1},
+    {.X = 76, .Y = 20, .DX = 1, .DY = -1},
+    {.X = 88, .Y = 48, .DX = 1, .DY = 0},
+    {.X = 20, .Y = 76, .DX = -1, .DY = 1},
 }};
 
+// Fixed arrows are placed from the adviser's window (Left 150): the goal figure and the
+// clock of the play screen's panel, the coupons at its lower left corner, the hearts of an
+// ultimate game, the VIP round's wish card and its first row of part arrows.
 const TAdviceRow kAdvice[] = {
     // The first customer served: short labels over play.
     {.N = 1, .Text = "WResource_LHint1", .Place = P::Label, .X = 180, .Y = 100, .ShowSkip = true},
@@ -38,13 +38,15 @@ const TAdviceRow kAdvice[] = {
      .Text = "WResource_TFAdvices_LStartGame1",
      .HideDialogControls = true,
      .Arrow = 1,
+     .ArrowLeft = -66,
+     .ArrowTop = -414,
      .Paused = true,
      .ClickOnContinue = true},
     {.N = 8,
      .Text = "WResource_TFAdvices_LStartGame2",
      .Arrow = 2,
-     .ArrowLeft = -58,
-     .ArrowTop = -436,
+     .ArrowLeft = 371,
+     .ArrowTop = -413,
      .Paused = true,
      .ClickOnContinue = true},
     {.N = 9, .Text = "WResource_LHint9", .Place = P::Label, .X = 100, .Y = 30},
@@ -52,33 +54,29 @@ const TAdviceRow kAdvice[] = {
     {.N = 13,
      .Text = "WResource_TFAdvices_LCleaning1",
      .Arrow = 3,
-     .ArrowLeft = 40,
-     .Rule = R::ByZoneId,
-     .ZoneArrows = kCleaningArrow,
+     .Rule = R::AtZoneId,
      .Paused = true,
      .ClickOnContinue = true},
     {.N = 14,
      .Text = "WResource_TFAdvices_LDiscount1",
      .WindowTop = 236,
      .Arrow = 4,
-     .ArrowLeft = -58,
-     .ArrowTop = -236,
+     .ArrowLeft = -24,
+     .ArrowTop = 270,
      .Paused = true,
      .ClickOnContinue = true},
     {.N = 15,
      .Text = "WResource_TFAdvices_LDiscount2",
      .WindowTop = 236,
      .Arrow = 4,
-     .ArrowLeft = -58,
-     .ArrowTop = -236,
+     .ArrowLeft = -24,
+     .ArrowTop = 270,
      .Paused = true,
      .ClickOnContinue = true},
     {.N = 16,
      .Text = "WResource_TFAdvices_LVIPClients1",
      .Arrow = 5,
-     .ArrowTop = -436,
-     .Rule = R::ByZoneId,
-     .ZoneArrows = kVipSeatArrow,
+     .Rule = R::AtZoneId,
      .Paused = true,
      .ClickOnContinue = true,
      .DropCarried = true},
@@ -86,15 +84,15 @@ const TAdviceRow kAdvice[] = {
     {.N = 17,
      .Text = "WResource_TFAdvices_LVIPScreen1",
      .Arrow = 8,
-     .ArrowLeft = -55,
-     .ArrowTop = -420,
+     .ArrowLeft = -70,
+     .ArrowTop = -362,
      .ClickOnContinue = true},
     {.N = 18,
      .Text = "WResource_TFAdvices_LVIPScreen2",
      .Place = P::AdviserText,
-     .Arrow = 6,
-     .ArrowLeft = -20,
-     .ArrowTop = -500,
+     .Arrow = 7,
+     .ArrowLeft = 44,
+     .ArrowTop = -229,
      .ClickOnContinue = true},
     {.N = 19, .Text = "WResource_TFAdvices_LShop1", .ClickOnContinue = true},
     {.N = 20, .Text = "WResource_TFAdvices_LShop2", .Place = P::AdviserText, .ClickOnContinue = true},
@@ -106,22 +104,22 @@ const TAdviceRow kAdvice[] = {
     {.N = 25,
      .Text = "WResource_TFAdvices_LAddGloves1",
      .Arrow = 6,
-     .ArrowLeft = -48,
-     .ArrowTop = -436,
+     .Rule = R::AtZoneType,
+     .ZoneType = ztGlove,
      .Paused = true,
      .ClickOnContinue = true},
     {.N = 26,
      .Text = "WResource_TFAdvices_LAddGlassAndBag1",
      .Arrow = 6,
-     .ArrowLeft = -68,
-     .ArrowTop = -436,
+     .Rule = R::AtZoneType,
+     .ZoneType = ztGlass,
      .Paused = true,
      .ClickOnContinue = true},
     {.N = 27,
      .Text = "WResource_TFAdvices_LAddAccessories1",
      .Arrow = 7,
-     .ArrowLeft = -48,
-     .ArrowTop = -436,
+     .Rule = R::AtZoneType,
+     .ZoneType = ztBiju,
      .Paused = true,
      .ClickOnContinue = true},
     // Two customers at once.
@@ -139,21 +137,23 @@ const TAdviceRow kAdvice[] = {
      .Text = "WResource_TFAdvices_LUltimateGoal",
      .HideLabel = true,
      .Arrow = 1,
+     .ArrowLeft = -66,
+     .ArrowTop = -414,
      .Paused = true,
      .ClickOnContinue = true},
     {.N = 35,
      .Text = "WResource_TFAdvices_LUltimatePlace",
      .HideLabel = true,
      .Arrow = 2,
-     .Rule = R::ByZoneIndex,
+     .Rule = R::AtZoneIndex,
      .Paused = true,
      .ClickOnContinue = true},
     {.N = 36,
      .Text = "WResource_TFAdvices_LUltimateHeart",
      .HideLabel = true,
      .Arrow = 2,
-     .ArrowLeft = 130,
-     .ArrowTop = -500,
+     .ArrowLeft = 450,
+     .ArrowTop = -412,
      .Paused = true,
      .ClickOnContinue = true,
      .DropCarried = true},
@@ -161,17 +161,15 @@ const TAdviceRow kAdvice[] = {
      .Text = "WResource_TFAdvices_LAnyPlace",
      .HideLabel = true,
      .Arrow = 5,
-     .Rule = R::ByZoneId,
-     .ZoneArrows = kAnySeatArrow,
+     .Rule = R::AtZoneId,
      .Paused = true,
      .ClickOnContinue = true},
     // Side advice and the end of the campaign.
     {.N = 38,
      .Text = "WResource_TFAdvices_LInvoicePrizes",
      .HideLabel = true,
-     .Arrow = 6,
-     .ArrowLeft = -150,
-     .ArrowTop = -440,
+     .Arrow = 1,
+     .Rule = R::AtAward,
      .ClickOnContinue = true},
     {.N = 39, .Text = "WResource_LDialogEnd_Dadiz1", .Place = P::Heroine, .HideLabel = true},
     {.N = 40, .Text = "WResource_LDialogEnd_Dadiz2", .Place = P::Heroine, .HideLabel = true},
@@ -179,8 +177,8 @@ const TAdviceRow kAdvice[] = {
     {.N = 42,
      .Text = "WResource_TFAdvices_LCashRegister",
      .HideLabel = true,
-     .Arrow = 4,
-     .Rule = R::CashDesk,
+     .Arrow = 7,
+     .Rule = R::AtCashDesk,
      .Paused = true,
      .ClickOnContinue = true,
      .Highlight = true,
@@ -190,10 +188,8 @@ const TAdviceRow kAdvice[] = {
      .Text = "WResource_TFAdvices_LNotHelpShoes",
      .WindowTop = 236,
      .HideLabel = true,
-     .Arrow = 4,
-     .ArrowTop = -245,
-     .Rule = R::ByZoneId,
-     .ZoneArrows = kFootZoneArrow,
+     .Arrow = 3,
+     .Rule = R::AtZoneId,
      .Paused = true,
      .ClickOnContinue = true,
      .SaveStep = true},
@@ -247,6 +243,11 @@ const TStepRow* FindStepRow(int32_t Step) {
         }
     }
     return nullptr;
+}
+
+const TArrowTip& ArrowTip(int32_t Arrow) {
+    static const TArrowTip kNone{};
+    return Arrow >= 1 && Arrow <= kArrowCount ? kTips[static_cast<size_t>(Arrow - 1)] : kNone;
 }
 
 std::span<const TAdviceRow> AdviceRows() {

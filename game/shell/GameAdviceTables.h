@@ -24,19 +24,26 @@ enum class TAdvicePlace : uint8_t {
 
 // How the advice's arrow is placed.
 enum class TArrowRule : uint8_t {
-    Fixed,       // at (ArrowLeft, ArrowTop)
-    ByZoneId,    // by the Zone argument as a zone ID (ZoneArrows), else at (ArrowLeft, ArrowTop)
-    ByZoneIndex, // at the corner of the zone with the Zone argument as its index
-    CashDesk,    // by the height of the waiting customer
+    Fixed,       // at (ArrowLeft, ArrowTop) from the adviser's window
+    AtZoneId,    // on the zone whose ID is the Zone argument
+    AtZoneIndex, // on the zone whose index is the Zone argument
+    AtZoneType,  // on the first installed zone of ZoneType
+    AtCashDesk,  // on the first installed cash desk; the window by the height of the waiting customer
+    AtAward,     // on the first award the invoice lights
 };
 
-// An arrow position for a zone ID (either of two IDs: the zone and its upgraded twin).
-struct TZoneArrow {
-    int32_t ID1 = 0;
-    int32_t ID2 = 0;
-    int32_t Left = kAdviceKeep;
-    int32_t Top = kAdviceKeep;
+// The arrow pictures are 96 x 96 pixels; each points one way, its tip at (X, Y) of its
+// picture, the way being (DX, DY), each -1, 0 or 1.
+inline constexpr int32_t kArrowSize = 96;
+inline constexpr int32_t kArrowCount = 8;
+struct TArrowTip {
+    int32_t X = 0;
+    int32_t Y = 0;
+    int32_t DX = 0;
+    int32_t DY = 0;
 };
+// The tip of arrow 1..8.
+const TArrowTip& ArrowTip(int32_t Arrow);
 
 struct TAdviceRow {
     int32_t N = 0;
@@ -52,7 +59,7 @@ struct TAdviceRow {
     int32_t ArrowLeft = kAdviceKeep;
     int32_t ArrowTop = kAdviceKeep;
     TArrowRule Rule = TArrowRule::Fixed;
-    std::span<const TZoneArrow> ZoneArrows{};
+    uint8_t ZoneType = 0;         // a tZoneTypes value, for AtZoneType
     bool Paused = false;          // the level clock stops
     bool ClickOnContinue = false; // only the continue button counts; else the screen
     bool Highlight = false;       // the Person argument glows

@@ -2,6 +2,8 @@
 
 #include "engine/interface/ZorInterfaceEngine.h"
 
+#include <gtest/gtest.h>
+
 TPoint SpriteMiddle(TGame& G, int32_t I) {
     const tPerson& P = G.Persons[static_cast<size_t>(I)];
     return {P.X, P.Y - G.PersTypes[static_cast<size_t>(P.PersType)].PictureSize.Y / 2};
@@ -84,4 +86,20 @@ void SendOnThePrizeAdvice(TGameHarness& H) {
         ClickTheAdvice(H);
         H.RunFrames(10);
     }
+}
+
+void StartShopLevel(TGameHarness& H, int32_t Shop, int32_t Level, bool Ultimate) {
+    TGame& G = H.GameObject();
+    H.Windows().HideModalList();
+    G.UltimateMode = Ultimate;
+    G.Player.CurrentEpisod = Shop;
+    G.Player.CurrentLevel = Level;
+    G.Player.UltimateShop = Shop;
+    G.ReLoadSurf();
+    G.LoadEpisod("Scene" + std::to_string(Shop) + ".xml",
+                 H.Form().ProgramFolder + "..\\GameFolder\\\\Data\\XMLS\\");
+    G.SetStartShopUpgrade();
+    ASSERT_TRUE(G.LoadLevel(Level));
+    G.PreStartLevel();
+    G.StartLevel();
 }

@@ -30,3 +30,6 @@ void ClickTheAdvice(TGameHarness& H);
 // The invoice's one-time advice on new awards, when it is the top window, sent on by a
 // click on it, so that the invoice's own buttons take presses again.
 void SendOnThePrizeAdvice(TGameHarness& H);
+// Level Level of shop Shop loaded and started as the map's play button starts it, with the
+// shop's starting zones; the caller waits for the level's first window.
+void StartShopLevel(TGameHarness& H, int32_t Shop, int32_t Level, bool Ultimate);

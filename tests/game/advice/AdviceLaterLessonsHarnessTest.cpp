@@ -25,10 +25,6 @@
 
 namespace {
 
-std::string FolderFor(const TGameHarness& H) {
-    return H.Form().ProgramFolder + "..\\GameFolder\\\\Data\\XMLS\\";
-}
-
 // From the start to a player on the title, then level Level of shop Shop started as the
 // map starts it (the shop's first level with the shop's own starting zones), up to the
 // level's first frames of play.
@@ -45,17 +41,10 @@ void ToShopLevel(TGameHarness& H, int32_t Shop, int32_t Level, bool Ultimate = f
     }
     H.RunFrames(30);
     TGame& G = H.GameObject();
-    H.Windows().HideModalList();
-    G.UltimateMode = Ultimate;
-    G.Player.CurrentEpisod = Shop;
-    G.Player.CurrentLevel = Level;
-    G.Player.UltimateShop = Shop;
-    G.ReLoadSurf();
-    G.LoadEpisod("Scene" + std::to_string(Shop) + ".xml", FolderFor(H));
-    G.SetStartShopUpgrade();
-    ASSERT_TRUE(G.LoadLevel(Level));
-    G.PreStartLevel();
-    G.StartLevel();
+    StartShopLevel(H, Shop, Level, Ultimate);
+    if (testing::Test::HasFatalFailure()) {
+        return;
+    }
     if (Ultimate) {
         // An ultimate round opens on the play screen at once.
         ASSERT_TRUE(H.RunUntil([&] { return G.State == TGameState::GamePlay; }, 200)) << "top " << TopName(H);

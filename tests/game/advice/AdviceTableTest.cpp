@@ -13,9 +13,13 @@
 
 namespace {
 
-const std::vector<std::string> kCommonStart = {"AddEffectList WGrannyAdvice", "WGrannyAdvice.Top=436",
-                                               "WGrannyAdvice_TFArrows1.Visible=True",
-                                               "WGrannyAdvice_TFArrows1.Visible=False"};
+// Every advice starts with no arrow of the advice before.
+const std::vector<std::string> kCommonStart = {
+    "AddEffectList WGrannyAdvice",           "WGrannyAdvice.Top=436",
+    "WGrannyAdvice_TFArrows1.Visible=False", "WGrannyAdvice_TFArrows2.Visible=False",
+    "WGrannyAdvice_TFArrows3.Visible=False", "WGrannyAdvice_TFArrows4.Visible=False",
+    "WGrannyAdvice_TFArrows5.Visible=False", "WGrannyAdvice_TFArrows6.Visible=False",
+    "WGrannyAdvice_TFArrows7.Visible=False", "WGrannyAdvice_TFArrows8.Visible=False"};
 const TRect kWholeScreen{0, 0, 800, 600};
 // The continue button of the adviser at Top 436 and at Top 236.
 const TRect kContinueAt436{484, 548, 634, 588};
@@ -25,10 +29,20 @@ std::string Text(TAdviceRig& Rig, const std::string& Label) {
     return Rig.Caption(Label);
 }
 
-TZones ZoneAt(int32_t X, int32_t Y, int32_t W, int32_t H) {
+TZones ZoneAt(int32_t ID, int32_t X, int32_t Y, int32_t W, int32_t H) {
     TZones Z;
+    Z.ID = ID;
     Z.PosPicture = {X, Y};
     Z.Size = {W, H};
+    Z.Rect = {X, Y, X + W, Y + H};
+    return Z;
+}
+
+TZones CashDeskAt(int32_t X, int32_t Y, int32_t W, int32_t H) {
+    TZones Z = ZoneAt(16, X, Y, W, H);
+    Z.Type = ztKassa;
+    Z.Installed = true;
+    Z.Picture = "Kassa.png";
     return Z;
 }
 
@@ -58,7 +72,7 @@ TEST(AdviceData, EveryAdviceTextIsALabelOfTheResourceWindowWithACaption) {
     }
 }
 
-TEST(AdviceShow, EveryAdviceRenewsItsListTimeAndAreaThenHidesTheFirstArrow) {
+TEST(AdviceShow, EveryAdviceRenewsItsListTimeAndAreaThenHidesEveryArrow) {
     SKIP_WITHOUT_WINDOWS();
     TAdviceRig Rig;
     Game->HintClickRect = kContinueAt436;
@@ -112,8 +126,9 @@ TEST(AdviceShow, RowKindsWriteTheirPlacementArrowClockAndClickArea) {
          {"ShowModal WGrannyAdvice", "WGrannyAdvice.Top=436",
           "WGrannyAdvice_LAdviceText.Caption=@WResource_TFAdvices_LStartGame1",
           "WGame_BSkipDialog.Visible=False", "WGame_BNext.Visible=False", "WGame_LDialog1.Visible=False",
-          "WGrannyAdvice_TFArrows1.Visible=True", "StopTimers"},
-         {"WGrannyAdvice_TFArrows1.Left", "WGrannyAdvice_TFArrows1.Top"},
+          "WGrannyAdvice_TFArrows1.Visible=True", "WGrannyAdvice_TFArrows1.Left=-66",
+          "WGrannyAdvice_TFArrows1.Top=-414", "StopTimers"},
+         {},
          kContinueAt436,
          true},
         {"the adviser with an arrow",
@@ -122,42 +137,48 @@ TEST(AdviceShow, RowKindsWriteTheirPlacementArrowClockAndClickArea) {
          -1,
          {"ShowModal WGrannyAdvice", "WGrannyAdvice.Top=436",
           "WGrannyAdvice_LAdviceText.Caption=@WResource_TFAdvices_LStartGame2",
-          "WGrannyAdvice_TFArrows2.Visible=True", "WGrannyAdvice_TFArrows2.Left=-58",
-          "WGrannyAdvice_TFArrows2.Top=-436", "StopTimers"},
+          "WGrannyAdvice_TFArrows2.Visible=True", "WGrannyAdvice_TFArrows2.Left=371",
+          "WGrannyAdvice_TFArrows2.Top=-413", "StopTimers"},
          {},
          kContinueAt436,
          true},
+        // An arrow at a place of the shop lands its tip a quarter of the place's smaller side in
+        // from the edge it comes from: the fitting room (300, 200)-(400, 280) is pointed at
+        // from above, the tip at (350, 220).
         {"cleaning at zone 6",
          13,
          6,
          -1,
-         {"WGrannyAdvice_TFArrows3.Visible=True", "WGrannyAdvice_TFArrows3.Left=-58", "StopTimers"},
-         {"WGrannyAdvice_TFArrows3.Top"},
+         {"WGrannyAdvice_TFArrows3.Visible=True", "WGrannyAdvice_TFArrows3.Left=152",
+          "WGrannyAdvice_TFArrows3.Top=-304", "StopTimers"},
+         {},
          kContinueAt436,
          true},
+        // A place that is not on the screen gets no arrow at all.
         {"cleaning at another zone",
          13,
          99,
          -1,
-         {"WGrannyAdvice_TFArrows3.Left=40"},
-         {},
+         {"StopTimers"},
+         {"WGrannyAdvice_TFArrows3"},
          kContinueAt436,
          true},
         {"the discount, window moved",
          14,
          -1,
          -1,
-         {"ShowModal WGrannyAdvice", "WGrannyAdvice.Top=236", "WGrannyAdvice_TFArrows4.Left=-58",
-          "WGrannyAdvice_TFArrows4.Top=-236"},
+         {"ShowModal WGrannyAdvice", "WGrannyAdvice.Top=236", "WGrannyAdvice_TFArrows4.Left=-24",
+          "WGrannyAdvice_TFArrows4.Top=270"},
          {},
          kContinueAt236,
          true},
+        // From the upper left: the tip at (320, 220).
         {"a VIP at seat 52",
          16,
          52,
          -1,
-         {"WGrannyAdvice_TFArrows5.Visible=True", "WGrannyAdvice_TFArrows5.Left=10",
-          "WGrannyAdvice_TFArrows5.Top=-436"},
+         {"WGrannyAdvice_TFArrows5.Visible=True", "WGrannyAdvice_TFArrows5.Left=94",
+          "WGrannyAdvice_TFArrows5.Top=-292"},
          {},
          kContinueAt436,
          true},
@@ -165,8 +186,8 @@ TEST(AdviceShow, RowKindsWriteTheirPlacementArrowClockAndClickArea) {
          16,
          99,
          -1,
-         {"WGrannyAdvice_TFArrows5.Visible=True", "WGrannyAdvice_TFArrows5.Top=-436"},
-         {"WGrannyAdvice_TFArrows5.Left"},
+         {"StopTimers"},
+         {"WGrannyAdvice_TFArrows5"},
          kContinueAt436,
          true},
         {"the VIP round's second advice stays up",
@@ -174,41 +195,16 @@ TEST(AdviceShow, RowKindsWriteTheirPlacementArrowClockAndClickArea) {
          -1,
          -1,
          {"WGrannyAdvice.Top=436", "WGrannyAdvice_LAdviceText.Caption=@WResource_TFAdvices_LVIPScreen2",
-          "WGrannyAdvice_TFArrows6.Left=-20", "WGrannyAdvice_TFArrows6.Top=-500"},
-         {"ShowModal WGrannyAdvice", "StopTimers"},
-         kContinueAt436,
-         false},
-        {"the awards room, screen area",
-         23,
-         -1,
-         -1,
-         {"ShowModal WGrannyAdvice"},
-         {"StopTimers"},
-         kWholeScreen,
-         false},
-        {"the pair dropped",
-         33,
-         -1,
-         -1,
-         {"WGrannyAdvice.Top=436", "WGrannyAdvice_LAdviceText.Caption=@WResource_LHint22",
-          "WGame_LDialog1.Visible=False"},
+          "WGrannyAdvice_TFArrows7.Left=44", "WGrannyAdvice_TFArrows7.Top=-229"},
          {"ShowModal WGrannyAdvice"},
          kContinueAt436,
          false},
-        {"any place at seat 2",
+        {"any place at seat 52",
          37,
-         2,
+         52,
          -1,
          {"WGame_LDialog1.Visible=False", "WGrannyAdvice_TFArrows5.Visible=True",
-          "WGrannyAdvice_TFArrows5.Left=100", "WGrannyAdvice_TFArrows5.Top=-436"},
-         {},
-         kContinueAt436,
-         true},
-        {"any place at seat 51",
-         37,
-         51,
-         -1,
-         {"WGrannyAdvice_TFArrows5.Left=-25", "WGrannyAdvice_TFArrows5.Top=-356"},
+          "WGrannyAdvice_TFArrows5.Left=94", "WGrannyAdvice_TFArrows5.Top=-292"},
          {},
          kContinueAt436,
          true},
@@ -216,50 +212,52 @@ TEST(AdviceShow, RowKindsWriteTheirPlacementArrowClockAndClickArea) {
          37,
          99,
          -1,
-         {"WGrannyAdvice_TFArrows5.Visible=True"},
-         {"WGrannyAdvice_TFArrows5.Left", "WGrannyAdvice_TFArrows5.Top"},
+         {"StopTimers"},
+         {"WGrannyAdvice_TFArrows5"},
          kContinueAt436,
          true},
+        // From the lower right: the tip at (380, 260).
         {"the ultimate place inside the zones",
          35,
          1,
          -1,
-         {"WGrannyAdvice_TFArrows2.Visible=True", "WGrannyAdvice_TFArrows2.Left=272",
-          "WGrannyAdvice_TFArrows2.Top=-276"},
+         {"WGrannyAdvice_TFArrows2.Visible=True", "WGrannyAdvice_TFArrows2.Left=210",
+          "WGrannyAdvice_TFArrows2.Top=-196"},
          {},
          kContinueAt436,
          true},
         {"the ultimate place outside the zones",
          35,
-         2,
+         5,
          -1,
-         {"WGrannyAdvice_TFArrows2.Visible=True", "StopTimers"},
-         {"WGrannyAdvice_TFArrows2.Left", "WGrannyAdvice_TFArrows2.Top"},
+         {"StopTimers"},
+         {"WGrannyAdvice_TFArrows2"},
          kContinueAt436,
          true},
         {"the ultimate place at a negative index",
          35,
          -1,
          -1,
-         {"WGrannyAdvice_TFArrows2.Visible=True"},
-         {"WGrannyAdvice_TFArrows2.Left"},
+         {"StopTimers"},
+         {"WGrannyAdvice_TFArrows2"},
          kContinueAt436,
          true},
-        {"footwear at zone 10",
+        // The adviser's own place (Top 236) would hide the fitting room: it goes back to 436.
+        {"footwear, the window out of the way",
          43,
-         10,
+         6,
          -1,
-         {"WGrannyAdvice.Top=236", "WGrannyAdvice_TFArrows4.Visible=True", "WGrannyAdvice_TFArrows4.Left=450",
-          "WGrannyAdvice_TFArrows4.Top=-245", "StopTimers"},
-         {},
-         kContinueAt236,
+         {"ShowModal WGrannyAdvice", "WGrannyAdvice.Top=436", "WGrannyAdvice_TFArrows3.Visible=True",
+          "WGrannyAdvice_TFArrows3.Left=152", "WGrannyAdvice_TFArrows3.Top=-304", "StopTimers"},
+         {"WGrannyAdvice.Top=236"},
+         kContinueAt436,
          true},
         {"footwear at an unknown zone",
          43,
          99,
          -1,
-         {"WGrannyAdvice_TFArrows4.Top=-245"},
-         {"WGrannyAdvice_TFArrows4.Left"},
+         {"WGrannyAdvice.Top=236", "StopTimers"},
+         {"WGrannyAdvice_TFArrows3"},
          kContinueAt236,
          true},
         {"a highlighted customer",
@@ -284,7 +282,7 @@ TEST(AdviceShow, RowKindsWriteTheirPlacementArrowClockAndClickArea) {
          -1,
          0,
          {"ShowModal WGrannyAdvice", "WGrannyAdvice.Top=70", "SetPersPos 0",
-          "WGrannyAdvice_TFArrows4.Left=80", "WGrannyAdvice_TFArrows4.Top=-170", "StopTimers"},
+          "WGrannyAdvice_TFArrows7.Left=312", "WGrannyAdvice_TFArrows7.Top=337", "StopTimers"},
          {},
          {484, 182, 634, 222},
          true},
@@ -292,8 +290,8 @@ TEST(AdviceShow, RowKindsWriteTheirPlacementArrowClockAndClickArea) {
          42,
          -1,
          1,
-         {"WGrannyAdvice.Top=180", "SetPersPos 1", "WGrannyAdvice_TFArrows4.Left=80",
-          "WGrannyAdvice_TFArrows4.Top=-240"},
+         {"WGrannyAdvice.Top=180", "SetPersPos 1", "WGrannyAdvice_TFArrows7.Left=312",
+          "WGrannyAdvice_TFArrows7.Top=227"},
          {},
          {484, 292, 634, 332},
          true},
@@ -301,7 +299,7 @@ TEST(AdviceShow, RowKindsWriteTheirPlacementArrowClockAndClickArea) {
          42,
          -1,
          9,
-         {"WGrannyAdvice.Top=70", "WGrannyAdvice_TFArrows4.Top=-170"},
+         {"WGrannyAdvice.Top=70", "WGrannyAdvice_TFArrows7.Top=337"},
          {"SetPersPos 9"},
          {484, 182, 634, 222},
          true},
@@ -309,7 +307,9 @@ TEST(AdviceShow, RowKindsWriteTheirPlacementArrowClockAndClickArea) {
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
         TAdviceRig Rig;
-        Game->Zones = {ZoneAt(0, 0, 10, 10), ZoneAt(300, 200, 100, 80)};
+        // A fitting room (ID 6) and a seat (ID 52) at the same place, and a cash desk.
+        Game->Zones = {ZoneAt(1, 0, 0, 10, 10), ZoneAt(6, 300, 200, 100, 80), ZoneAt(52, 300, 200, 100, 80),
+                       CashDeskAt(530, 415, 140, 80)};
         Game->Persons = {PersonAt(300, 400, 100), PersonAt(500, 250, 100)};
         Game->HintStep = 6;
         Game->ShowHints(C.N, 0, 0, C.Zone, C.Person);
@@ -364,7 +364,7 @@ TEST(AdviceShow, CarriedCustomersAreDroppedBeforeTheAdviceOnlyWhereTheTableSays)
 TEST(AdviceShow, AMissingControlEndsTheAdviceWithItsError) {
     SKIP_WITHOUT_WINDOWS();
     TAdviceRig Rig;
-    Rig.Form().InterfaceEngine->DeleteObject("WGrannyAdvice_TFArrows2");
+    Rig.Form().InterfaceEngine->DeleteObject("WGrannyAdvice_LAdviceText");
     Game->ShowHints(8, 0, 0, -1, -1);
     EXPECT_TRUE(Rig.Log.Contains("TGame.ShowHints (8)"));
     EXPECT_FALSE(Rig.Recorded("StopTimers"));

@@ -1,11 +1,12 @@
 #include "game/level/LevelRig.h"
+#include "game/shell/AdviceArrows.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 // The level tick's lesson triggers that show advice at a zone: the advice gets the zone's
-// ID (its arrow is placed by the ID), and the any-place advice puts carried customers
+// ID (its arrow points at that zone), and the any-place advice puts carried customers
 // back first, since its window waits for a click that a press cannot give while someone
 // is carried.
 
@@ -47,20 +48,38 @@ tPerson StandingIn(TGame& G, int32_t ZoneID, tZoneTypes Wish) {
     return Person;
 }
 
+// Whether the shown arrow's tip lies inside the rectangle of the zone with the ID.
+bool TipOnZone(TLevelRig& Rig, int32_t Arrow, int32_t ZoneID) {
+    const std::string Name = AdviceArrowName(Arrow);
+    if (Rig.Property(Name, "Visible") != "True") {
+        return false;
+    }
+    const auto Number = [&](const std::string& Object, const char* Prop) {
+        return std::stoi(Rig.Property(Object, Prop));
+    };
+    const TPoint Tip = ArrowTipAt(Arrow, Number("WGrannyAdvice", "Left") + Number(Name, "Left"),
+                                  Number("WGrannyAdvice", "Top") + Number(Name, "Top"));
+    const int32_t Z = Rig.G().GetZoneByID(ZoneID);
+    if (Z < 0) {
+        return false;
+    }
+    const TRect& R = Rig.G().Zones[static_cast<size_t>(Z)].Rect;
+    return Tip.X >= R.Left && Tip.X <= R.Right && Tip.Y >= R.Top && Tip.Y <= R.Bottom;
+}
+
 } // namespace
 
 TEST(LessonTriggers, ZoneAdviceIsPlacedByTheZonesIdAndNothingStaysCarried) {
     struct TCase {
         int32_t Step;
         int32_t ZoneID; // the customer's seat, or the dirty zone
-        const char* Arrow;
-        const char* Left; // the arrow's Left for that zone ID
+        int32_t Arrow;
         int32_t Next;
     };
     const TCase Cases[] = {
-        {503, 2, "WGrannyAdvice_TFArrows5", "100", 504}, // any place, seat 2
-        {503, 3, "WGrannyAdvice_TFArrows5", "65", 504},  // any place, seat 3
-        {102, 6, "WGrannyAdvice_TFArrows3", "-58", 103}, // cleaning, fitting room 6
+        {503, 2, 5, 504}, // any place, seat 2
+        {503, 3, 5, 504}, // any place, seat 3
+        {102, 6, 3, 103}, // cleaning, fitting room 6
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Step);
@@ -77,12 +96,12 @@ TEST(LessonTriggers, ZoneAdviceIsPlacedByTheZonesIdAndNothingStaysCarried) {
         } else {
             G.Zones[static_cast<size_t>(G.GetZoneByID(C.ZoneID))].Dirty = true;
         }
-        Rig.Windows().SetObjectProperty(C.Arrow, "Left", "999");
+        Rig.Windows().SetObjectProperty(AdviceArrowName(C.Arrow), "Left", "999");
         G.HintStep = C.Step;
         Rig.Frame();
         EXPECT_EQ(G.HintStep, C.Next);
         EXPECT_EQ(Rig.Top(), "WGrannyAdvice");
-        EXPECT_EQ(Rig.Property(C.Arrow, "Left"), C.Left);
+        EXPECT_TRUE(TipOnZone(Rig, C.Arrow, C.ZoneID));
         EXPECT_EQ(G.DragPers[0], -1);
         EXPECT_FALSE(Rig.Log.Contains("ShowHints"));
     }
@@ -103,17 +122,17 @@ TEST(LessonTriggers, TheFootwearAdviceIsPlacedByTheZonesIdAndShownOnce) {
         G.SelectZone = G.GetZoneByID(10);
         G.SelectTime = 1;
         G.HintStep = 101;
-        Rig.Windows().SetObjectProperty("WGrannyAdvice_TFArrows4", "Left", "999");
+        Rig.Windows().SetObjectProperty("WGrannyAdvice_TFArrows3", "Left", "999");
         Rig.Frame();
         if (Round == 1) {
             EXPECT_EQ(G.HintStep, 1300);
             EXPECT_EQ(G.SavedHintStep, 101);
-            EXPECT_EQ(Rig.Property("WGrannyAdvice_TFArrows4", "Left"), "450");
+            EXPECT_TRUE(TipOnZone(Rig, 3, 10));
             Rig.Windows().HideTopModal();
             G.ReInitTimers();
         } else {
             EXPECT_EQ(G.HintStep, 101); // once per player
-            EXPECT_EQ(Rig.Property("WGrannyAdvice_TFArrows4", "Left"), "999");
+            EXPECT_EQ(Rig.Property("WGrannyAdvice_TFArrows3", "Left"), "999");
         }
     }
 }
