@@ -286,7 +286,7 @@ void TZorGameEngine::_DrawMemorySurface_Dialog() {
             Game->DrawLift();
             Game->DrawPersons(0, true);
             Game->DrawDoor();
-            if (Game->Jen.Graph == 0) {
+            if (Game->Jen.Graph == 0 && !Game->InFrontOfShop(Game->Jen)) {
                 Game->DrawJen();
             }
             Game->DrawPictures();

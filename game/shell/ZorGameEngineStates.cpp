@@ -158,10 +158,10 @@ void TZorGameEngine::_DrawMemorySurface_GamePlay() {
         }
         G.DrawLift();
         G.DrawPersons(0, true);
-        if (G.Jen.Graph == 0) {
+        if (G.Jen.Graph == 0 && !G.InFrontOfShop(G.Jen)) {
             G.DrawJen();
         }
-        if (G.CharLady.Graph == 0) {
+        if (G.CharLady.Graph == 0 && !G.InFrontOfShop(G.CharLady)) {
             G.DrawCharLady("MemorySurface");
         }
         G.DrawDoor();

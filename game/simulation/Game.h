@@ -639,6 +639,9 @@ public:
                      int32_t Index, bool ShowInCabin);
     void DrawJen(const std::string& Surface, tPerson& Person);
     void DrawCharLady(const std::string& Surface);
+    // Whether the person walks the street below the door's foot, in front of the shop: such
+    // persons are drawn by depth with the shop floor, not behind the door and the furniture.
+    bool InFrontOfShop(const tPerson& Person) const;
     void DrawPersonUnderMouse(const std::string& Surface, tPersonArr& PersonList, tZonesArr& ZoneList);
     // One carried customer beside the cursor; Mode 0, 1 or 2 is its slot.
     void DrawPersonUnderMouseN(const std::string& Surface, tPersonArr& PersonList, tZonesArr& ZoneList,
@@ -658,6 +661,8 @@ public:
     static int32_t ClockPicture(int32_t TimeLeft, int32_t LevelTime, bool Closed);
     // How far each door leaf stands from its closed place, and the leaves' shift, at Now.
     void DoorOpening(int64_t Now, int32_t& Open, int32_t& ShiftX, int32_t& ShiftY) const;
+    // One door leaf at (X, Y), cut to the doorway.
+    void DrawDoorLeaf(const std::string& Picture, const std::string& Surface, int32_t X, int32_t Y) const;
     // The ceiling light (1 to 4) that darkens the zone, 0 none.
     static int32_t ZoneLight(const TZones& Zone);
     // The darkness amount of a zone's main picture (First) or of its overlay (not First).

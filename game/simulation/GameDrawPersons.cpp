@@ -22,6 +22,9 @@ using namespace SceneDrawing;
 namespace {
 
 constexpr const char* kShadow = "Pers_shadow.png";
+// The drop preview's see-through and whitening.
+constexpr uint8_t kPreviewAlpha = 150;
+constexpr uint8_t kPreviewTint = 110;
 const char* const kHeartPictures[5] = {"", "HeartEmpty.png", "HeartFull.png", "HeartHalf.png",
                                        "HeartBigPlus.png"};
 enum : int32_t { kNone = 0, kEmpty = 1, kFull = 2, kHalf = 3, kBig = 4 };
@@ -183,24 +186,27 @@ void TGame::DrawPersonsAndZones(const std::string& Surface, tPersonArr& PersonLi
         const TIntegers Indexes = DrawOrderIndex;
         for (size_t K = 0; K < Kinds.size(); ++K) {
             switch (Kinds[K]) {
-            case 0:
-                DrawPersons(Surface, 1, PersonList, ZoneList, Indexes[K], Demo);
+            case 0: {
+                const size_t Index = static_cast<size_t>(Indexes[K]);
+                const bool Front = Index < PersonList.size() && InFrontOfShop(PersonList[Index]);
+                DrawPersons(Surface, Front ? 0 : 1, PersonList, ZoneList, Indexes[K], Demo);
                 break;
+            }
             case 1:
                 DrawZones(Surface, PersonList, ZoneList, Indexes[K]);
                 break;
             case 2:
-                if (Jen.Graph == 1 && !Demo) {
+                if ((Jen.Graph == 1 || InFrontOfShop(Jen)) && !Demo) {
                     DrawJen(Surface, Jen);
                 }
                 break;
             case 4:
-                if (JenDemo.Graph == 1 && Demo) {
+                if ((JenDemo.Graph == 1 || InFrontOfShop(JenDemo)) && Demo) {
                     DrawJen(Surface, JenDemo);
                 }
                 break;
             case 3:
-                if (CharLady.Graph == 1 && !Demo) {
+                if ((CharLady.Graph == 1 || InFrontOfShop(CharLady)) && !Demo) {
                     DrawCharLady(Surface);
                 }
                 break;
@@ -212,6 +218,11 @@ void TGame::DrawPersonsAndZones(const std::string& Surface, tPersonArr& PersonLi
     } catch (const std::exception&) {
         LogError("TGame.DrawPersonsAndZones (" + Surface + ")");
     }
+}
+
+bool TGame::InFrontOfShop(const tPerson& Person) const {
+    const TPoint Door = IsDemo() ? DoorsPosDemo : DoorsPos;
+    return Person.Graph == 0 && Person.Y > Door.Y + DoorLSize.Y;
 }
 
 void TGame::DrawPersons(int32_t Graph, bool All) {
@@ -244,7 +255,8 @@ void TGame::DrawPersons(const std::string& Surface, int32_t Graph, tPersonArr& P
             if (P.InZone && !P.Walking && ZoneType == ztKabinka && !ShowInCabin) {
                 continue;
             }
-            if (P.Graph != Graph || IsDragged(DragPers, S) ||
+            // The street pass leaves the persons in front of the shop to the depth pass.
+            if (P.Graph != Graph || (Index < 0 && InFrontOfShop(P)) || IsDragged(DragPers, S) ||
                 (IsDemo() && (S == DragPersDemo[0] || S == DragPersDemo[1]))) {
                 continue;
             }
@@ -293,10 +305,13 @@ void TGame::DrawPersons(const std::string& Surface, int32_t Graph, tPersonArr& P
                 }
             }
 
-            // The hat chosen in the hat window, worn while seated at the hat stand.
+            // The hat chosen in the hat window, worn while seated at the hat stand. The window's
+            // pictures are made for the magazine page; an entry with small pictures has them
+            // placed on the seated figure's head, and those are the ones worn.
             if (P.InZone && !P.Walking && ZoneType == ztHats && P.HatKostum >= 0 &&
                 static_cast<size_t>(P.HatKostum) < Kostums.size()) {
-                const std::vector<TKostumPart>& Parts = Kostums[static_cast<size_t>(P.HatKostum)].Parts;
+                const TKostum& Hat = Kostums[static_cast<size_t>(P.HatKostum)];
+                const std::vector<TKostumPart>& Parts = Hat.PartsSmall.empty() ? Hat.Parts : Hat.PartsSmall;
                 const size_t PartIndex =
                     P.SitFrame >= 0 && static_cast<size_t>(P.SitFrame) < Parts.size() ? P.SitFrame : 0;
                 if (PartIndex < Parts.size()) {
@@ -492,7 +507,8 @@ void TGame::DrawPersonUnderMouseN(const std::string& Surface, tPersonArr& Person
             P.PictureSize = {Frame.Width, Frame.Height};
         }
 
-        // The drop preview: a white silhouette where this customer would be put down.
+        // The drop preview: a pale, see-through copy of the customer where she would be put
+        // down (a fully white shape would read as a blank figure, not as her).
         const TPoints& Points = ShopPoints();
         for (size_t Z = 0; Z < ZoneList.size(); ++Z) {
             const TZones& Zone = ZoneList[Z];
@@ -518,7 +534,7 @@ void TGame::DrawPersonUnderMouseN(const std::string& Surface, tPersonArr& Person
             if (Point >= 0 && static_cast<size_t>(Point) < Points.size()) {
                 const TPoint& Foot = Points[static_cast<size_t>(Point)];
                 Engine->Draw(Type.Picture, Surface, Foot.X - Type.PictureSize.X / 2,
-                             Foot.Y - Type.PictureSize.Y, 255, kWhite, 255);
+                             Foot.Y - Type.PictureSize.Y, kPreviewAlpha, kWhite, kPreviewTint);
             }
             break;
         }

@@ -252,6 +252,18 @@ void TGame::DoorOpening(int64_t Now, int32_t& Open, int32_t& ShiftX, int32_t& Sh
     }
 }
 
+// A leaf slides into the wall beside the doorway: only its part inside the doorway, the
+// place of the two closed leaves, is drawn.
+void TGame::DrawDoorLeaf(const std::string& Picture, const std::string& Surface, int32_t X, int32_t Y) const {
+    const int32_t Left = std::max(X, DoorsPos.X);
+    const int32_t Right = std::min(X + DoorLSize.X, DoorsPos.X + 2 * DoorLSize.X);
+    if (Right <= Left) {
+        return;
+    }
+    const TRect Part{Left - X, 0, Right - X, DoorLSize.Y};
+    DrawPicture(Picture, Surface, Left, Y, 0, kBlack, &Part);
+}
+
 void TGame::DrawDoor() {
     DrawDoor("MemorySurface");
 }
@@ -280,11 +292,11 @@ void TGame::DrawDoor(const std::string& Surface) {
         const int32_t RightX = DoorsPos.X + W + Open + SX;
         const int32_t Y = DoorsPos.Y + SY;
         if (!ShopClosed && !NotDrawIfOpen) {
-            DrawPicture(DoorL, Surface, LeftX, Y);
-            DrawPicture(DoorR, Surface, RightX, Y);
+            DrawDoorLeaf(DoorL, Surface, LeftX, Y);
+            DrawDoorLeaf(DoorR, Surface, RightX, Y);
         } else if (ShopClosed) {
-            DrawPicture(DoorLClose, Surface, LeftX, Y);
-            DrawPicture(DoorRClose, Surface, RightX, Y);
+            DrawDoorLeaf(DoorLClose, Surface, LeftX, Y);
+            DrawDoorLeaf(DoorRClose, Surface, RightX, Y);
         }
     } catch (const std::exception&) {
         LogError("TGame.DrawDoor");
