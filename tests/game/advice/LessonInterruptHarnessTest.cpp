@@ -4,15 +4,18 @@
 
 #include "engine/interface/ZorInterfaceEngine.h"
 #include "game/simulation/Game.h"
+#include "platform/os/Files.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 // The first lesson and the windows over play as a player meets them, by replayed input:
 // a slow player who clicks ahead still finishes the lesson and is paid, and the first
-// click after a window over play closes is never lost.
+// click after a window over play closes is never lost. The lesson's balloons are saved
+// under build/golden/Lessons/.
 
 namespace {
 
@@ -138,6 +141,7 @@ class FirstLevelByInput : public testing::Test {
 protected:
     void SetUp() override {
         SKIP_WITHOUT_DATA();
+        ForceFolders(GoldenFolder() + "Lessons/");
         PastTheLevelStartInstructions(H);
     }
 
@@ -159,6 +163,8 @@ TEST_F(FirstLevelByInput, ASlowPlayerWhoClicksAheadFinishesTheFirstLesson) {
     ASSERT_EQ(G.HintStep, 4);
     const int32_t C = LessonCustomer(G);
     ASSERT_GE(C, 0);
+    H.RunFrames(150);
+    EXPECT_TRUE(H.SaveFrame("Lessons/FirstLesson_Advice2"));
     // Longer than any customer's patience.
     H.RunFrames(6000);
     ReplayNow(H, ClickLines(0, SpriteMiddle(G, C)), 10);
@@ -176,7 +182,13 @@ TEST_F(FirstLevelByInput, ASlowPlayerWhoClicksAheadFinishesTheFirstLesson) {
               150);
     EXPECT_TRUE(H.RunUntil([&] { return G.HintStep >= 7; }, 1000))
         << "the customer never came out of the fitting room";
+    // The balloons that say what to do next, looked at once each with their text typed out.
+    std::set<int32_t> Seen;
     for (int I = 0; I < 600 && G.HintStep < 15; ++I) {
+        if ((G.HintStep == 7 || G.HintStep == 11) && Seen.insert(G.HintStep).second) {
+            H.RunFrames(150);
+            EXPECT_TRUE(H.SaveFrame("Lessons/FirstLesson_Advice" + std::to_string(G.HintStep == 7 ? 5 : 6)));
+        }
         FollowTheLesson(H);
     }
     EXPECT_EQ(G.HintStep, 15);
