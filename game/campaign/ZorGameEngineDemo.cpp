@@ -150,6 +150,7 @@ void TZorGameEngine::WInstructions_BClose_MouseUp() {
             InterfaceEngine->ShowModal("WVip");
             InterfaceEngine->ShowModal("WGameMenuBonus");
         } else if (G.State == TGameState::AfterDialog) {
+            G.LessonOpeningDone = true;
             InterfaceEngine->HideModalList();
             InterfaceEngine->ShowModal("WGame");
             G.ReInitTimers();

@@ -254,7 +254,9 @@ void TZorGameEngine::WGame_BMenu_MouseUp() {
         if (Game->Paused && TopWindowName() == "WGrannyAdvice") {
             return;
         }
-        if (Game->HintStep == 0) {
+        // The first lesson keeps the menu shut until its opening is over; after that the
+        // lesson only waits for its first customer, and the menu answers at once.
+        if (Game->HintStep == 0 && !Game->LessonOpeningDone) {
             return;
         }
         Game->StopTimers();

@@ -960,6 +960,10 @@ public:
     double PatienceFactor = 1.0;
     // ---- Tutorial advice: the lesson step to return to when side advice closes ----
     int32_t SavedHintStep = 0;
+    // When a lesson step began to hold the customers' patience still; -1 while none does.
+    int64_t PatienceHeldSince = -1;
+    // The first lesson's opening (its dialog and the instructions after it) is over.
+    bool LessonOpeningDone = false;
     // ---- Count-up labels: appended, never removed ----
     std::vector<TTickElement> TickElements;
     // ---- Fields of playing a level: drawing ----
@@ -1054,6 +1058,11 @@ private:
     bool HasCharlady() const;
     void PopJenActions();
     void TickLessons();
+    // Starts or ends the hold a lesson step puts on the customers' patience; at its end the
+    // held time is given back to every customer's waiting clock.
+    void HoldPatience(int64_t Now);
+    // How long the running hold has kept the person's patience still so far.
+    int64_t HeldWait(const tPerson& Person, int64_t Now) const;
     void SendHeroine(tPerson& Heroine, const tZonesArr& ZoneList, int32_t ZoneIndex, const TPoints& Points,
                      const TPoints& Lines);
 };

@@ -159,6 +159,8 @@ void TGame::StartLevel() {
 
         // 9.
         HintShowTime = -1;
+        PatienceHeldSince = -1;
+        LessonOpeningDone = false;
         SelectPers = -1;
         Level.VipArrived.clear();
         Level.VipSatisfied.clear();

@@ -373,6 +373,7 @@ void TGame::ReInitTimers() {
             Shift(Person.TimeStart, D, Person.TimeStart > 0);
             Shift(Person.IdleTime, D, Person.IdleTime > 0);
         }
+        Shift(PatienceHeldSince, D, PatienceHeldSince > 0);
         Shift(DoorOpenTime, D, DoorOpenTime > 0);
         Shift(DoorCloseTime, D, DoorCloseTime > 0);
         Shift(LastPersInShopTime, D, LastPersInShopTime > 0);

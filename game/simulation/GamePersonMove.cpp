@@ -341,6 +341,10 @@ void TGame::ArriveCustomer(tPerson& Person, tPersonArr& List, tZonesArr& ZoneLis
         Person.HatChoice.clear();
         Person.FootChoice.clear();
         PayCustomer(Person, true);
+        // The heroine stood at the desk already: the lesson's wait for her to come is over.
+        if (HintStep == 11) {
+            HintStep = 12;
+        }
         return;
     }
     case 5:

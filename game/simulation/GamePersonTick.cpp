@@ -60,8 +60,33 @@ void KeepIdleStamp(tPerson& Person, bool Idle, int64_t Now) {
 
 } // namespace
 
+void TGame::HoldPatience(int64_t Now) {
+    const bool Held = FreezesPatience(HintStep);
+    if (Held && PatienceHeldSince < 0) {
+        PatienceHeldSince = Now;
+    } else if (!Held && PatienceHeldSince >= 0) {
+        for (tPerson& Person : Persons) {
+            if (Person.TimeStart > 0) {
+                Person.TimeStart += HeldWait(Person, Now);
+            }
+        }
+        PatienceHeldSince = -1;
+    }
+}
+
+int64_t TGame::HeldWait(const tPerson& Person, int64_t Now) const {
+    if (PatienceHeldSince < 0) {
+        return 0;
+    }
+    // A customer who came in during the hold has waited only since then.
+    return std::max<int64_t>(0, Now - std::max(PatienceHeldSince, Person.TimeStart));
+}
+
 void TGame::TickPers(int64_t Now) {
     try {
+        // A lesson holds the customers' patience still: the time the lesson takes is not
+        // counted as waiting, neither while it runs nor after it.
+        HoldPatience(Now);
         if (HintStep == 3) {
             ShowHints(2, 0, 0, -1, -1);
             HintStep = 4;

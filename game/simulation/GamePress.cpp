@@ -356,7 +356,11 @@ void TGame::LeftMouseDownInGame() {
             return;
         }
         if (HintStep == 12) {
+            // The advice the next tick would show comes now, so that step 13 has a window to
+            // be clicked on; the press ends with it.
+            ShowHints(7, 0, 0, -1, -1);
             HintStep = 13;
+            return;
         }
 
         bool PickedUp = false;

@@ -557,8 +557,9 @@ void TGame::ConfirmChoice(bool HatWindow) {
     }
     }
 
-    // 8. Service, unless the customer's patience ran out meanwhile.
-    if (Now - Person.TimeStart < Person.AllTime) {
+    // 8. Service, unless the customer's patience ran out meanwhile (a lesson that holds
+    // patience still does not count as waiting).
+    if (Now - Person.TimeStart - HeldWait(Person, Now) < Person.AllTime) {
         Person.Bill += Zone.Money;
         Person.WaitJen = false;
         Person.InZone = true;

@@ -320,9 +320,11 @@ int32_t StandingIn(TGame& G, int32_t A, int32_t B) {
 } // namespace
 
 // Shop 3, level 1: two customers carried together, from the first spawn to the restarted
-// clock.
+// clock. The play screen's label types its text out a letter at a time: its frames are
+// saved once the longest of these texts stands whole.
 TEST(LessonOfTwoCustomers, ReachesStep720WithTheClockRestarted) {
     SKIP_WITHOUT_DATA();
+    constexpr int32_t kTypedOut = 120;
     Prepare();
     TGameHarness H;
     ToShopLevel(H, 3, 1);
@@ -337,14 +339,14 @@ TEST(LessonOfTwoCustomers, ReachesStep720WithTheClockRestarted) {
             if (P < 0) {
                 return false;
             }
-            H.RunFrames(40);
+            H.RunFrames(kTypedOut);
             Run.Save("Advice" + std::to_string(Step));
             ClickAt(H, SpriteMiddle(G, P));
             H.RunFrames(5);
             return true;
         }
         if (Step == 707) {
-            H.RunFrames(40);
+            H.RunFrames(kTypedOut);
             Run.Save("Advice707");
             const int32_t Z = ZoneForWish(G, G.DragZoneType);
             if (Z < 0) {

@@ -8,7 +8,8 @@
 // The level tick's lesson triggers that show advice at a zone: the advice gets the zone's
 // ID (its arrow points at that zone), and the any-place advice puts carried customers
 // back first, since its window waits for a click that a press cannot give while someone
-// is carried.
+// is carried. And the first lesson never waits for what has already happened or for what
+// the player can no longer bring about.
 
 namespace {
 
@@ -135,4 +136,71 @@ TEST(LessonTriggers, TheFootwearAdviceIsPlacedByTheZonesIdAndShownOnce) {
             EXPECT_EQ(Rig.Property("WGrannyAdvice_TFArrows3", "Left"), "999");
         }
     }
+}
+
+TEST(LessonTriggers, APatienceHeldByALessonIsGivenBackWhenTheLessonMovesOn) {
+    TLevelRig Rig;
+    LoadAdviceWindows(Rig);
+    Rig.StartAndConfirm(1);
+    TGame& G = Rig.G();
+    ASSERT_TRUE(Rig.RunUntil([&] { return !G.ShopClosed; }, 60000));
+    G.Persons = {StandingIn(G, 1, ztKabinka)};
+    G.HintStep = 5; // the outfit window is about to be confirmed: patience is held
+    for (int I = 0; I < 2000; ++I) {
+        Rig.Frame(100); // much longer than her patience lasts
+    }
+    ASSERT_FALSE(G.Persons.empty());
+    EXPECT_FALSE(G.Persons[0].Paid) << "she left during the lesson";
+    EXPECT_EQ(G.Persons[0].Patience, 0);
+    G.HintStep = 15;
+    Rig.Frame();
+    EXPECT_FALSE(G.Persons[0].Paid) << "she left at once after the lesson";
+    EXPECT_LT(G.Persons[0].Patience, 1000);
+}
+
+TEST(LessonTriggers, APressAtStep12ShowsTheAdviceThatStep13WaitsFor) {
+    TLevelRig Rig;
+    LoadAdviceWindows(Rig);
+    Rig.StartAndConfirm(1);
+    TGame& G = Rig.G();
+    ASSERT_TRUE(Rig.RunUntil([&] { return !G.ShopClosed && G.SofitTour; }, 60000));
+    G.Persons.clear();
+    G.HintStep = 12;
+    MousePos = {400, 120};
+    G.LeftMouseDownInGame();
+    EXPECT_EQ(G.HintStep, 13);
+    ASSERT_EQ(Rig.Top(), "WGrannyAdvice");
+    const TRect& Continue = G.HintClickRect;
+    MousePos = {(Continue.Left + Continue.Right) / 2, (Continue.Top + Continue.Bottom) / 2};
+    EXPECT_TRUE(G.WGrannyAdvice_BNext_MouseUp());
+    EXPECT_EQ(G.HintStep, 14);
+}
+
+TEST(LessonTriggers, ACustomerPaidAtOnceByTheHeroineAtTheDeskEndsTheWaitForHer) {
+    TLevelRig Rig;
+    LoadAdviceWindows(Rig);
+    Rig.StartAndConfirm(1);
+    TGame& G = Rig.G();
+    ASSERT_TRUE(Rig.RunUntil([&] { return !G.ShopClosed; }, 60000));
+    int32_t Desk = -1;
+    for (size_t Z = 0; Z < G.Zones.size() && Desk < 0; ++Z) {
+        Desk = G.Zones[Z].Type == ztKassa ? static_cast<int32_t>(Z) : -1;
+    }
+    ASSERT_GE(Desk, 0);
+    TZones& DeskZone = G.Zones[static_cast<size_t>(Desk)];
+    G.Jen.ZoneID = DeskZone.ID;
+    G.Jen.Walking = false;
+    G.Persons = {StandingIn(G, 1, ztNone)};
+    tPerson& Customer = G.Persons[0];
+    const int32_t Seat = G.GetZoneByID(1);
+    ASSERT_GE(Seat, 0);
+    G.MovePers(Customer, G.Zones[static_cast<size_t>(Seat)].PosPers, DeskZone.PosPers, DeskZone.ID,
+               G.InPoints, G.InLines, 1, 4, {});
+    DeskZone.Busy = true;
+    G.HintStep = 10;
+    Rig.Clock.Advance(60000);
+    Rig.Sync();
+    G.SetPersPos(Customer, G.Persons, G.Zones, 0);
+    EXPECT_TRUE(Customer.Paid);
+    EXPECT_EQ(G.HintStep, 12);
 }
