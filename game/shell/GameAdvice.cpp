@@ -8,7 +8,6 @@
 #include "game/simulation/Game.h"
 
 #include <algorithm>
-#include <limits>
 
 // The tutorial's advice: the advice table played onto the windows, and the click that
 // moves a lesson on by the step table.
@@ -30,8 +29,7 @@ constexpr int32_t kLabelWidth = 250;
 // The outfit window's label stands at its right edge, beside the window's lower arrow: its text
 // wraps to this narrower width so that it stays inside the balloon and clear of the arrow.
 constexpr int32_t kSelectLabelTextWidth = 200;
-// Seconds of the first level left after its last lesson, and the clock of the two-customer lesson.
-constexpr int64_t kShortenedLevelS = 10;
+// The clock of the two-customer lesson.
 constexpr int64_t kRestartedClockMs = 12000;
 
 int64_t Now() {
@@ -156,11 +154,6 @@ void ShowRow(TGame& G, TAdviceScreen& Screen, const TAdviceRow& Row, int32_t Zon
     }
 }
 
-int32_t ClampToInt32(int64_t Value) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(Value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 } // namespace
 
 void TGame::ShowHints(int32_t N, int32_t X, int32_t Y, int32_t Zone, int32_t Person) {
@@ -201,9 +194,10 @@ bool TGame::WGrannyAdvice_BNext_MouseUp() {
         }
         Result = Row->Result;
         switch (Row->Extra) {
-        case TStepExtra::ShortenLevel:
-            // Nine to ten seconds of the level remain; a customer comes at once.
-            Level.LevelTime = ClampToInt32((Now() - LevelStartTime) / 1000 + kShortenedLevelS);
+        case TStepExtra::OpenTheDay:
+            // The clock stood still through the lesson: the day starts now, with the level's
+            // whole time ahead, and a customer comes at once.
+            LevelStartTime = Now();
             LastPersInShopTime = 0;
             TAdviceScreen::Note("AddNewPersOut");
             AddNewPersOut();

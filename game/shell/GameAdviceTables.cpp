@@ -198,7 +198,7 @@ const TAdviceRow kAdvice[] = {
 // Next -1: the step saved by side advice.
 const TStepRow kSteps[] = {
     {.Step = 13, .Next = 14, .Hide = true, .Advice = 8},
-    {.Step = 14, .Next = 15, .Hide = true, .Extra = E::ShortenLevel},
+    {.Step = 14, .Next = 15, .Hide = true, .Extra = E::OpenTheDay},
     {.Step = 103, .Next = 104, .Hide = true, .Credit = true},
     {.Step = 110, .Next = 111, .Advice = 18, .KeepTime = true, .InputOff = true},
     {.Step = 111, .Next = 112, .Hide = true, .Credit = true, .InputOff = true},

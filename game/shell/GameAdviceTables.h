@@ -70,7 +70,7 @@ struct TAdviceRow {
 // Extra work of a step row besides hiding, crediting and showing.
 enum class TStepExtra : uint8_t {
     None,
-    ShortenLevel, // the level ends about ten seconds from now; a customer comes at once
+    OpenTheDay,   // the level's whole time starts now; a customer comes at once
     AdviserTop,   // the adviser's window back to its resting place first
     RestartClock, // the level clock restarts as if twelve seconds had passed
     BackToSaved,  // the lesson step returns to the one saved by side advice

@@ -82,6 +82,10 @@ TGameHarness::TSettings WithTheCodes() {
 }
 
 void ToFirstShopLevel(TGameHarness& H, int32_t Level) {
+    ToShopDay(H, 1, Level);
+}
+
+void ToShopDay(TGameHarness& H, int32_t Shop, int32_t Day) {
     NewPlayerAtTheTitle(H, "Anna");
     if (testing::Test::HasFatalFailure()) {
         return;
@@ -89,12 +93,13 @@ void ToFirstShopLevel(TGameHarness& H, int32_t Level) {
     H.RunFrames(30);
     TGame& G = H.GameObject();
     H.Windows().HideModalList();
-    G.Player.CurrentEpisod = 1;
-    G.Player.CurrentLevel = Level;
+    G.Player.CurrentEpisod = Shop;
+    G.Player.CurrentLevel = Day;
     G.ReLoadSurf();
-    G.LoadEpisod("Scene1.xml", H.Form().ProgramFolder + "..\\GameFolder\\\\Data\\XMLS\\");
+    G.LoadEpisod("Scene" + std::to_string(Shop) + ".xml",
+                 H.Form().ProgramFolder + "..\\GameFolder\\\\Data\\XMLS\\");
     G.Player.Upgrades = G.StartZones; // what the map gives a shop's first level
-    ASSERT_TRUE(G.LoadLevel(Level));
+    ASSERT_TRUE(G.LoadLevel(Day));
     G.PreStartLevel();
     G.StartLevel();
     ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WBeforeLevel"; }, 200));

@@ -32,6 +32,8 @@ void NewGameWithStorySkipped(TGameHarness& H, const std::string& Name = "Anna");
 // way the map's play button starts it, with the shop's starting zones, up to its opening
 // window. Fails the test where a step does not come.
 void ToFirstShopLevel(TGameHarness& H, int32_t Level);
+// The same for any shop (1 to 7) and its day (0 to 6).
+void ToShopDay(TGameHarness& H, int32_t Shop, int32_t Day);
 
 // NewGameWithStorySkipped, then the play screen put up in state GamePlay over the first
 // shop as the story left it.

@@ -427,14 +427,17 @@ bool DeskFull(TGame& G) {
     return AtDesks == 4 && Waiting > 0;
 }
 
-void PlayToTheInvoice(TGameHarness& H, TLessonRun& Run, int32_t SideStep, TSideAdviceSeen& Seen) {
+// The first order of footwear is awaited in the middle of the cleaning lesson only when
+// the advice is expected (WaitForTheOrder); a player who has seen it plays the level as it comes.
+void PlayToTheInvoice(TGameHarness& H, TLessonRun& Run, int32_t SideStep, TSideAdviceSeen& Seen,
+                      bool WaitForTheOrder) {
     TGame& G = H.GameObject();
     bool Up = false;
     Run.Special = [&](int32_t Step) {
         Seen.DeskFull = Seen.DeskFull || DeskFull(G);
         // The first order of footwear comes in the middle of the cleaning lesson: the
         // first customer's fitting waits for it.
-        Run.Hold = SideStep == 1300 && Step == 101 && !Up ? ztKabinka : ztNone;
+        Run.Hold = WaitForTheOrder && SideStep == 1300 && Step == 101 && !Up ? ztKabinka : ztNone;
         if (Step == SideStep && !Up) {
             Up = true;
             ++Seen.Shown;
@@ -498,7 +501,7 @@ TEST_P(SideAdvice, AppearsOncePerPlayerAndReturnsToTheSavedStep) {
         TLessonRun Run(H, Side.Name);
         Run.ServeDesk = Side.ServeDesk;
         TSideAdviceSeen Seen;
-        PlayToTheInvoice(H, Run, Side.Step, Seen);
+        PlayToTheInvoice(H, Run, Side.Step, Seen, true);
         EXPECT_EQ(Seen.Shown, 1) << "steps " << Run.Trace();
         // Saved in the middle of the cleaning lesson (101) or after it (104).
         EXPECT_EQ(Seen.Saved, Side.Step == 1300 ? 101 : 104);
@@ -521,7 +524,7 @@ TEST_P(SideAdvice, AppearsOncePerPlayerAndReturnsToTheSavedStep) {
     TLessonRun Run(H, std::string(Side.Name) + "Again");
     Run.ServeDesk = Side.ServeDesk;
     TSideAdviceSeen Seen;
-    PlayToTheInvoice(H, Run, Side.Step, Seen);
+    PlayToTheInvoice(H, Run, Side.Step, Seen, false);
     EXPECT_EQ(Seen.Shown, 0) << "steps " << Run.Trace();
     // The same occasion came again.
     if (Side.Step == 1200) {

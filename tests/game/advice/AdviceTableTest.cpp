@@ -489,27 +489,27 @@ TEST(AdviceClick, TheSecondAdviceOfAPairKeepsTheFirstOnesShowTime) {
     }
 }
 
-TEST(AdviceClick, TheFirstLessonsLastClickShortensTheLevel) {
+TEST(AdviceClick, TheFirstLessonsLastClickStartsTheDay) {
     SKIP_WITHOUT_WINDOWS();
-    TAdviceRig Rig;
-    Rig.AdviserOnTop();
-    Game->HintStep = 14;
-    Game->LevelStartTime = TAdviceRig::kNow - 95000;
-    Game->LastPersInShopTime = 777;
-    MousePos = {400, 300};
-    Game->HintClickRect = kWholeScreen;
-    EXPECT_TRUE(Game->WGrannyAdvice_BNext_MouseUp());
-    EXPECT_EQ(Game->Level.LevelTime, 105);
-    // The spawn that follows at once brings a customer: the cleared stamp becomes now.
-    EXPECT_EQ(Game->LastPersInShopTime, TAdviceRig::kNow);
-    EXPECT_TRUE(Rig.RecordedInOrder({"AddNewPersOut", "WGame_BSkipDialog.Visible=False", "HideTopModal"}));
-    EXPECT_EQ(Game->HintStep, 15);
-    // A level start far in the past gives the largest time, not a wrapped one.
-    Rig.AdviserOnTop();
-    Game->HintStep = 14;
-    Game->LevelStartTime = TAdviceRig::kNow - (int64_t{1} << 45);
-    EXPECT_TRUE(Game->WGrannyAdvice_BNext_MouseUp());
-    EXPECT_EQ(Game->Level.LevelTime, std::numeric_limits<int32_t>::max());
+    // However long the lesson took, the day's whole time lies ahead after its last click.
+    for (const int64_t Start : {TAdviceRig::kNow - 95000, TAdviceRig::kNow - (int64_t{1} << 45)}) {
+        TAdviceRig Rig;
+        Rig.AdviserOnTop();
+        Game->HintStep = 14;
+        Game->Level.LevelTime = 60;
+        Game->LevelStartTime = Start;
+        Game->LastPersInShopTime = 777;
+        MousePos = {400, 300};
+        Game->HintClickRect = kWholeScreen;
+        EXPECT_TRUE(Game->WGrannyAdvice_BNext_MouseUp());
+        EXPECT_EQ(Game->LevelStartTime, TAdviceRig::kNow);
+        EXPECT_EQ(Game->Level.LevelTime, 60);
+        // The spawn that follows at once brings a customer: the cleared stamp becomes now.
+        EXPECT_EQ(Game->LastPersInShopTime, TAdviceRig::kNow);
+        EXPECT_TRUE(
+            Rig.RecordedInOrder({"AddNewPersOut", "WGame_BSkipDialog.Visible=False", "HideTopModal"}));
+        EXPECT_EQ(Game->HintStep, 15);
+    }
 }
 
 TEST(AdviceClick, TheTwoCustomerLessonRestartsTheClockAtTwelveSeconds) {

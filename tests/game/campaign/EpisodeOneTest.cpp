@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The first shop played from the title to the map of the second shop by input alone, on
@@ -54,9 +55,12 @@ public:
     std::vector<std::string> Frames;
     bool Verbose = false; // each new screen and step printed
     int32_t Lost = 0;     // levels lost on the way
+    // Days played, a day played again counted again.
+    int32_t Played() const { return static_cast<int32_t>(Days.size()) + Lost; }
 
 private:
     bool WasOver = false;
+    std::set<std::pair<int32_t, int32_t>> Days; // shop and day of every day whose shop opened
 
     void Look(const TGameHarness& H) {
         const TGame& G = H.GameObject();
@@ -64,6 +68,10 @@ private:
         const bool Over = TopName(H) == "WGameOver";
         Lost += Over && !WasOver ? 1 : 0;
         WasOver = Over;
+        // A day counts as played once its shop has opened, and again for every retry.
+        if (G.State == TGameState::GamePlay && !G.ShopClosed) {
+            Days.insert({G.Player.CurrentEpisod, G.Player.CurrentLevel});
+        }
         if ((Steps.empty() || Steps.back() != G.HintStep)) {
             Steps.push_back(G.HintStep);
             if (Verbose) {
@@ -222,7 +230,7 @@ TEST(EpisodeOne, ByRecordedInput) {
     H.RunFrames(40);
     const std::vector<int32_t>& Seen = Watch.Steps;
     SCOPED_TRACE("steps " + Joined(Seen));
-    // Level 0: the first customer served, then the level shortened. Step 3 lasts until
+    // Level 0: the first customer served, then the day's own customers. Step 3 lasts until
     // the next person tick and step 130 one frame of the skills room, less than a frame
     // here, so neither is seen.
     EXPECT_TRUE(InOrder(Seen, {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
@@ -236,10 +244,11 @@ TEST(EpisodeOne, ByRecordedInput) {
     EXPECT_TRUE(SawShopTwosMap);
     // Shop 2's first day (its new goods), then the awards room.
     EXPECT_TRUE(InOrder(Seen, {112, 400, 401, 402, 150, 151}));
-    // A level lost is played again with more time, as the game offers; the list holds
-    // four such retries (the first shop's Thursday, Friday and Sunday, where the goals
-    // grow while lessons and side advice take their time, and the second shop's Monday).
-    EXPECT_LE(Watch.Lost, 4);
+    // Every day is won at the first try: the first shop's seven and the second shop's first.
+    std::printf("NEW PLAYER: %d of %d days won on the first try\n", Watch.Played() - Watch.Lost,
+                Watch.Played());
+    EXPECT_EQ(Watch.Lost, 0);
+    EXPECT_GE(Watch.Played(), 8);
     EXPECT_EQ(ErrorLines(H.Log()), "");
     EXPECT_TRUE(H.SaveFrame("Episode1/Shop2_MapAfterItsFirstDay"));
 }

@@ -85,6 +85,7 @@ TEST(LevelClock, TheEndOfALevelIsDecidedWhenTheShopIsEmpty) {
         TGame& G = Rig.G();
         G.ShopClosed = true;
         G.Jen.Graph = 1;
+        G.Level.Goal = 250;
         G.Player.Revenue = C.Revenue;
         G.Persons.clear();
         if (C.PersonInside) {

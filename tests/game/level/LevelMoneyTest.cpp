@@ -122,7 +122,7 @@ TEST(LevelMoney, TheProgressBarAndItsStars) {
         int32_t Width;
         int32_t Stars;
     };
-    // Goal 250, expert 400 on Thursday.
+    // Goal 250, expert 400.
     const TCase Cases[] = {{0, 0, 0}, {1, 1, 0}, {125, 72, 2}, {249, 144, 5}, {250, 1, 0}, {400, 144, 5}};
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Revenue);
@@ -130,6 +130,8 @@ TEST(LevelMoney, TheProgressBarAndItsStars) {
         Rig.StartAndConfirm(3);
         Rig.G().Persons.clear();
         TGame& G = Rig.G();
+        G.Level.Goal = 250;
+        G.Level.ExGoal = 400;
         G.Player.Revenue = C.Revenue;
         G.StarsProgress = 0;
         G.CreateStarsSurf();

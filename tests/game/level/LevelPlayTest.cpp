@@ -114,8 +114,8 @@ TEST(LevelPlay, AFridayIsPlayedThroughAndWon) {
     TGame& G = Rig.G();
     EXPECT_EQ(G.State, TGameState::Menu);
     EXPECT_TRUE(G.Paused);
-    EXPECT_EQ(Rig.Caption("WBeforeLevel_LGoalCount"), "300");
-    EXPECT_EQ(Rig.Caption("WBeforeLevel_LExGoalCount"), "450");
+    EXPECT_EQ(Rig.Caption("WBeforeLevel_LGoalCount"), "260");
+    EXPECT_EQ(Rig.Caption("WBeforeLevel_LExGoalCount"), "540");
     EXPECT_EQ(Rig.Caption("WBeforeLevel_LDay"), "Friday");
     EXPECT_EQ(Rig.Property("WGame_TFStandart_LFri", "Visible"), "True");
     EXPECT_TRUE(Rig.Played("BeginLevel"));
@@ -182,8 +182,8 @@ TEST(LevelPlay, ASecondRunWithoutServiceIsLost) {
     EXPECT_TRUE(Rig.Played("LevelFaled"));
     EXPECT_GT(G.Player.GoneCount, 0);
     EXPECT_EQ(Rig.Caption("WGameOver_LRevenueCount"), "0");
-    EXPECT_EQ(Rig.Caption("WGameOver_LGoalCount"), "300");
-    EXPECT_EQ(Rig.Caption("WGameOver_LExGoalCount"), "450");
+    EXPECT_EQ(Rig.Caption("WGameOver_LGoalCount"), "260");
+    EXPECT_EQ(Rig.Caption("WGameOver_LExGoalCount"), "540");
     // The window comes half a second later.
     ASSERT_TRUE(Rig.RunUntil([&] { return G.State == TGameState::Lose; }, 1000));
     EXPECT_EQ(G.PrevState, TGameState::GamePlay);

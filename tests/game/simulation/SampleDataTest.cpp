@@ -50,7 +50,7 @@ TEST_F(SampleDataTest, LoadsWithoutComplaint) {
         EXPECT_GT(Game->Level.Goal, 0) << Index;
     }
     ASSERT_TRUE(Game->LoadLevel(4));
-    EXPECT_EQ(Game->Level.LevelTime, 60);
+    EXPECT_EQ(Game->Level.LevelTime, 110);
     EXPECT_EQ(Game->Level.Persons, "Girl;Girl2;Men;");
     EXPECT_EQ(Game->Level.PersonTypes, (TIntegers{1, 3, 2}));
     EXPECT_EQ(Game->Level.PropValues.size(), 9u);
