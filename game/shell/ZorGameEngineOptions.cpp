@@ -2,6 +2,7 @@
 #include "engine/core/ZorPropertyHolder.h"
 #include "engine/core/ZorSound.h"
 #include "engine/graphics/ZorSurfaceEngine.h"
+#include "game/shell/HolderStates.h"
 #include "game/shell/ZorApplication.h"
 #include "game/shell/ZorGameEngine.h"
 #include "game/simulation/Game.h"
@@ -19,7 +20,7 @@ namespace {
 // Makes the holder's one state "Options" hold the defaults and writes it to Path.
 void WriteDefaultOptions(const std::string& Path) {
     OptionsHolder->SetDefault();
-    OptionsHolder->AddState("Options");
+    AddHolderState(*OptionsHolder, "Options");
     OptionsHolder->SaveToFile(Path);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/ZorPropertyHolder.h"
 #include "engine/interface/ZorInterfaceClassesInput.h"
 #include "engine/interface/ZorInterfaceEngine.h"
+#include "game/shell/HolderStates.h"
 #include "game/shell/ZorGameEngine.h"
 #include "game/simulation/Game.h"
 #include "platform/os/CodePage.h"
@@ -206,7 +207,7 @@ bool TZorGameEngine::AddPlayerProfile(const std::string& Name) {
     if (Players.FindStateByName(Name) != -1) {
         return false;
     }
-    Players.AddState(Name);
+    AddHolderState(Players, Name);
     Players.SelectStateByName(Name);
     Players.SetDefault();
     Players.SetInteger("Player_id", OptionsHolder->GetInteger("Player_id", -1), -1);
