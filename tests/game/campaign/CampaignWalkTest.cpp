@@ -265,6 +265,6 @@ TEST(CampaignWalk, FromTheTitleThroughEveryShopToTheEndAndAnUltimateRound) {
     EXPECT_TRUE(Invoiced) << "the ultimate round stopped at " << Walk.Where();
     H.RunFrames(100);
     EXPECT_TRUE(H.SaveFrame("Campaign/Shop1_AfterUltimateRound"));
-    // Nothing on the whole way was logged as an error.
-    EXPECT_EQ(ErrorLines(H.Log()), "");
+    // Nothing on the whole way was logged as an error or a warning.
+    ExpectACleanLog(H.Log());
 }

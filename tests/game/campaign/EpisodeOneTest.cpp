@@ -234,6 +234,6 @@ TEST(EpisodeOne, ByRecordedInput) {
     // four such retries (the first shop's Thursday, Friday and Sunday, where the goals
     // grow while lessons and side advice take their time, and the second shop's Monday).
     EXPECT_LE(Watch.Lost, 4);
-    EXPECT_EQ(ErrorLines(H.Log()), "");
     EXPECT_TRUE(H.SaveFrame("Episode1/Shop2_MapAfterItsFirstDay"));
+    ExpectACleanLog(H.Log());
 }
