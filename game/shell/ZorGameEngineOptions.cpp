@@ -2,7 +2,6 @@
 #include "engine/core/ZorPropertyHolder.h"
 #include "engine/core/ZorSound.h"
 #include "engine/graphics/ZorSurfaceEngine.h"
-#include "game/shell/HolderStates.h"
 #include "game/shell/ZorApplication.h"
 #include "game/shell/ZorGameEngine.h"
 #include "game/simulation/Game.h"
@@ -20,7 +19,7 @@ namespace {
 // Makes the holder's one state "Options" hold the defaults and writes it to Path.
 void WriteDefaultOptions(const std::string& Path) {
     OptionsHolder->SetDefault();
-    AddHolderState(*OptionsHolder, "Options");
+    OptionsHolder->AddState("Options");
     OptionsHolder->SaveToFile(Path);
 }
 

@@ -4,7 +4,6 @@
 #include "engine/core/ZorPropertyHolder.h"
 #include "engine/interface/ZorInterfaceClassesInput.h"
 #include "engine/interface/ZorInterfaceEngine.h"
-#include "game/shell/HolderStates.h"
 #include "game/shell/ZorGameEngine.h"
 #include "game/simulation/Game.h"
 #include "platform/os/CodePage.h"
@@ -207,7 +206,7 @@ bool TZorGameEngine::AddPlayerProfile(const std::string& Name) {
     if (Players.FindStateByName(Name) != -1) {
         return false;
     }
-    AddHolderState(Players, Name);
+    Players.AddState(Name);
     Players.SelectStateByName(Name);
     Players.SetDefault();
     Players.SetInteger("Player_id", OptionsHolder->GetInteger("Player_id", -1), -1);
