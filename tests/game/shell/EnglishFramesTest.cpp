@@ -2,6 +2,10 @@
 #include "game/GameHarness.h"
 #include "game/HarnessSteps.h"
 
+#include "engine/core/ZorPropertyHolder.h"
+#include "engine/interface/ZorInterfaceEngine.h"
+#include "game/shell/ZorGameEngine.h"
+
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -26,4 +30,46 @@ TEST(EnglishOnTheData, EveryWindowIsWhole) {
     }
     EXPECT_EQ(Check.Ok, Check.Checked) << Faults;
     EXPECT_GT(Check.Checked, 30);
+}
+
+namespace {
+
+bool WaitForWindow(TGameHarness& H, const std::string& Window) {
+    const bool Shown = H.RunUntil([&] { return TopName(H) == Window; }, 300);
+    H.RunFrames(30);
+    return Shown;
+}
+
+} // namespace
+
+// The new-name field takes what is typed as soon as its window opens, and the windows of
+// the title's options and players are saved for a player's eye.
+TEST(EnglishOnTheData, TheNewNameTakesTypingAtOnce) {
+    SKIP_WITHOUT_DATA();
+    TGameHarness H;
+    NewPlayerAtTheTitle(H, "Anna");
+    if (HasFatalFailure()) {
+        return;
+    }
+    ASSERT_TRUE(H.ClickControl("WTitle_BOptions"));
+    ASSERT_TRUE(WaitForWindow(H, "WOptions"));
+    ASSERT_TRUE(H.ClickControl("WOptions_BLanguage"));
+    ASSERT_TRUE(WaitForWindow(H, "WLanguage"));
+    EXPECT_TRUE(H.SaveFrame("Language"));
+    ASSERT_TRUE(H.ClickControl("WLanguage_BOk"));
+    ASSERT_TRUE(WaitForWindow(H, "WOptions"));
+    ASSERT_TRUE(H.ClickControl("WOptions_BCancel"));
+    ASSERT_TRUE(WaitForWindow(H, "WTitle"));
+
+    ASSERT_TRUE(H.ClickControl("WTitle_BChangePlayer"));
+    ASSERT_TRUE(WaitForWindow(H, "WChangePlayer"));
+    ASSERT_TRUE(H.ClickControl("WChangePlayer_BNew"));
+    ASSERT_TRUE(WaitForWindow(H, "WNewPlayer"));
+    H.Type("Bea");
+    H.RunFrames(5);
+    EXPECT_EQ(H.Windows().GetObjectValue("WNewPlayer_ENewPlayer", "Caption").AsString(), "Bea");
+    EXPECT_TRUE(H.SaveFrame("NewPlayer"));
+    ASSERT_TRUE(H.ClickControl("WNewPlayer_BOk"));
+    ASSERT_TRUE(WaitForWindow(H, "WChangePlayer"));
+    EXPECT_GE(PlayersHolder->FindStateByName("Bea"), 0);
 }
