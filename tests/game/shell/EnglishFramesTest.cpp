@@ -3,6 +3,7 @@
 #include "game/HarnessSteps.h"
 
 #include "engine/core/ZorPropertyHolder.h"
+#include "engine/graphics/ZorSurfaceEngine.h"
 #include "engine/interface/ZorInterfaceEngine.h"
 #include "game/shell/ZorGameEngine.h"
 
@@ -72,4 +73,19 @@ TEST(EnglishOnTheData, TheNewNameTakesTypingAtOnce) {
     ASSERT_TRUE(H.ClickControl("WNewPlayer_BOk"));
     ASSERT_TRUE(WaitForWindow(H, "WChangePlayer"));
     EXPECT_GE(PlayersHolder->FindStateByName("Bea"), 0);
+}
+
+// The effects that play starts by a fixed name are loaded with the game, so that none of
+// them is reported missing when its moment comes.
+TEST(EnglishOnTheData, TheEffectsOfPlayAreLoaded) {
+    SKIP_WITHOUT_DATA();
+    TGameHarness H;
+    NewPlayerAtTheTitle(H, "Anna");
+    if (HasFatalFailure()) {
+        return;
+    }
+    for (const char* Effect : {"efCustomerHeart-05.xml", "efCustomerHeart-1.xml", "efCustomerHeart+1.xml",
+                               "efBaks2.xml", "efBaks3.xml", "efBaks4.xml", "efClickStar.xml"}) {
+        EXPECT_GE(H.Form().SurfaceEngine->GetEffectIndex(Effect), 0) << Effect;
+    }
 }
