@@ -97,7 +97,9 @@ TBox DrawnBox(TZorInterfaceObject& Control, TPictureBoxes& Pictures) {
     const TBox Rect{Control.AbsX, Control.AbsY, Control.AbsX + Control.Width, Control.AbsY + Control.Height};
     auto* Label = dynamic_cast<TZorLabel*>(&Control);
     if (!Label) {
-        return Rect;
+        const TBox Seen = Pictures.Seen(Control.Picture);
+        return Seen.Empty() ? Rect
+                            : Seen.Moved(Control.AbsX + Control.PictureX, Control.AbsY + Control.PictureY);
     }
     TBox Box =
         Pictures.Seen(Label->Picture).Moved(Label->AbsX + Label->PictureX, Label->AbsY + Label->PictureY);
@@ -198,7 +200,51 @@ void CheckHud(const TGameHarness& H, const std::vector<TZorInterfaceObject*>& Co
     }
 }
 
+// Whether a player sees the object now: it and every window it lies in are visible, and its
+// top window is shown.
+bool ShownNow(const TGameHarness& H, const TZorInterfaceObject& Object) {
+    const TZorInterfaceObject* Part = &Object;
+    while (Part) {
+        if (!Part->Visible) {
+            return false;
+        }
+        const TZorInterfaceObject* Parent = Part->ParentObject();
+        if (!Parent) {
+            return H.Windows().IsInModalList(Part->Name());
+        }
+        Part = Parent;
+    }
+    return false;
+}
+
 } // namespace
+
+std::vector<std::string> CoveredFigures(const TGameHarness& H) {
+    TPictureBoxes Pictures(H);
+    std::vector<TZorInterfaceObject*> Figures;
+    std::vector<TZorInterfaceObject*> Arrows;
+    for (const std::unique_ptr<TZorObject>& Object : H.Windows().Objects) {
+        auto* Control = dynamic_cast<TZorInterfaceObject*>(Object.get());
+        if (!Control || !ShownNow(H, *Control)) {
+            continue;
+        }
+        if (Control->Name().starts_with("WGame_") && IsHudFigure(*Control)) {
+            Figures.push_back(Control);
+        } else if (Control->Name().find("Arrow") != std::string::npos) {
+            Arrows.push_back(Control);
+        }
+    }
+    std::vector<std::string> Faults;
+    for (TZorInterfaceObject* Figure : Figures) {
+        const TBox FigureBox = DrawnBox(*Figure, Pictures);
+        for (TZorInterfaceObject* Arrow : Arrows) {
+            if (Overlap(DrawnBox(*Arrow, Pictures), FigureBox)) {
+                Faults.push_back(Arrow->Name() + " covers the figure " + Figure->Name());
+            }
+        }
+    }
+    return Faults;
+}
 
 std::string WhyItDoesNotFit(TZorLabel& Label) {
     if (!Label.Font) {

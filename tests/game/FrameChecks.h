@@ -19,6 +19,10 @@ std::string WhyItDoesNotFit(TZorLabel& Label);
 // What a player sees wrong in one window, one text a fault; empty when nothing is.
 std::vector<std::string> WindowFaults(const TGameHarness& H, TZorForm& Window);
 
+// The arrows shown now that cover a figure of the play screen's display shown now, one text
+// a fault ("<arrow> covers the figure <figure>").
+std::vector<std::string> CoveredFigures(const TGameHarness& H);
+
 // The windows checked, the faults found, and how many windows showed none.
 struct TFrameCheck {
     int32_t Checked = 0;
