@@ -73,6 +73,8 @@ TEST(EnglishOnTheData, TheNewNameTakesTypingAtOnce) {
     ASSERT_TRUE(H.ClickControl("WNewPlayer_BOk"));
     ASSERT_TRUE(WaitForWindow(H, "WChangePlayer"));
     EXPECT_GE(PlayersHolder->FindStateByName("Bea"), 0);
+    // A new save folder, its first profiles and the title's windows log nothing.
+    ExpectACleanLog(H.Log());
 }
 
 // The effects that play starts by a fixed name are loaded with the game, so that none of
