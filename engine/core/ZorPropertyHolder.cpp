@@ -312,10 +312,13 @@ void TZorPropertyHolder::AddState(const std::string& Name) {
             LogWarning(LogName() + " StateName alredy exist");
             return;
         }
-        SaveCurrentState();
+        // A holder without states (a new save folder) has nothing to save and no document
+        // yet: its first state is the normal start, not a fault to report.
+        if (ValidStateIndex(CurrentState)) {
+            SaveCurrentState();
+        }
         TZorXMLTag* Root = DocumentElement();
         if (Root == nullptr) {
-            LogWarning(LogName() + " Tag is nil");
             States->AddTag("Root", "");
             Root = States->LastTag();
         }

@@ -1,5 +1,6 @@
 #include "engine/core/ZorInterfaces.h"
 #include "engine/interface/ZorInterfaceClasses.h"
+#include "engine/interface/ZorInterfaceClassesInput.h"
 #include "engine/interface/ZorInterfaceEngine.h"
 #include "engine/interface/ZorInterfaceUtils.h"
 
@@ -147,6 +148,7 @@ void TZorForm::SetVisible(bool Value) {
     TZorInterfaceEngine* Owner = InterfaceEngine();
     if (Value) {
         Ticked = false;
+        FocusFirstTextField();
         if (!ClosingEffectName.empty()) {
             ClosingPending = true;
             ClosingRunning = false;
@@ -163,6 +165,25 @@ void TZorForm::SetVisible(bool Value) {
     }
     for (TZorInterfaceObject* Child : Children)
         Child->WindowHidden();
+    PointerLeft();
+}
+
+void TZorForm::PointerLeft() {
+    for (TZorInterfaceObject* Child : Children)
+        Child->PointerLeft();
+}
+
+void TZorForm::FocusFirstTextField() {
+    const auto Holds = [](const TZorFocusedObject* Control) { return Control && Control->Focused; };
+    if (std::any_of(FocusList.begin(), FocusList.end(), Holds))
+        return;
+    for (TZorFocusedObject* Control : FocusList) {
+        if (Control && Control->Visible &&
+            (dynamic_cast<TZorEdit*>(Control) || dynamic_cast<TZorMemo*>(Control))) {
+            Control->SetFocused(true);
+            return;
+        }
+    }
 }
 
 std::string TZorForm::GetPictureList() const {

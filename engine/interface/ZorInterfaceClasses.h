@@ -91,6 +91,9 @@ public:
     virtual void TickTimers(int32_t Time) {}
     virtual bool DrawnWhenHidden() const { return false; }
     virtual void WindowHidden() {}
+    // The pointer no longer reaches the object (its window was hidden or covered by
+    // another): hover and press end without a script, so nothing stays lit.
+    virtual void PointerLeft() {}
 
     void MoveTo(int32_t X, int32_t Y);
     TPoint GetAbsolutePos() const { return {AbsX, AbsY}; }
@@ -203,9 +206,12 @@ public:
     void MouseWheel(TSender Sender, TShiftState Shift, int32_t WheelDelta, TPoint MousePos,
                     bool& Handled) override;
     void Draw(const std::string& Dest) override;
+    void PointerLeft() override;
 
     void RebuildChildren();
     void BuildFocusList();
+    // Gives the keyboard to the first text field of the tab order when no control holds it.
+    void FocusFirstTextField();
     void InsertFocused(int32_t Index, TZorFocusedObject* Control);
     void RemoveFocused(int32_t Index);
     void FocusNext();
@@ -313,6 +319,7 @@ public:
     void MouseMove(TSender Sender, TShiftState Shift, int32_t X, int32_t Y) override;
     void MouseUp(TSender Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
     void Draw(const std::string& Dest) override;
+    void PointerLeft() override;
 
     virtual void LayoutText();
     virtual void ApplyTextColors();
@@ -423,5 +430,5 @@ int32_t WidePosFromOffset(std::u16string_view SubStr, std::u16string_view S, int
 // Enters the toolkit's classes into ClassReg (which must exist); a class already entered
 // is not entered again.
 void InitializeZorInterfaceClasses();
-#include "engine/interface/ZorInterfaceClassesInput.h"
 #include "engine/interface/ZorInterfaceClassesIndicators.h"
+#include "engine/interface/ZorInterfaceClassesInput.h"

@@ -203,6 +203,7 @@ public:
     void SetWidth(int32_t Value) override;
     std::string GetPictureList() const override;
     void Refresh() override;
+    void PointerLeft() override;
 
     // Places the buttons (and, for the scroll bar, the bar).
     virtual void PlaceParts() = 0;
@@ -251,6 +252,9 @@ protected:
     void DrawButtons();
     // The tree or grid of that name in the engine, or null.
     TZorObject* FindLinked(const std::string& Value) const;
+    // The bar's picture while the pointer is over it: its own hover picture, or the plain
+    // bar when it has none, so that the bar never vanishes under the pointer.
+    const std::string& HoverBarPicture() const;
 };
 
 // A track bar over Min .. Max, horizontal or vertical; queues OnChange when its Position
@@ -290,6 +294,7 @@ public:
     void MouseMove(TSender Sender, TShiftState Shift, int32_t X, int32_t Y) override;
     void MouseUp(TSender Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
     void Draw(const std::string& Dest) override;
+    void PointerLeft() override;
 
     void LayoutBar(int32_t Rows);
     void ScrollTo(int32_t Row);

@@ -55,6 +55,9 @@ void TZorInterfaceEngine::ShowModal(const std::string& Name) {
                                       ") - Object is not a window!");
             return;
         }
+        // The window below no longer receives the pointer: nothing of it stays lit.
+        if (!ModalList.empty())
+            ModalList.back()->PointerLeft();
         ModalList.push_back(Window);
         Window->SetVisible(true);
     });

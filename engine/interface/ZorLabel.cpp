@@ -382,6 +382,11 @@ void TZorLabel::MouseUp(TSender, TMouseButton Button, TShiftState, int32_t X, in
         QueueEventScript(OnMouseUp, SoundMouseUp);
 }
 
+void TZorLabel::PointerLeft() {
+    MouseOver = false;
+    Pressed = false;
+}
+
 void TZorLabel::MouseMove(TSender, TShiftState Shift, int32_t X, int32_t Y) {
     if (!Enabled)
         return;

@@ -80,6 +80,13 @@ void TZorSliderBase::Refresh() {
     PlaceParts();
 }
 
+void TZorSliderBase::PointerLeft() {
+    Hovered = false;
+    Dragging = false;
+    UpButton->PointerLeft();
+    DownButton->PointerLeft();
+}
+
 std::string TZorSliderBase::GetPictureList() const {
     std::string List;
     AppendLine(List, Picture);
@@ -129,6 +136,10 @@ void TZorSliderBase::DrawButtons() {
 TZorObject* TZorSliderBase::FindLinked(const std::string& Value) const {
     const TZorEngine* Owner = GetEngine();
     return Owner ? Owner->GetObjectByName(Value) : nullptr;
+}
+
+const std::string& TZorSliderBase::HoverBarPicture() const {
+    return MouseOverBarPicture.empty() ? BarPicture : MouseOverBarPicture;
 }
 
 // ---- TZorSlider ----
@@ -219,7 +230,7 @@ void TZorSlider::Draw(const std::string& Dest) {
         return;
     int32_t BW = 0, BH = 0;
     SurfaceSize(BarPicture, BW, BH);
-    const std::string& Bar = Hovered ? MouseOverBarPicture : BarPicture;
+    const std::string& Bar = Hovered ? HoverBarPicture() : BarPicture;
     const int64_t Offset = BarOffset();
     if (!Bar.empty()) {
         if (Vertical())
@@ -540,6 +551,11 @@ void TZorSliderPlus::MouseDown(TSender Sender, TMouseButton Button, TShiftState 
         BarTop = Positions[static_cast<size_t>(Position)];
 }
 
+void TZorSliderPlus::PointerLeft() {
+    TZorSliderBase::PointerLeft();
+    ShownBar = BarPicture;
+}
+
 void TZorSliderPlus::MouseMove(TSender Sender, TShiftState Shift, int32_t X, int32_t Y) {
     UpButton->MouseOver = false;
     DownButton->MouseOver = false;
@@ -552,7 +568,7 @@ void TZorSliderPlus::MouseMove(TSender Sender, TShiftState Shift, int32_t X, int
     UpButton->MouseMove(Sender, Shift, X, Y);
     DownButton->MouseMove(Sender, Shift, X, Y);
     if (OnBar(X, Y) || Dragging)
-        ShownBar = MouseOverBarPicture;
+        ShownBar = HoverBarPicture();
     if (!Shift.Has(TShiftFlag::Left) || !Dragging || Max == Min ||
         Orientation != TTrackBarOrientation::trVertical)
         return;

@@ -201,10 +201,6 @@ void TGame::LoadDemoZones(const std::string& FileName, const std::string& Folder
             LoadPicture(Name);
         }
         ReadAttribute(*Scene, "DoorsPos", DoorsPosDemo);
-        ZonesDemo.clear();
-        LoadZonesFromTag(Scene->FindTag("Zones"), ZonesDemo, InPointsDemo);
-        PicturesDemo.clear();
-        LoadPicturesFromTag(Scene->FindTag("Pictures"), PicturesDemo);
         if (const TZorXMLTag* Graph = Scene->FindTag("Graph")) {
             const std::pair<const char*, TPoints*> Lists[] = {
                 {"JenPoints", &JenPointsDemo}, {"JenLines", &JenLinesDemo}, {"OutPoints", &OutPointsDemo},
@@ -216,6 +212,11 @@ void TGame::LoadDemoZones(const std::string& FileName, const std::string& Folder
                 }
             }
         }
+        // The zones come after the graph: a waiting seat places its customer's point on it.
+        ZonesDemo.clear();
+        LoadZonesFromTag(Scene->FindTag("Zones"), ZonesDemo, InPointsDemo);
+        PicturesDemo.clear();
+        LoadPicturesFromTag(Scene->FindTag("Pictures"), PicturesDemo);
         TIntegers Installed;
         if (const TZorXMLTag* Levels = Scene->FindTag("Levels")) {
             ReadAttribute(*Levels, "StartZones", Installed);

@@ -151,7 +151,10 @@ void TZorGameEngine::FormCreate() {
         LoadOptions("");
 
         Game = new TGame();
-        PlayersHolder->LoadFromFile(SaveFolder + "Players.dat");
+        // A new save folder has no profiles yet.
+        if (FileExists(SaveFolder + "Players.dat")) {
+            PlayersHolder->LoadFromFile(SaveFolder + "Players.dat");
+        }
         LoadPlayers();
         CreateResources();
         UpdateTitleWindow();

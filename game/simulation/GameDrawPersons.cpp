@@ -1,6 +1,7 @@
 #include "engine/core/ZorLogEngine.h"
 #include "engine/graphics/ZorFXParticles.h"
 #include "engine/graphics/ZorSurfaceEngine.h"
+#include "game/campaign/GameDemo.h"
 #include "game/shell/ZorGameEngine.h"
 #include "game/simulation/Game.h"
 #include "game/simulation/GameCarry.h"
@@ -491,7 +492,9 @@ void TGame::DrawPersonUnderMouseN(const std::string& Surface, tPersonArr& Person
             return;
         }
         const TPersonType& Type = PersTypes[static_cast<size_t>(P.PersType)];
-        const TPoint Cursor = MousePos;
+        // In the instructions' demo the customers hang from the demo's own hand, not from
+        // the player's pointer (which rests on the page's buttons).
+        const TPoint Cursor = IsDemo() ? DemoMousePos : MousePos;
         const std::string List = IsDemo() ? "Demo" : "High";
         const int64_t Now = FrameTime();
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 
 std::string TopName(const TGameHarness& H) {
@@ -23,6 +24,28 @@ std::string ErrorLines(const std::string& Log) {
         }
     }
     return Errors;
+}
+
+TLogCount CountLogLines(const std::string& Log) {
+    std::istringstream In(Log);
+    std::string Line;
+    TLogCount Count;
+    while (std::getline(In, Line)) {
+        const bool Error = Line.find("ERROR !!!") != std::string::npos;
+        const bool Warning = !Error && Line.find("Warning!") != std::string::npos;
+        Count.Errors += Error ? 1 : 0;
+        Count.Warnings += Warning ? 1 : 0;
+        if (Error || Warning) {
+            Count.Lines += Line + "\n";
+        }
+    }
+    return Count;
+}
+
+void ExpectACleanLog(const std::string& Log) {
+    const TLogCount Count = CountLogLines(Log);
+    std::printf("LOG: %d errors, %d warnings\n", Count.Errors, Count.Warnings);
+    EXPECT_EQ(Count.Errors + Count.Warnings, 0) << Count.Lines;
 }
 
 bool InDialog(const TGameHarness& H) {

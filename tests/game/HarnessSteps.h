@@ -13,6 +13,18 @@ std::string TopName(const TGameHarness& H);
 // The lines of a log that report an error, each with its line end; "" when none.
 std::string ErrorLines(const std::string& Log);
 
+// The error and warning lines of a log, counted, with the lines themselves.
+struct TLogCount {
+    int32_t Errors = 0;
+    int32_t Warnings = 0;
+    std::string Lines; // each counted line with its line end
+};
+TLogCount CountLogLines(const std::string& Log);
+
+// Prints "LOG: <e> errors, <w> warnings" for the log and fails the test, showing the lines,
+// when either is not 0.
+void ExpectACleanLog(const std::string& Log);
+
 // Whether a story or tutorial dialog is playing or just ended.
 bool InDialog(const TGameHarness& H);
 

@@ -223,8 +223,8 @@ TEST_F(ZorPropertyHolder, AddPropertyRefusals) {
 TEST_F(ZorPropertyHolder, FirstStateOfAnEmptyHolderBecomesCurrentWithTheDefaults) {
     TZorPropertyHolder Holder;
     DeclareSmall(Holder);
-    EXPECT_EQ(During([&] { Holder.AddState("Options"); }),
-              TProblems{"W TZorPropertyHolder.AddState (Options) Tag is nil"});
+    // The first state of a new holder is the normal start and logs nothing.
+    EXPECT_EQ(During([&] { Holder.AddState("Options"); }), TProblems{});
     EXPECT_EQ(Holder.CurrentState, 0);
     EXPECT_EQ(Holder.StatesCount, 1);
     EXPECT_EQ(Holder.GetInteger("Score", -1), 10);

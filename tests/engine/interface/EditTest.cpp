@@ -76,6 +76,16 @@ TEST(EditKeys, AnUnfocusedEditTakesNothing) {
     EXPECT_EQ(Rig.Text(), "");
 }
 
+TEST(EditKeys, AWindowThatOpensGivesTheKeyboardToItsFirstTextField) {
+    TEditRig Rig({{"TabOrder", "0"}});
+    Rig.E().Focused = false;
+    Rig.Engine.ShowModal("W");
+    EXPECT_TRUE(Rig.E().Focused);
+    char Key = 'a';
+    Rig.Engine.KeyPress(nullptr, Key);
+    EXPECT_EQ(Rig.Text(), "a");
+}
+
 TEST(EditCaption, FiltersButIgnoresTheLimits) {
     struct TCaptionCase {
         std::initializer_list<std::pair<const char*, std::string>> Props;

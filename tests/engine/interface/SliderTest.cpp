@@ -178,7 +178,8 @@ TEST(SliderPlus, DraggingChoosesTheNearestPositionAndSnaps) {
     Rig.P().MouseMove(nullptr, {TShiftFlag::Left}, 305, 25);
     EXPECT_EQ(Rig.P().BarTop, 20);
     EXPECT_EQ(Rig.P().Position, 5); // entries 4 and 5 lie at 16 and 20
-    EXPECT_EQ(Rig.P().ShownBar, "");
+    // The bar has no hover picture: the plain one stays drawn while it is dragged.
+    EXPECT_EQ(Rig.P().ShownBar, "PBar");
     Rig.P().MouseUp(nullptr, TMouseButton::Left, {}, 305, 25);
     EXPECT_EQ(Rig.P().BarTop, 20);
     EXPECT_FALSE(Rig.P().Dragging);
@@ -203,3 +204,19 @@ TEST(SliderPlus, FewerThanTwoPositionsNeverDivide) {
 }
 
 } // namespace
+
+TEST(Slider, TheBarStaysDrawnWhileThePointerIsOverIt) {
+    // Without a hover picture of its own the plain bar is drawn under the pointer.
+    const std::pair<const char*, const char*> Cases[] = {{"", "Bar"}, {"BarOn", "BarOn"}};
+    for (const auto& [Over, Drawn] : Cases) {
+        SCOPED_TRACE(Over);
+        TSliderRig Rig({{"MouseOverBarPicture", Over}});
+        Rig.S().MouseMove(nullptr, {}, 15, 115);
+        ASSERT_TRUE(Rig.S().Hovered);
+        Rig.Graphic->Take();
+        Rig.S().Draw("");
+        const std::vector<std::string> Calls = Rig.Graphic->Take();
+        ASSERT_GE(Calls.size(), 2u);
+        EXPECT_EQ(Calls[1], "Draw(" + std::string(Drawn) + ",10,110,,255)");
+    }
+}

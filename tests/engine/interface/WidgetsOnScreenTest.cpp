@@ -452,16 +452,18 @@ TEST(WidgetsOnScreen, RealInputThroughTheDisplayDrivesEveryWidget) {
         std::function<void()> Act;
         const char* State; // every widget's state after the step
     };
+    // The window opened with its first text field holding the keyboard.
     const TStep Steps[] = {
-        {"at rest", [] {}, "Sound=False Music=True Level=Easy Volume=20 Goods=0 News=0/0 Name= Note= Focus="},
+        {"at rest", [] {},
+         "Sound=False Music=True Level=Easy Volume=20 Goods=0 News=0/0 Name= Note= Focus=EName"},
         {"click the Sound box", [&] { F.Click(F.At("WWidgets_CSound", 8, 8)); },
-         "Sound=True Music=True Level=Easy Volume=20 Goods=0 News=0/0 Name= Note= Focus="},
+         "Sound=True Music=True Level=Easy Volume=20 Goods=0 News=0/0 Name= Note= Focus=EName"},
         {"click the Music caption", [&] { F.Click(F.At("WWidgets_CMusic", 60, 8)); },
-         "Sound=True Music=False Level=Easy Volume=20 Goods=0 News=0/0 Name= Note= Focus="},
+         "Sound=True Music=False Level=Easy Volume=20 Goods=0 News=0/0 Name= Note= Focus=EName"},
         {"click Hard", [&] { F.Click(F.At("WWidgets_RHard", 8, 8)); },
-         "Sound=True Music=False Level=Hard Volume=20 Goods=0 News=0/0 Name= Note= Focus="},
+         "Sound=True Music=False Level=Hard Volume=20 Goods=0 News=0/0 Name= Note= Focus=EName"},
         {"click Hard again: a chosen button stays chosen", [&] { F.Click(F.At("WWidgets_RHard", 40, 8)); },
-         "Sound=True Music=False Level=Hard Volume=20 Goods=0 News=0/0 Name= Note= Focus="},
+         "Sound=True Music=False Level=Hard Volume=20 Goods=0 News=0/0 Name= Note= Focus=EName"},
         // The thumb starts 40 pixels along the track (20 of 0 .. 100 over 200 pixels of
         // travel); dragged 100 pixels right its centre stands at 70, a multiple of the step.
         {"drag the volume thumb",
@@ -470,14 +472,14 @@ TEST(WidgetsOnScreen, RealInputThroughTheDisplayDrivesEveryWidget) {
              F.MoveHeld(F.At("WWidgets_SVolume", 100, 12));
              F.Release(F.At("WWidgets_SVolume", 150, 14));
          },
-         "Sound=True Music=False Level=Hard Volume=70 Goods=0 News=0/0 Name= Note= Focus="},
+         "Sound=True Music=False Level=Hard Volume=70 Goods=0 News=0/0 Name= Note= Focus=EName"},
         {"click the track left of the thumb: one big step back",
          [&] { F.Click(F.At("WWidgets_SVolume", 30, 10)); },
-         "Sound=True Music=False Level=Hard Volume=45 Goods=0 News=0/0 Name= Note= Focus="},
+         "Sound=True Music=False Level=Hard Volume=45 Goods=0 News=0/0 Name= Note= Focus=EName"},
         {"click the news bar's down arrow", [&] { F.Click(F.At("WWidgets_PNews", 8, 92)); },
-         "Sound=True Music=False Level=Hard Volume=45 Goods=0 News=1/1 Name= Note= Focus="},
+         "Sound=True Music=False Level=Hard Volume=45 Goods=0 News=1/1 Name= Note= Focus=EName"},
         {"click the news bar's down arrow again", [&] { F.Click(F.At("WWidgets_PNews", 9, 93)); },
-         "Sound=True Music=False Level=Hard Volume=45 Goods=0 News=2/2 Name= Note= Focus="},
+         "Sound=True Music=False Level=Hard Volume=45 Goods=0 News=2/2 Name= Note= Focus=EName"},
         {"click the third row of goods", [&] { F.Click(F.At("WWidgets_GGoods", 80, 5 + 2 * 20 + 10)); },
          "Sound=True Music=False Level=Hard Volume=45 Goods=2 News=2/2 Name= Note= Focus=GGoods"},
         {"turn the wheel towards the user over the goods", [&] { F.WheelTowardsUser(); },

@@ -226,6 +226,29 @@ TEST(EventScripts, InputRoutingReachesOnlyTheTopWindowAndRunsTheQueue) {
     EXPECT_EQ(Rig.Game.Called.size(), 2u);
 }
 
+TEST(WindowStack, ControlsLetGoOfThePointerWhenTheirWindowIsCoveredOrHidden) {
+    const std::pair<const char*, std::function<void(TZorInterfaceEngine&)>> Cases[] = {
+        {"covered", [](auto& E) { E.ShowModal("B"); }},
+        {"hidden", [](auto& E) { E.HideModal("A"); }},
+    };
+    for (const auto& [Label, Step] : Cases) {
+        SCOPED_TRACE(Label);
+        TStackRig Rig;
+        Rig.Engine.ShowModal("A");
+        auto& L = Rig.Get<TZorLabel>("L");
+        L.OnMouseGetOut = "HideModal;";
+        Rig.Engine.MouseMove(nullptr, {}, 5, 5);
+        Rig.Engine.MouseDown(nullptr, TMouseButton::Left, {}, 5, 5);
+        ASSERT_TRUE(L.MouseOver);
+        ASSERT_TRUE(L.Pressed);
+        Step(Rig.Engine);
+        // Nothing stays lit, and leaving this way runs no script.
+        EXPECT_FALSE(L.MouseOver);
+        EXPECT_FALSE(L.Pressed);
+        EXPECT_TRUE(Rig.Engine.ScriptQueue->Tags.empty());
+    }
+}
+
 // ---- deleting ----
 
 TEST(DeleteObject, LeavesNothingPointingAtTheObject) {

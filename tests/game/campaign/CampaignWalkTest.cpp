@@ -1,3 +1,4 @@
+#include "game/FrameChecks.h"
 #include "game/GameHarness.h"
 #include "game/HarnessSteps.h"
 
@@ -156,6 +157,9 @@ public:
             }
         }
         H.RunFrames(25);
+        for (const std::string& Fault : CoveredFigures(H)) {
+            CoveredHud.insert(Fault);
+        }
     }
 
     // Where the walk stands, for a message when it stops.
@@ -174,6 +178,8 @@ public:
     bool GameWon = false;
     bool ScoresSeen = false;
     bool UltimateMap = false;
+    // Arrows seen over a figure of the play screen's display.
+    std::set<std::string> CoveredHud;
 
 private:
     bool GuaranteedRound() const { return G.Player.CurrentEpisod == 1 && G.Player.CurrentLevel == 3; }
@@ -273,6 +279,11 @@ TEST(CampaignWalk, FromTheTitleThroughEveryShopToTheEndAndAnUltimateRound) {
     EXPECT_TRUE(Invoiced) << "the ultimate round stopped at " << Walk.Where();
     H.RunFrames(100);
     EXPECT_TRUE(H.SaveFrame("Campaign/Shop1_AfterUltimateRound"));
-    // Nothing on the whole way was logged as an error.
-    EXPECT_EQ(ErrorLines(H.Log()), "");
+    std::string Covered;
+    for (const std::string& Fault : Walk.CoveredHud) {
+        Covered += Fault + "\n";
+    }
+    EXPECT_EQ(Covered, "");
+    // Nothing on the whole way was logged as an error or a warning.
+    ExpectACleanLog(H.Log());
 }

@@ -249,6 +249,6 @@ TEST(EpisodeOne, ByRecordedInput) {
                 Watch.Played());
     EXPECT_EQ(Watch.Lost, 0);
     EXPECT_GE(Watch.Played(), 8);
-    EXPECT_EQ(ErrorLines(H.Log()), "");
     EXPECT_TRUE(H.SaveFrame("Episode1/Shop2_MapAfterItsFirstDay"));
+    ExpectACleanLog(H.Log());
 }

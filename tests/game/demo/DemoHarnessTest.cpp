@@ -82,6 +82,50 @@ TEST(InstructionsOnTheData, EveryDemoPagePlaysToItsRestart) {
     EXPECT_FALSE(H.LogContains("TGame.DrawDemo"));
 }
 
+// A customer the demo carries hangs from the demo's hand: wherever the player's own
+// pointer rests (here on the page's header), nothing is drawn there.
+TEST(InstructionsOnTheData, ACarriedDemoCustomerHangsFromTheDemosHand) {
+    SKIP_WITHOUT_DATA();
+    TGameHarness H;
+    NewGameOnThePlayScreen(H);
+    if (HasFatalFailure()) {
+        return;
+    }
+    TGame& Game = H.GameObject();
+    Game.State = TGameState::Menu;
+    H.Windows().ShowModal("WGameMenu");
+    H.RunFrames(30);
+    ASSERT_TRUE(H.ClickControl("WGameMenu_BInstructions"));
+    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WInstructions"; }, 50));
+    TInputEvent Move;
+    Move.Kind = TInputKind::MouseMove;
+    Move.X = 700;
+    Move.Y = 60;
+    H.At(-1, Move);
+    H.RunFrames(40); // the page has faded in
+    const std::vector<uint8_t> Before = H.FrameRGB();
+    const auto Carried = [&] {
+        const int32_t Index = Game.DragPersDemo[0];
+        return Index >= 0 && static_cast<size_t>(Index) < Game.PersDemo.size() &&
+               Game.PersDemo[static_cast<size_t>(Index)].Graph == 1;
+    };
+    ASSERT_TRUE(H.RunUntil(Carried, 1500));
+    H.RunFrames(2);
+    ASSERT_TRUE(Carried());
+    const std::vector<uint8_t> During = H.FrameRGB();
+    // The header below and around the player's pointer, the pointer's own picture left out.
+    int32_t Changed = 0;
+    for (int32_t Y = 0; Y < 110; ++Y) {
+        for (int32_t X = 560; X < 800; ++X) {
+            const bool UnderPointer = X >= 696 && X < 740 && Y >= 56 && Y < 100;
+            const size_t At = (static_cast<size_t>(Y) * 800 + X) * 3;
+            Changed +=
+                !UnderPointer && (Before[At] != During[At] || Before[At + 1] != During[At + 1]) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(Changed, 0);
+}
+
 TEST(InstructionsOnTheData, TheEditorMovesAPointAndAZoneAndSavesTheScene) {
     SKIP_WITHOUT_DATA();
     TGameHarness H;

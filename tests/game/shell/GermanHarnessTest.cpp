@@ -1,3 +1,4 @@
+#include "game/FrameChecks.h"
 #include "game/GameHarness.h"
 #include "game/HarnessSteps.h"
 #include "game/PlaySteps.h"
@@ -46,36 +47,6 @@ struct TScreen {
     const char* German;
     std::function<void(TGameHarness&)> Close;
 };
-
-// Why a label's caption does not fit it, "" when it does: a word broken over two lines, or
-// more lines than the label is high.
-std::string WhyItDoesNotFit(TZorLabel& Label) {
-    if (!Label.Font) {
-        return {};
-    }
-    Label.LayoutText();
-    if (Label.Blocks.empty()) {
-        return {};
-    }
-    std::istringstream Words(WideToUtf8(Label.Text));
-    std::string Word;
-    while (Words >> Word) {
-        bool Whole = false;
-        for (const TTextBlock& Block : Label.Blocks) {
-            Whole = Whole || WideToUtf8(Block.Text).find(Word) != std::string::npos;
-        }
-        if (!Whole) {
-            return "the word \"" + Word + "\" is broken";
-        }
-    }
-    const auto Lines = static_cast<int32_t>(Label.Blocks.size());
-    const int32_t Needed = Lines * Label.Font->Height + (Lines - 1) * Label.LineSpace;
-    if (Needed > Label.Height) {
-        return std::to_string(Lines) + " lines need " + std::to_string(Needed) + " px of " +
-               std::to_string(Label.Height);
-    }
-    return {};
-}
 
 } // namespace
 
