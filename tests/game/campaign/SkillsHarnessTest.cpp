@@ -280,9 +280,9 @@ TEST_F(SkillsOnTheData, EachFramedCupShowsItsCup) {
     ASSERT_FALSE(RGB.empty());
     // A silver cup: light, nearly grey pixels, which neither the purple room, the golden
     // frame nor a lock has.
-    const auto Silver = [](uint8_t R, uint8_t G, uint8_t B) {
-        const int32_t High = std::max({R, G, B});
-        const int32_t Low = std::min({R, G, B});
+    const auto Silver = [](uint8_t Red, uint8_t Green, uint8_t Blue) {
+        const int32_t High = std::max({Red, Green, Blue});
+        const int32_t Low = std::min({Red, Green, Blue});
         return High - Low < 40 && High >= 110 && High <= 235;
     };
     const auto SilverIn = [&](const char* Area) {
