@@ -284,8 +284,7 @@ bool TGameHarness::SavePicture(const std::string& Name, const std::vector<uint8_
     // A name may lie in a subfolder ("Lessons/Step1"); make it before writing.
     const std::string Path = GoldenFolder() + Name + ".png";
     ForceFolders(Path.substr(0, Path.find_last_of('/') + 1));
-    return WriteWholeFile(Path,
-                          std::string_view(reinterpret_cast<const char*>(Png.data()), Png.size()));
+    return WriteWholeFile(Path, std::string_view(reinterpret_cast<const char*>(Png.data()), Png.size()));
 }
 
 bool TGameHarness::SaveFrame(const std::string& Name) const {

@@ -13,6 +13,17 @@
 #include <filesystem>
 #include <set>
 
+namespace {
+
+// The game menu, as its button in play opens it.
+void OpenTheGameMenu(TGameHarness& H) {
+    H.GameObject().State = TGameState::Menu;
+    H.Windows().ShowModal("WGameMenu");
+    H.RunFrames(30);
+}
+
+} // namespace
+
 // The instructions window and the level editor on the real sample data, with frames
 // saved for a player's eye under build/golden/.
 
@@ -24,10 +35,7 @@ TEST(InstructionsOnTheData, EveryDemoPagePlaysToItsRestart) {
         return;
     }
     TGame& Game = H.GameObject();
-    // The game menu, as its button in play opens it.
-    Game.State = TGameState::Menu;
-    H.Windows().ShowModal("WGameMenu");
-    H.RunFrames(30);
+    OpenTheGameMenu(H);
     EXPECT_TRUE(H.SaveFrame("GameMenuInstructions"));
     ASSERT_TRUE(H.ClickControl("WGameMenu_BInstructions"));
     ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WInstructions"; }, 50));
@@ -92,9 +100,7 @@ TEST(InstructionsOnTheData, ACarriedDemoCustomerHangsFromTheDemosHand) {
         return;
     }
     TGame& Game = H.GameObject();
-    Game.State = TGameState::Menu;
-    H.Windows().ShowModal("WGameMenu");
-    H.RunFrames(30);
+    OpenTheGameMenu(H);
     ASSERT_TRUE(H.ClickControl("WGameMenu_BInstructions"));
     ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WInstructions"; }, 50));
     TInputEvent Move;

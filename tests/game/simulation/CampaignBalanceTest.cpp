@@ -169,17 +169,7 @@ TDayBalance WhatTheOrdinaryPlayerEarns(const TLevel& Level, const TPrices& Price
     return B;
 }
 
-class CampaignBalance : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string Why;
-        if (!LoadFirstShop(Why)) {
-            GTEST_SKIP() << Why;
-        }
-    }
-
-    TSimulationRig Rig;
-};
+class CampaignBalance : public TFirstShopDataTest {};
 
 } // namespace
 

@@ -2,6 +2,9 @@
 #include "game/GameHarness.h"
 #include "game/shell/ZorGameEngine.h"
 #include "game/simulation/Game.h"
+#include "game/simulation/SimulationRig.h"
+
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -23,3 +26,16 @@ inline bool LoadFirstShop(std::string& Why) {
     Game->LoadEpisod("Scene1.xml", Folder);
     return true;
 }
+
+// A test on the first shop's data as the build drew it, skipped when the data is not built.
+class TFirstShopDataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string Why;
+        if (!LoadFirstShop(Why)) {
+            GTEST_SKIP() << Why;
+        }
+    }
+
+    TSimulationRig Rig;
+};

@@ -7,17 +7,7 @@ namespace {
 
 // The first shop's data as the game ships it, read by the real loaders with the pictures
 // the build drew.
-class SampleDataTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string Why;
-        if (!LoadFirstShop(Why)) {
-            GTEST_SKIP() << Why;
-        }
-    }
-
-    TSimulationRig Rig;
-};
+class SampleDataTest : public TFirstShopDataTest {};
 
 TEST_F(SampleDataTest, LoadsWithoutComplaint) {
     EXPECT_EQ(Rig.Complaints(), std::vector<std::string>{});
