@@ -50,6 +50,21 @@ struct TScreen {
 
 } // namespace
 
+// Captions are UTF-8: a language file in another code page would lose its umlauts on
+// the screen ("F higkeiten").
+TEST(GermanOnTheData, EveryLanguageFileIsUtf8) {
+    SKIP_WITHOUT_DATA();
+    const std::string Folder = TGameHarness::ProgramFolder() + "lng/";
+    const std::vector<TFolderEntry> Files = ListFolder(Folder, "*.lng");
+    ASSERT_FALSE(Files.empty()) << Folder;
+    for (const TFolderEntry& File : Files) {
+        const std::optional<std::string> Text = ReadWholeFile(Folder + File.Name);
+        ASSERT_TRUE(Text.has_value()) << File.Name;
+        // Valid UTF-8 survives the way there and back unchanged.
+        EXPECT_EQ(WideToUtf8(Utf8ToWide(*Text)), *Text) << File.Name;
+    }
+}
+
 TEST(GermanOnTheData, EveryCaptionFitsItsPlace) {
     SKIP_WITHOUT_DATA();
     TGameHarness H;
