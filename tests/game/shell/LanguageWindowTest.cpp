@@ -79,9 +79,7 @@ TEST(LanguageWindow, OkStoresTheChoiceAndEveryWindowSpeaksItAtOnce) {
         }
         ASSERT_TRUE(H.ClickControl("WOptions_BOk"));
         ASSERT_TRUE(WaitForTopWindow(H, "WTitle"));
-        if (InUse == "ENU") {
-            EXPECT_TRUE(H.SaveFrame("German/TitleAfterChoice"));
-        }
+        EXPECT_TRUE(H.SaveFrame(InUse == "ENU" ? "German/TitleAfterChoice" : "TitleBackInEnglish"));
         InUse = Step.Code;
     }
     ExpectACleanLog(H.Log());
