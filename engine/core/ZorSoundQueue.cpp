@@ -194,7 +194,10 @@ void TZorSound::TickMusicChange(int64_t Now) {
     if (Now > ChangeTime) {
         if (!ChangeStarted) {
             StopMusic(false, "");
-            PlayMusic(NextMusic, Volume, SoundVolume, true, true);
+            // A change to no music ends with the silence.
+            if (!NextMusic.empty()) {
+                PlayMusic(NextMusic, Volume, SoundVolume, true, true);
+            }
         }
         const double Part = 1 - static_cast<double>(ChangeTime + FadeDuration - Now) / FadeMs;
         const int32_t FadeIn = std::min(RoundToInt(Part * Volume), Volume);

@@ -418,6 +418,10 @@ public:
     void ReLoadSurfaceFromFolder();
     void ReLoadSurfaceByModificators(const std::string& Path);
     void AddLogoMouseUp();
+    // The language window: opened with the language in use ticked; OK stores the ticked
+    // language as LangStr and gives every window its texts.
+    void WOptions_BLanguage_MouseUp();
+    void WLanguage_BOk_MouseUp();
     // Opens an http or https address with the desktop's opener; true when it started.
     bool OpenUrl(const std::string& Url);
     // A text value under HKEY_CURRENT_USER of the registry store; Value stays as it was
@@ -561,6 +565,10 @@ private:
     std::string EditText(const std::string& Name) const;
     // Language: applies the language files of the current code; false when none matched.
     bool ApplyLanguageFiles(const std::string& Folder);
+    // The code of the ticked radio button of the language window; empty when none is.
+    std::string TickedLanguage() const;
+    // The music playing now plays at MusicVolume.
+    void GiveMusicItsVolume();
     // A link button's picture loaded from the program folder under its lower-case name;
     // the name, or empty when it was refused.
     std::string LoadLogoPicture(const std::string& FileName);

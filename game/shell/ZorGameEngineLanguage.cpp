@@ -72,6 +72,8 @@ bool IsWebAddress(const std::string& Url) {
 void TZorGameEngine::RegisterLanguageRoutines(TZorHandlerTable& Table) {
     Table.Add("ChangeLanguage", this, &TZorGameEngine::ChangeLanguage);
     Table.Add("AddLogoMouseUp", this, &TZorGameEngine::AddLogoMouseUp);
+    Table.Add("WOptions_BLanguage_MouseUp", this, &TZorGameEngine::WOptions_BLanguage_MouseUp);
+    Table.Add("WLanguage_BOk_MouseUp", this, &TZorGameEngine::WLanguage_BOk_MouseUp);
 }
 
 bool TZorGameEngine::ApplyLanguageFiles(const std::string& Folder) {
@@ -107,6 +109,51 @@ void TZorGameEngine::ChangeLanguage() {
         InterfaceEngine->SetObjectProperty("WLanguage_RB" + UpperCaseAscii(LanguageCode), "Checked", "true");
     } catch (const std::exception&) {
         LogError("TZorGameEngine.ChangeLanguage");
+    }
+}
+
+std::string TZorGameEngine::TickedLanguage() const {
+    const std::string Prefix = "WLanguage_RB";
+    const auto* Page = dynamic_cast<const TZorForm*>(InterfaceEngine->GetObjectByName("WLanguage_TFNames"));
+    if (!Page) {
+        return {};
+    }
+    for (const TZorInterfaceObject* Child : Page->Children) {
+        const auto* Radio = dynamic_cast<const TZorRadioButton*>(Child);
+        if (Radio && Radio->Checked && Radio->Visible && Child->Name().starts_with(Prefix)) {
+            return Child->Name().substr(Prefix.size());
+        }
+    }
+    return {};
+}
+
+void TZorGameEngine::WOptions_BLanguage_MouseUp() {
+    try {
+        // A choice left by Cancel is forgotten: the language in use is ticked.
+        const std::string Code = LanguageCode.empty() ? "ENU" : UpperCaseAscii(LanguageCode);
+        InterfaceEngine->SetObjectProperty("WLanguage_RB" + Code, "Checked", "true");
+        InterfaceEngine->ShowModal("WLanguage");
+    } catch (const std::exception&) {
+        LogError("TZorGameEngine.WOptions_BLanguage_MouseUp");
+    }
+}
+
+void TZorGameEngine::WLanguage_BOk_MouseUp() {
+    try {
+        const std::string Chosen = TickedLanguage();
+        if (Chosen.empty() || Chosen == UpperCaseAscii(LanguageCode.empty() ? "ENU" : LanguageCode)) {
+            return;
+        }
+        // Kept where start-up reads it, so that the next start speaks the same language.
+        if (!RegistryWriteValue(TRegistryRoot::CurrentUser, "Software\\Vellicor\\" + GameName, "LangStr",
+                                {RegSz, Chosen + '\0'})) {
+            LogWarning("TZorGameEngine.WLanguage_BOk_MouseUp - the language could not be stored");
+        }
+        LanguageCode = LowerCaseAscii(Chosen);
+        // The language files are applied as at start-up: every window shows their texts now.
+        ChangeLanguage();
+    } catch (const std::exception&) {
+        LogError("TZorGameEngine.WLanguage_BOk_MouseUp");
     }
 }
 

@@ -98,6 +98,7 @@ void TZorGameEngine::WOptions_BOk_MouseUp() {
             }
         }
         SaveOptions();
+        GiveMusicItsVolume();
         if (FullScreenTicked != FullScreenMode) {
             ToggleFullScreen();
         }
@@ -111,6 +112,8 @@ void TZorGameEngine::WOptions_BCancel_MouseUp() {
         LoadOptions("");
         if (Sounds) {
             Sounds->SetVolume(MusicVolume, SoundVolume, 0);
+            // The sliders moved the music playing now: it goes back to the stored volume.
+            GiveMusicItsVolume();
         }
     } catch (const std::exception&) {
         LogError("TZorGameEngine.WOptions_BCancel_MouseUp");
@@ -141,11 +144,15 @@ void TZorGameEngine::WOptions_SMusicVolume_Change() {
     try {
         MusicVolume = SliderPosition(*InterfaceEngine, "WOptions_SMusicVolume", MusicVolume);
         // The music playing now follows the slider at once.
-        if (Sounds && Sounds->FindMusicByName(CurrentMusic) >= 0) {
-            Sounds->SetPlayingMusicVolume(MusicVolume);
-        }
+        GiveMusicItsVolume();
     } catch (const std::exception&) {
         LogError("TZorGameEngine.WOptions_SMusicVolume_Change");
+    }
+}
+
+void TZorGameEngine::GiveMusicItsVolume() {
+    if (Sounds && Sounds->FindMusicByName(CurrentMusic) >= 0) {
+        Sounds->SetPlayingMusicVolume(MusicVolume);
     }
 }
 

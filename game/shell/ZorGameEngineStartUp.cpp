@@ -396,7 +396,16 @@ void TZorGameEngine::ShowTitle(bool PlayNow) {
         InterfaceEngine->HideModalList();
         InterfaceEngine->ShowModal("WTitle");
         UpdateTitleWindow();
-        if (!Sounds || MusicInTitle.empty()) {
+        if (!Sounds) {
+            return;
+        }
+        if (MusicInTitle.empty()) {
+            // No title music: the music playing now ends as a change of music would end it.
+            if (PlayNow) {
+                Sounds->StopMusic(false, "");
+            } else {
+                Sounds->ChangeMusic("", 1000, 1000, 0, 0);
+            }
             return;
         }
         if (!IsBareFileName(MusicInTitle)) {

@@ -14,6 +14,7 @@ public:
     TSdlAudio& operator=(const TSdlAudio&) = delete;
     ~TSdlAudio() override {
         if (Device != 0) {
+            FadeOutBeforeClosing();
             SDL_CloseAudioDevice(Device); // waits for the callback to return
         }
         if (SubsystemUp) {
@@ -30,7 +31,7 @@ public:
         Wanted.freq = Rate;
         Wanted.format = AUDIO_F32SYS;
         Wanted.channels = 2;
-        Wanted.samples = 1024;
+        Wanted.samples = BufferFrames;
         Wanted.callback = &TSdlAudio::Fill;
         Wanted.userdata = this;
         SDL_AudioSpec Obtained{};
@@ -39,6 +40,7 @@ public:
         if (Device == 0 || Obtained.freq <= 0) {
             return false;
         }
+        DeviceFrames = Obtained.samples > 0 ? Obtained.samples : BufferFrames;
         Mixer = std::make_unique<TAudioMixer>(Obtained.freq);
         SDL_PauseAudioDevice(Device, 0);
         return true;
@@ -69,12 +71,31 @@ public:
     bool IsPlaying(TAudioHandle Handle) override { return Mixer->IsPlaying(Handle); }
 
 private:
+    // The mix fades to silence and the device plays what it holds, so that closing does
+    // not cut the sound mid-wave; a device that does not play is closed at once.
+    void FadeOutBeforeClosing() {
+        if (!Mixer || SDL_GetAudioDeviceStatus(Device) != SDL_AUDIO_PLAYING) {
+            return;
+        }
+        Mixer->FadeOut();
+        const Uint32 Start = SDL_GetTicks();
+        while (!Mixer->FadedOut() && SDL_GetTicks() - Start < kCloseWaitMs) {
+            SDL_Delay(2);
+        }
+        // The last buffer filled holds the end of the fade.
+        SDL_Delay(static_cast<Uint32>(DeviceFrames * 1000 / Mixer->Rate() + 5));
+    }
+
+    static constexpr Uint32 kCloseWaitMs = 200;
+    static constexpr int BufferFrames = 1024;
+
     static void SDLCALL Fill(void* User, Uint8* Stream, int Bytes) {
         auto* Self = static_cast<TSdlAudio*>(User);
         const int Frames = Bytes / static_cast<int>(2 * sizeof(float));
         Self->Mixer->Render(reinterpret_cast<float*>(Stream), Frames);
     }
 
+    int DeviceFrames = BufferFrames; // frames of one buffer the device asks for
     bool SubsystemUp = false;
     SDL_AudioDeviceID Device = 0;
     std::unique_ptr<TAudioMixer> Mixer;

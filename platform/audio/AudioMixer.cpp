@@ -8,12 +8,18 @@
 #include <vector>
 
 namespace {
-constexpr int kBlockFrames = 1024; // frames decoded from a source at a time
+constexpr int kBlockFrames = 1024;     // frames decoded from a source at a time
+constexpr int kRampMs = 5;             // a change of gain from 0 to 1, or back, takes this long
+constexpr double kReleaseMs = 60;      // the limiter gives back its reduction over about this long
+constexpr int kHoldMs = 20;            // after it, when the sound stays below full scale
+constexpr float kLimitCeiling = 0.95f; // where the limiter puts a frame that passed full scale
 } // namespace
 
 // One channel: its source, its settings, and the state of the linear interpolation that
 // takes the source's frames to the mixer's rate. Output falls between the source frames
-// Prev and Cur, at the fraction Phase of the way.
+// Prev and Cur, at the fraction Phase of the way. The gain heard moves towards the volume
+// by a small step a frame, so that no change of volume jumps; a stopped channel is heard
+// on until its gain has come down to 0 and then goes back to where it was stopped.
 struct TAudioMixer::TChannel {
     std::unique_ptr<ISoundSource> Source;
     double Step = 1;  // source frames per mixer frame
@@ -22,6 +28,10 @@ struct TAudioMixer::TChannel {
     bool Playing = false;
     bool Ended = false; // a stream that played to its end
     int64_t Frame = 0;  // source frames heard since the start or the last loop back
+
+    float Gain = 1;        // the gain heard now
+    bool Fading = false;   // stopped, and heard on until Gain reaches 0
+    int64_t StopFrame = 0; // Frame when it was stopped, while Fading
 
     bool Primed = false;      // Prev and Cur hold frames
     bool SeekPending = false; // the source must be moved to Frame before decoding
@@ -50,9 +60,43 @@ struct TAudioMixer::TChannel {
     }
 
     void Finish() {
+        if (Fading) {
+            EndFade();
+            return;
+        }
         Playing = false;
         Ended = true;
         Primed = false;
+    }
+
+    bool Audible() const { return Playing || Fading; }
+    float TargetGain() const { return Fading ? 0.0f : static_cast<float>(Volume) / 100.0f; }
+
+    // Stops the channel; it fades out from the next frame mixed when Heard.
+    void StartFade(bool Heard) {
+        Playing = false;
+        if (Heard && Primed && Gain > 0) {
+            Fading = true;
+            StopFrame = Frame;
+        }
+    }
+
+    // The fade is over, or cut short: the channel stands where it was stopped.
+    void EndFade() {
+        Fading = false;
+        Frame = StopFrame;
+        Ended = false;
+        Forget();
+    }
+
+    // Moves Gain one step of at most RampStep towards the target.
+    void StepGain(float RampStep) {
+        const float Target = TargetGain();
+        if (Gain < Target) {
+            Gain = std::min(Target, Gain + RampStep);
+        } else if (Gain > Target) {
+            Gain = std::max(Target, Gain - RampStep);
+        }
     }
 
     // Counts frames heard; a looping channel's count goes back to 0 at its length.
@@ -107,13 +151,18 @@ struct TAudioMixer::TChannel {
         return true;
     }
 
-    // Adds Frames mixer frames of this channel, scaled by Gain, to Out.
-    void MixInto(float* Out, int Frames, float Gain) {
+    // Adds Frames mixer frames of this channel, scaled by its gain, to Out.
+    void MixInto(float* Out, int Frames, float RampStep) {
         if (!Primed && !Prime()) {
             Finish();
             return;
         }
         for (int i = 0; i < Frames; ++i) {
+            StepGain(RampStep);
+            if (Fading && Gain <= 0) {
+                EndFade();
+                return;
+            }
             const auto T = static_cast<float>(Phase);
             Out[2 * i] += (Prev[0] + (Cur[0] - Prev[0]) * T) * Gain;
             Out[2 * i + 1] += (Prev[1] + (Cur[1] - Prev[1]) * T) * Gain;
@@ -151,7 +200,10 @@ struct TAudioMixer::TChannel {
 };
 
 TAudioMixer::TAudioMixer(int Rate, bool FollowsClock)
-    : MixRate(std::max(Rate, 1)), FollowsClock(FollowsClock), ClockMs(Clock().NowMs()) {}
+    : MixRate(std::max(Rate, 1)), FollowsClock(FollowsClock),
+      RampStep(1000.0f / static_cast<float>(kRampMs * MixRate)),
+      Release(static_cast<float>(1 - std::exp(-1000.0 / (kReleaseMs * MixRate)))),
+      HoldFrames(kHoldMs * MixRate / 1000), ClockMs(Clock().NowMs()) {}
 
 TAudioMixer::~TAudioMixer() = default;
 
@@ -174,6 +226,8 @@ void TAudioMixer::AdvanceLocked(int64_t Frames) {
     if (Frames <= 0) {
         return;
     }
+    // Without a device nothing is heard: fades end at once.
+    EndFades();
     for (auto& [Handle, Channel] : Channels) {
         if (Channel->Playing) {
             Channel->Skip(Frames);
@@ -198,19 +252,72 @@ void TAudioMixer::Render(float* Out, int Frames) {
         return;
     }
     for (auto& [Handle, Channel] : Channels) {
-        if (Channel->Playing) {
-            Channel->MixInto(Out, Frames, static_cast<float>(Channel->Volume) / 100.0f);
+        if (Channel->Audible()) {
+            Channel->MixInto(Out, Frames, RampStep);
         }
     }
-    for (size_t i = 0; i < 2 * static_cast<size_t>(Frames); ++i) {
-        Out[i] = std::clamp(Out[i], -1.0f, 1.0f);
+    for (const std::unique_ptr<TChannel>& Channel : Dying) {
+        Channel->MixInto(Out, Frames, RampStep);
     }
+    std::erase_if(Dying, [](const std::unique_ptr<TChannel>& Channel) { return !Channel->Fading; });
+    Limit(Out, Frames);
+}
+
+// A peak limiter without delay: a frame that would pass full scale lowers the gain at
+// once to bring it a little below, the gain holds for kHoldMs, so that the next crests of
+// the same sound are not cut again, and comes back over kReleaseMs. Sound that stays
+// within full scale passes unchanged.
+void TAudioMixer::Limit(float* Out, int Frames) {
+    for (size_t i = 0; i < static_cast<size_t>(Frames); ++i) {
+        float* Frame = Out + 2 * i;
+        const float Peak = std::max(std::fabs(Frame[0]), std::fabs(Frame[1]));
+        if (HoldLeft > 0) {
+            --HoldLeft;
+        } else if (LimitGain < 1) {
+            LimitGain += (1 - LimitGain) * Release;
+            if (LimitGain > 0.9999f) {
+                LimitGain = 1;
+            }
+        }
+        if (Peak * LimitGain > 1) {
+            LimitGain = kLimitCeiling / Peak;
+            HoldLeft = HoldFrames;
+        }
+        if (Closing) {
+            CloseGain = std::max(0.0f, CloseGain - RampStep);
+        }
+        const float Gain = LimitGain * CloseGain;
+        for (int Side = 0; Side < 2; ++Side) {
+            Frame[Side] = std::clamp(Frame[Side] * Gain, -1.0f, 1.0f);
+        }
+    }
+}
+
+void TAudioMixer::FadeOut() {
+    std::lock_guard Guard(Lock);
+    Closing = true;
+}
+
+bool TAudioMixer::FadedOut() {
+    std::lock_guard Guard(Lock);
+    return Closing && (CloseGain <= 0 || Paused);
 }
 
 void TAudioMixer::Pause() {
     std::lock_guard Guard(Lock);
     FollowClock();
     Paused = true;
+    // Nothing is heard while paused: fades end here rather than after the pause.
+    EndFades();
+}
+
+void TAudioMixer::EndFades() {
+    Dying.clear();
+    for (auto& [Handle, Channel] : Channels) {
+        if (Channel->Fading) {
+            Channel->EndFade();
+        }
+    }
 }
 
 void TAudioMixer::Start() {
@@ -259,9 +366,15 @@ void TAudioMixer::Free(TAudioHandle Handle) {
     std::lock_guard Guard(Lock);
     FollowClock();
     const auto Found = Channels.find(Handle);
-    if (Found != Channels.end()) {
-        Gone = std::move(Found->second);
-        Channels.erase(Found);
+    if (Found == Channels.end()) {
+        return;
+    }
+    Gone = std::move(Found->second);
+    Channels.erase(Found);
+    // A channel still heard fades out before it goes.
+    Gone->StartFade(!FollowsClock && !Paused);
+    if (Gone->Fading) {
+        Dying.push_back(std::move(Gone));
     }
 }
 
@@ -272,8 +385,15 @@ bool TAudioMixer::Play(TAudioHandle Handle, bool Restart) {
     if (Channel == nullptr) {
         return false;
     }
+    const bool WasAudible = Channel->Audible();
+    if (Channel->Fading) {
+        Channel->EndFade();
+    }
     if (Restart || Channel->Ended) {
         Channel->Rewind();
+    }
+    if (!WasAudible) {
+        Channel->Gain = Channel->TargetGain();
     }
     Channel->Playing = true;
     return true;
@@ -283,7 +403,9 @@ void TAudioMixer::Stop(TAudioHandle Handle) {
     std::lock_guard Guard(Lock);
     FollowClock();
     if (TChannel* Channel = Find(Handle)) {
-        Channel->Playing = false;
+        if (Channel->Playing) {
+            Channel->StartFade(!FollowsClock && !Paused);
+        }
     }
 }
 
@@ -292,7 +414,16 @@ void TAudioMixer::SetVolume(TAudioHandle Handle, int Volume) {
     FollowClock();
     if (TChannel* Channel = Find(Handle)) {
         Channel->Volume = std::clamp(Volume, 0, 100);
+        if (!Channel->Audible()) {
+            Channel->Gain = Channel->TargetGain();
+        }
     }
+}
+
+int TAudioMixer::Volume(TAudioHandle Handle) {
+    std::lock_guard Guard(Lock);
+    const TChannel* Channel = Find(Handle);
+    return Channel == nullptr ? -1 : Channel->Volume;
 }
 
 void TAudioMixer::SetLoop(TAudioHandle Handle, bool Loop) {
@@ -311,7 +442,8 @@ uint64_t TAudioMixer::Position(TAudioHandle Handle) {
     if (Channel == nullptr) {
         return 0;
     }
-    return static_cast<uint64_t>(Channel->Frame) * static_cast<uint64_t>(Channel->Source->Channels()) * 2;
+    const int64_t Frame = Channel->Fading ? Channel->StopFrame : Channel->Frame;
+    return static_cast<uint64_t>(Frame) * static_cast<uint64_t>(Channel->Source->Channels()) * 2;
 }
 
 bool TAudioMixer::IsPlaying(TAudioHandle Handle) {

@@ -5,9 +5,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 // The channels of the audio layer and their mix: every playing channel is decoded,
 // brought to the mixer's rate, scaled by its volume and summed into stereo floats.
+// Volumes change over a few milliseconds, a stopped or freed channel fades out over as
+// long, and a limiter keeps the sum of many channels within full scale.
 // A sound device pulls the mix with Render; the silent output moves the channels on
 // with Advance instead, or with the program's clock when FollowsClock.
 // Every member may be called from any thread.
@@ -25,6 +28,12 @@ public:
     void Render(float* Out, int Frames);
     // Moves every playing channel on by Frames frames without decoding anything.
     void Advance(int64_t Frames);
+    // The whole output fades to silence over a few milliseconds, for a device about to
+    // close; FadedOut tells when it is silent (or paused, so that nothing is heard).
+    void FadeOut();
+    bool FadedOut();
+    // The volume last set on the channel (0 to 100); -1 for a handle that names nothing.
+    int Volume(TAudioHandle Handle);
 
     bool HasDevice() const override { return false; }
     void Pause() override;
@@ -47,13 +56,23 @@ private:
     TChannel* Find(TAudioHandle Handle); // with Lock held
     void FollowClock();                  // with Lock held
     void AdvanceLocked(int64_t Frames);
+    void Limit(float* Out, int Frames); // with Lock held
+    void EndFades();                    // with Lock held
 
     const int MixRate;
     const bool FollowsClock;
+    const float RampStep; // the change of a gain in one frame
+    const float Release;  // the part of its reduction the limiter gives back in one frame
+    const int HoldFrames; // frames the limiter holds a reduction before giving it back
     std::mutex Lock;
     bool Paused = false;
     TAudioHandle NextHandle = 1;
     std::map<TAudioHandle, std::unique_ptr<TChannel>> Channels;
+    std::vector<std::unique_ptr<TChannel>> Dying; // freed channels fading out
+    float LimitGain = 1;
+    int HoldLeft = 0;
+    bool Closing = false;
+    float CloseGain = 1;
     int64_t ClockMs = 0;    // the clock's time when the channels were last moved on
     int64_t ClockCarry = 0; // rate x milliseconds not yet turned into whole frames
 };

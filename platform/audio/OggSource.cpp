@@ -198,13 +198,16 @@ private:
     }
 
     // A chained stream may change its channel count from one link to the next; the
-    // frames keep the first link's layout, with missing channels silent.
+    // frames keep the first link's layout. A mono link sounds in every channel; in other
+    // layouts the missing channels are silent.
     void CopyFrames(float** Pcm, int Count, int Link, float* Out) const {
         const vorbis_info* Info = ov_info(const_cast<OggVorbis_File*>(&File), Link);
         const int Present = Info != nullptr ? std::min(Info->channels, ChannelCount) : 0;
+        const bool Mono = Info != nullptr && Info->channels == 1;
         for (int i = 0; i < Count; ++i) {
             for (int c = 0; c < ChannelCount; ++c) {
-                Out[i * ChannelCount + c] = c < Present ? Pcm[c][i] : 0.0f;
+                const int From = Mono ? 0 : c;
+                Out[i * ChannelCount + c] = Mono || c < Present ? Pcm[From][i] : 0.0f;
             }
         }
     }

@@ -9,6 +9,7 @@
 #include "engine/interface/ZorInterfaceEngine.h"
 #include "game/simulation/Game.h"
 #include "platform/audio/Audio.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/os/Files.h"
 #include "platform/os/Paths.h"
 #include "platform/os/Random.h"
@@ -108,7 +109,11 @@ void TGameHarness::Start() {
                 }
             });
         };
-        Form.AudioFactory = [] { return OpenSilentAudio(44100); };
+        Form.AudioFactory = [this]() -> std::unique_ptr<IAudio> {
+            auto Output = std::make_unique<TAudioMixer>(44100, true);
+            SilentMixer = Output.get();
+            return Output;
+        };
     });
     SetRandSeed(Settings.Seed);
     App.Activate();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class TAudioMixer;
 class TGame;
 class TZorInterfaceEngine;
 
@@ -71,6 +72,8 @@ public:
     TGame& GameObject() const;
     TZorInterfaceEngine& Windows() const;
     TMemoryDisplay* Display() const;
+    // The silent mixer the game's sound plays through; null before the sound is set up.
+    TAudioMixer* Mixer() const { return SilentMixer; }
     const std::string& SaveFolder() const { return Sandbox.SaveFolder(); }
     // The game log's text so far.
     std::string Log() const;
@@ -95,6 +98,7 @@ private:
     TGameSandbox Sandbox; // registry store, AppData and the save folder
     int64_t StartTime = 0;
     std::vector<TTimed> Pending;
+    TAudioMixer* SilentMixer = nullptr; // owned by the game's sound engine
 };
 
 // The folder build/golden/ beside the program folder.

@@ -14,6 +14,12 @@ std::string TopName(const TGameHarness& H) {
     return Top ? Top->Name() : std::string();
 }
 
+bool WaitForTopWindow(TGameHarness& H, const std::string& Window) {
+    const bool Shown = H.RunUntil([&] { return TopName(H) == Window; }, 300);
+    H.RunFrames(30);
+    return Shown;
+}
+
 std::string ErrorLines(const std::string& Log) {
     std::istringstream In(Log);
     std::string Line;

@@ -10,6 +10,10 @@
 // The name of the top shown window, "" when none is shown.
 std::string TopName(const TGameHarness& H);
 
+// Runs frames until Window is the top window (at most 300), then 30 more for its opening;
+// false when it did not come.
+bool WaitForTopWindow(TGameHarness& H, const std::string& Window);
+
 // The lines of a log that report an error, each with its line end; "" when none.
 std::string ErrorLines(const std::string& Log);
 

@@ -1,4 +1,5 @@
 #include "ShellWindowsRig.h"
+#include "VolumeRecorder.h"
 
 #include "engine/core/ZorSound.h"
 #include "platform/audio/Audio.h"
@@ -7,30 +8,6 @@
 
 // The options window's handlers on the real windows: what OK stores, what cancel
 // restores, the depth and full-screen boxes, the volumes and the language button.
-
-namespace {
-
-// Silent output that keeps the last volume set on each channel.
-class TVolumeRecorder : public IAudio {
-public:
-    bool HasDevice() const override { return false; }
-    void Pause() override {}
-    void Start() override {}
-    TAudioHandle CreateStream(TAudioBytes) override { return ++Last; }
-    TAudioHandle CreateStreamFromFile(const std::string&) override { return ++Last; }
-    TAudioHandle LoadModule(TAudioBytes, bool, bool) override { return ++Last; }
-    void Free(TAudioHandle) override {}
-    bool Play(TAudioHandle, bool) override { return true; }
-    void Stop(TAudioHandle) override {}
-    void SetVolume(TAudioHandle Handle, int Volume) override { Volumes[Handle] = Volume; }
-    void SetLoop(TAudioHandle, bool) override {}
-    uint64_t Position(TAudioHandle) override { return 0; }
-    bool IsPlaying(TAudioHandle) override { return true; }
-    std::map<TAudioHandle, int> Volumes;
-    TAudioHandle Last = 0;
-};
-
-} // namespace
 
 TEST(OptionsWindow, OkStoresTheWindowsChoicesAndTheyReadBack) {
     SKIP_WITHOUT_WINDOWS();

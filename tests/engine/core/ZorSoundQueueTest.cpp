@@ -210,6 +210,23 @@ TEST_F(Timed, ChangeMusicFadesTheOldOutAndTheNewIn) {
     EXPECT_EQ(MusicVolume, 80);
 }
 
+TEST_F(Timed, AChangeToNoMusicFadesTheOldOutAndPlaysNothing) {
+    MusicVolume = 80;
+    Sound->PlayMusic("Old.mo3", 80, 100, true, true);
+    const size_t Plays = Audio->Plays.size();
+    Sound->ChangeMusic("", 1000, 1000, 0, 0);
+    const TAudioHandle Old = HandleOf("Old.mo3");
+    const TVolumeStep Steps[] = {{0, 80, -1}, {500, 40, -1}, {999, 0, -1}, {1001, 0, -1}, {3000, 0, -1}};
+    for (const TVolumeStep& S : Steps) {
+        TickAt(S.Ms);
+        EXPECT_EQ(VolumeOf(Old), S.Old) << S.Ms;
+        EXPECT_EQ(Audio->IsPlaying(Old), S.Ms <= 1000) << S.Ms;
+    }
+    EXPECT_EQ(Audio->Plays.size(), Plays);
+    EXPECT_EQ(Sound->ChangeTime, -1);
+    EXPECT_FALSE(Log.Contains("Music not found"));
+}
+
 TEST_F(Timed, ChangeMusicWithoutMusicAndALateTick) {
     MusicVolume = 70;
     Sound->ChangeMusic("New.mo3", 1000, 1000, 0, 0);

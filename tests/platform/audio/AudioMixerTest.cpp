@@ -68,6 +68,7 @@ TEST(AudioMixer, MixesStreamsAtTheirVolumesAndStoppedChannelsFallSilent) {
     for (const TPhase& p : Phases) {
         SCOPED_TRACE(p.What);
         Mixer.Stop(p.Stopped);
+        Render(Mixer, 441); // a stopped channel fades out within a few milliseconds
         const std::vector<float> Mix = Render(Mixer, 8800);
         for (const int Side : {0, 1}) {
             const std::vector<float> Heard = Channel(Mix, Side, 4400, 4400);
@@ -103,6 +104,7 @@ TEST(AudioMixer, PlaysAModuleLoopedAtItsVolume) {
 
     Mixer.Stop(Module);
     EXPECT_FALSE(Mixer.IsPlaying(Module));
+    Render(Mixer, 441);
     EXPECT_EQ(Peak(Render(Mixer, 4410)), 0.0);
 }
 
@@ -172,6 +174,9 @@ TEST(AudioMixer, LoopsStopsResumesRestartsAndPauses) {
     EXPECT_EQ(Mixer.Position(Wav), 1000u); // frame 500 of the third round
 
     Mixer.Stop(Wav);
+    EXPECT_FALSE(Mixer.IsPlaying(Wav));
+    // A stopped channel fades out within a few milliseconds, then is silent.
+    EXPECT_GT(Peak(Render(Mixer, 441)), 0.0);
     EXPECT_EQ(Peak(Render(Mixer, 100)), 0.0);
     EXPECT_EQ(Mixer.Position(Wav), 1000u);
     Mixer.Play(Wav, false); // resumes where it stopped
@@ -262,6 +267,91 @@ TEST(AudioMixer, RefusesWhatItCannotPlayAndIgnoresHandlesThatNameNothing) {
         EXPECT_EQ(Mixer.Position(Handle), 0u);
     }
     EXPECT_EQ(Peak(Render(Mixer, 1000)), 0.0);
+}
+
+// The largest change from one sample to the next in one side of a stereo mix.
+float LargestStep(const std::vector<float>& Mix, int Side) {
+    float Largest = 0;
+    for (size_t i = 2 + static_cast<size_t>(Side); i < Mix.size(); i += 2) {
+        Largest = std::max(Largest, std::fabs(Mix[i] - Mix[i - 2]));
+    }
+    return Largest;
+}
+
+// A looping 441 Hz sine at Amplitude: whole periods, so the loop has no seam.
+TAudioHandle LoopedSine(TAudioMixer& Mixer, double Amplitude, double Hz = 441) {
+    const TAudioHandle Sine441 =
+        Mixer.CreateStream(Shared(MakeWav(kRate, 1, 16, Sine(Hz, Amplitude, kRate, kRate))));
+    Mixer.SetLoop(Sine441, true);
+    return Sine441;
+}
+
+TEST(AudioMixer, VolumeStepsStopsAndClosingMoveNoFasterThanTheSoundItself) {
+    constexpr double kAmplitude = 0.5;
+    // The sine's own largest step, and what a few milliseconds of ramp may add to it.
+    const double Own = kAmplitude * 2 * 3.14159265358979 * 441 / kRate;
+    const float Allowed = static_cast<float>(Own + 0.01);
+    struct TCase {
+        const char* What;
+        void (*Change)(TAudioMixer&, TAudioHandle);
+        bool SilentAfter;
+    };
+    const TCase Cases[] = {
+        {"volume 0 to 100", [](TAudioMixer& M, TAudioHandle H) { M.SetVolume(H, 100); }, false},
+        {"volume 100 to 0", [](TAudioMixer& M, TAudioHandle H) { M.SetVolume(H, 0); }, true},
+        {"stop", [](TAudioMixer& M, TAudioHandle H) { M.Stop(H); }, true},
+        {"free", [](TAudioMixer& M, TAudioHandle H) { M.Free(H); }, true},
+        {"the device closes", [](TAudioMixer& M, TAudioHandle) { M.FadeOut(); }, true},
+    };
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.What);
+        TAudioMixer Mixer(kRate);
+        const TAudioHandle Tone = LoopedSine(Mixer, kAmplitude);
+        const bool FromSilence = std::string(c.What) == "volume 0 to 100";
+        Mixer.SetVolume(Tone, FromSilence ? 0 : 100);
+        Mixer.Play(Tone, true);
+        // The change falls between two samples of a steep part of the wave.
+        std::vector<float> Mix = Render(Mixer, 1000);
+        c.Change(Mixer, Tone);
+        const std::vector<float> After = Render(Mixer, 2000);
+        Mix.insert(Mix.end(), After.begin(), After.end());
+        for (const int Side : {0, 1}) {
+            EXPECT_LE(LargestStep(Mix, Side), Allowed) << "side " << Side;
+        }
+        // Within a few milliseconds the change is complete.
+        const std::vector<float> Settled = Channel(Mix, 0, 1000 + 441, 1000);
+        EXPECT_NEAR(Peak(Settled), c.SilentAfter ? 0.0 : kAmplitude, 0.01);
+    }
+}
+
+TEST(AudioMixer, ManyLoudVoicesStayWithinFullScaleAndOneVoiceIsUntouched) {
+    // Eight loud tones at full volume: the sum would pass full scale many times over.
+    TAudioMixer Many(kRate);
+    for (int i = 0; i < 8; ++i) {
+        const TAudioHandle Tone = LoopedSine(Many, 0.9, 441.0 * (i + 1));
+        Many.Play(Tone, true);
+    }
+    const std::vector<float> Loud = Render(Many, kRate);
+    EXPECT_LE(Peak(Loud), 1.0);
+    EXPECT_GT(Rms(Loud), 0.2);
+    // No flat tops: hardly a sample sits at full scale, where clipping would hold many.
+    size_t AtFullScale = 0;
+    for (const float Value : Loud) {
+        AtFullScale += std::fabs(Value) >= 0.999f ? 1 : 0;
+    }
+    EXPECT_LT(AtFullScale, Loud.size() / 200) << AtFullScale << " samples at full scale";
+
+    // One voice up to full scale passes sample for sample.
+    TAudioMixer One(kRate);
+    const std::vector<float> Samples = Sine(441, 0.999, kRate, kRate);
+    const TAudioHandle Tone = One.CreateStream(Shared(MakeWav(kRate, 1, 16, Samples)));
+    One.Play(Tone, true);
+    const std::vector<float> Mix = Render(One, kRate);
+    const std::vector<float> Expected = As16Bit(Samples);
+    for (size_t i = 0; i < Expected.size(); ++i) {
+        ASSERT_EQ(Mix[2 * i], Expected[i]) << "frame " << i;
+        ASSERT_EQ(Mix[2 * i + 1], Expected[i]) << "frame " << i;
+    }
 }
 
 } // namespace

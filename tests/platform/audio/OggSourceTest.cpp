@@ -134,4 +134,28 @@ TEST(OggSource, AChainWithARateChangePlaysEachLinkAtItsOwnSpeedInTheMix) {
     EXPECT_EQ(Mixer.Position(Chain), static_cast<uint64_t>(2 * kRate * kSeconds) * 2); // 16-bit mono bytes
 }
 
+TEST(OggSource, AMonoLinkAfterAStereoLinkSoundsOnBothSides) {
+    // A stereo link with the tone on the left only, then a mono link of the tone.
+    constexpr int kRate = 44100;
+    const int Frames = static_cast<int>(kRate * kSeconds);
+    const std::string Chain = EncodeOgg(Sine(kTone, kAmplitude, kRate, Frames, 2), 2, kRate, 1) +
+                              EncodeOgg(Sine(kTone, kAmplitude, kRate, Frames, 1), 1, kRate, 2);
+    TAudioMixer Mixer(kRate);
+    const TAudioHandle Stream = Mixer.CreateStream(Shared(Chain));
+    ASSERT_NE(Stream, 0u);
+    Mixer.Play(Stream, false);
+    std::vector<float> Mix(2 * static_cast<size_t>(2 * Frames));
+    Mixer.Render(Mix.data(), 2 * Frames);
+    const auto Link = static_cast<size_t>(Frames);
+    // Whole periods of the tone, away from the links' edges.
+    const size_t Skip = 400;
+    const size_t Length = 4400;
+    EXPECT_NEAR(Amplitude(Channel(Mix, 0, Skip, Length), kTone, kRate), kAmplitude, 0.05);
+    EXPECT_NEAR(Amplitude(Channel(Mix, 1, Skip, Length), kTone, kRate), 0.0, 0.01);
+    for (const int Side : {0, 1}) {
+        SCOPED_TRACE(Side);
+        EXPECT_NEAR(Amplitude(Channel(Mix, Side, Link + Skip, Length), kTone, kRate), kAmplitude, 0.05);
+    }
+}
+
 } // namespace
