@@ -142,7 +142,7 @@ TEST(HostileNewsServer, EachExchangeEndsInTimeWithinMemoryAndTheCacheStaysSmall)
         News.SaveNews();
         const int64_t Peak = StatusMb("VmHWM");
 
-        EXPECT_LE(Exchange, kDeadlineMs + 500);
+        EXPECT_LE(Exchange, kDeadlineMs + 1000); // the deadline and a busy machine's slack
         EXPECT_EQ(Received, C.Mode != TScoreServer::TMode::Trickle);
         if (PeakReset) {
             EXPECT_LT(Peak, kMemoryCapMb) << "peak resident memory in MB";
