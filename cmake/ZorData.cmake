@@ -24,6 +24,13 @@ if(CMAKE_SCRIPT_MODE_FILE)
     file(COPY ${GEN}/fonts-game/ DESTINATION ${DATA_FOLDER}/Data/Fonts)
     file(COPY ${GEN}/Zelmora.zw DESTINATION ${DATA_FOLDER}/Data)
     file(COPY ${SOURCE}/program/ DESTINATION ${PROGRAM_FOLDER})
+    # Debug copies of the server exchange that earlier builds' test runs left in the
+    # program folder; the exchange writes them into the save folder now.
+    file(GLOB _exchange_dumps ${PROGRAM_FOLDER}/SendNEWs.xml ${PROGRAM_FOLDER}/LoadNEWs.xml
+        ${PROGRAM_FOLDER}/online_score_*.xml)
+    if(_exchange_dumps)
+        file(REMOVE ${_exchange_dumps})
+    endif()
     return()
 endif()
 

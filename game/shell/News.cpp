@@ -9,8 +9,12 @@
 #include "platform/os/Paths.h"
 #include "platform/vcl/Streams.h"
 
+#include "platform/picture/Picture.h"
+
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <set>
 #include <stdexcept>
 
 namespace {
@@ -36,6 +40,19 @@ std::string UpperAscii(std::string Text) {
     return Text;
 }
 
+// The format a picture name's extension gives, none for another extension.
+std::optional<TPictureFormat> PictureFormatOf(const std::string& Name) {
+    const std::string Upper = UpperAscii(Name);
+    const auto EndsWith = [&](const char* Ext) { return Upper.size() > 4 && Upper.ends_with(Ext); };
+    if (EndsWith(".PNG")) {
+        return TPictureFormat::PNG;
+    }
+    if (EndsWith(".JPG")) {
+        return TPictureFormat::JPEG;
+    }
+    return std::nullopt;
+}
+
 std::string LoadError(const std::string& FileName, int32_t Index) {
     return "TZorGameEngine.LoadOneNEW(" + FileName + "; " + std::to_string(Index) + ")";
 }
@@ -43,8 +60,28 @@ std::string LoadError(const std::string& FileName, int32_t Index) {
 } // namespace
 
 bool IsSafeNewsPictureName(const std::string& Name) {
-    return IsBareFileName(Name) && Name.find("..") == std::string::npos &&
-           Name.find('\0') == std::string::npos;
+    if (Name.size() < 5 || Name.size() > 64 || Name[0] == '.' || Name.find("..") != std::string::npos) {
+        return false;
+    }
+    for (const char C : Name) {
+        const bool Allowed = (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') ||
+                             C == '_' || C == '-' || C == '.';
+        if (!Allowed) {
+            return false;
+        }
+    }
+    return PictureFormatOf(Name).has_value();
+}
+
+bool IsNewsCacheFileName(const std::string& Name) {
+    if (IsSafeNewsPictureName(Name)) {
+        return true;
+    }
+    const std::string Number = Name.size() > 7 ? Name.substr(3, Name.size() - 7) : std::string();
+    return Name.rfind("new", 0) == 0 && UpperAscii(Name.substr(Name.size() - 4)) == ".XML" &&
+           !Number.empty() && Number.size() <= 11 && std::all_of(Number.begin(), Number.end(), [](char C) {
+               return (C >= '0' && C <= '9') || C == '-';
+           });
 }
 
 TZorNews::TZorNews(TZorSurfaceEngine& ASurfaces, std::string Folder)
@@ -58,6 +95,9 @@ void TZorNews::LoadNEWs() {
     for (const TFolderEntry& Entry : ListFolder(CacheFolder, "*.xml")) {
         if (Entry.IsFolder) {
             continue;
+        }
+        if (Items.size() == kMaxNewsItems) {
+            break; // the rest are removed when the cache is written
         }
         Items.emplace_back();
         LoadOneNEW(Entry.Name, static_cast<int32_t>(Items.size()) - 1);
@@ -83,7 +123,7 @@ void TZorNews::LoadOneNEW(const std::string& FileName, int32_t Index) {
 
 void TZorNews::LoadOneNEWFromTag(const TZorXMLTag& Tag, int32_t Index) {
     try {
-        if (Index < 0) {
+        if (Index < 0 || static_cast<size_t>(Index) >= kMaxNewsItems) {
             throw std::out_of_range("item index");
         }
         if (Items.size() <= static_cast<size_t>(Index)) {
@@ -93,8 +133,14 @@ void TZorNews::LoadOneNEWFromTag(const TZorXMLTag& Tag, int32_t Index) {
         if (const TZorParserAttribute* I = Tag.FindAttribute("I")) {
             Item.I = ValInt(I->Value);
         }
-        Item.Elements.assign(Tag.Tags.size(), TNewsElement());
-        for (size_t K = 0; K < Tag.Tags.size(); ++K) {
+        const size_t Room = kMaxNewsElements - std::min(kMaxNewsElements, ElementsHeldBesides(Index));
+        const size_t Count = std::min(Tag.Tags.size(), Room);
+        if (Count < Tag.Tags.size()) {
+            LogWarning("TZorGameEngine.LoadOneNEWFromTag - " + std::to_string(Tag.Tags.size() - Count) +
+                       " elements beyond what the title shows are left out");
+        }
+        Item.Elements.assign(Count, TNewsElement());
+        for (size_t K = 0; K < Count; ++K) {
             ReadElement(*Tag.Tags[K], Item.Elements[K]);
         }
     } catch (const std::exception&) {
@@ -108,26 +154,23 @@ void TZorNews::ReadElement(const TZorXMLTag& Tag, TNewsElement& E) {
     if (!SafeName && !E.Picture.empty()) {
         LogWarning("TZorGameEngine.LoadOneNEWFromTag - picture name refused: " + E.Picture);
     }
+    bool Taken = SafeName;
     if (SafeName && !Tag.Value.empty()) {
-        // New bytes replace the picture and its mouse-over copy under the same name.
         TMemoryStream Bytes;
         Tag.SaveValueToStream(&Bytes);
-        const std::string Path = CacheFolder + E.Picture;
-        if (!ForceFolders(CacheFolder) || !WriteWholeFile(Path, Bytes.Bytes())) {
-            LogWarning("TZorGameEngine.LoadOneNEWFromTag - cannot write " + Path);
+        Taken = TakePicture(E.Picture, Bytes.Bytes());
+        if (Taken) {
+            E.PictureBytes = Bytes.Bytes();
         }
-        Surfaces.DeleteSurface(E.Picture);
-        Surfaces.DeleteSurface("MouseOver" + E.Picture);
-        Surfaces.CreateSurfaceFromFile(E.Picture, Path);
     }
-    const bool HasPicture = SafeName && Surfaces.GetSurfaceIndex(E.Picture) >= 0;
+    const bool HasPicture = Taken && Surfaces.GetSurfaceIndex(E.Picture) >= 0;
     if (HasPicture) {
         TPoint Size;
         Surfaces.GetSurfaceSize(E.Picture, Size);
         E.PictureWidth = Size.X;
         E.PictureHeight = Size.Y;
     }
-    if (!SafeName) {
+    if (!Taken) {
         E.Picture.clear();
     }
     E.Text = CodePageToWide(Attribute(Tag, "T"));
@@ -170,6 +213,35 @@ void TZorNews::ReadElement(const TZorXMLTag& Tag, TNewsElement& E) {
     E.U = Attribute(Tag, "U");
 }
 
+bool TZorNews::TakePicture(const std::string& Name, const std::string& Bytes) {
+    const std::span<const uint8_t> Data(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size());
+    int32_t Width = 0;
+    int32_t Height = 0;
+    if (!ReadPictureSize(Data, *PictureFormatOf(Name), Width, Height) || Width > kMaxNewsPictureSide ||
+        Height > kMaxNewsPictureSide) {
+        LogWarning("TZorGameEngine.LoadOneNEWFromTag - picture refused: " + Name +
+                   " is not a picture of at most " + std::to_string(kMaxNewsPictureSide) + " pixels a side");
+        return false;
+    }
+    // New bytes replace the picture and its mouse-over copy under the same name.
+    const std::string Path = CacheFolder + Name;
+    if (!ForceFolders(CacheFolder) || !WriteWholeFile(Path, Bytes)) {
+        LogWarning("TZorGameEngine.LoadOneNEWFromTag - cannot write " + Path);
+    }
+    Surfaces.DeleteSurface(Name);
+    Surfaces.DeleteSurface("MouseOver" + Name);
+    Surfaces.CreateSurfaceFromFile(Name, Path);
+    return true;
+}
+
+size_t TZorNews::ElementsHeldBesides(size_t Index) const {
+    size_t Count = 0;
+    for (size_t K = 0; K < Items.size(); ++K) {
+        Count += K == Index ? 0 : Items[K].Elements.size();
+    }
+    return Count;
+}
+
 void TZorNews::FromParserToNewsArray(const TZorParser& Document) {
     try {
         ForceFolders(CacheFolder);
@@ -177,8 +249,14 @@ void TZorNews::FromParserToNewsArray(const TZorParser& Document) {
         if (!Element) {
             return;
         }
-        Items.assign(Element->Tags.size(), TNewsItem());
-        for (size_t K = 0; K < Element->Tags.size(); ++K) {
+        const size_t Count = std::min(Element->Tags.size(), kMaxNewsItems);
+        if (Count < Element->Tags.size()) {
+            LogWarning("TZorGameEngine.FromParserToNewsArray - " +
+                       std::to_string(Element->Tags.size() - Count) +
+                       " items beyond what the title shows are left out");
+        }
+        Items.assign(Count, TNewsItem());
+        for (size_t K = 0; K < Count; ++K) {
             const TZorXMLTag& Child = *Element->Tags[K];
             const int32_t Index = static_cast<int32_t>(K);
             const TZorParserAttribute* Held = Child.FindAttribute("A");
@@ -195,6 +273,7 @@ void TZorNews::FromParserToNewsArray(const TZorParser& Document) {
 
 void TZorNews::SaveNews() {
     if (Items.empty()) {
+        RemoveUnnamedFiles();
         return;
     }
     try {
@@ -222,19 +301,43 @@ void TZorNews::SaveNews() {
                 if (E.Picture.empty() || Surfaces.GetSurfaceIndex(E.Picture) < 0) {
                     continue;
                 }
-                const std::string Upper = UpperAscii(E.Picture);
-                TMemoryStream Data;
-                if (Upper.find(".PNG") != std::string::npos) {
-                    Surfaces.SaveSurfaceAsPNGToStream(E.Picture, Data);
-                } else if (Upper.find(".JPG") != std::string::npos) {
-                    Surfaces.SaveSurfaceAsJPGToStream(E.Picture, Data);
+                // The bytes as they came; encoding the decoded picture again would lose
+                // quality at every start.
+                TMemoryStream Data(E.PictureBytes);
+                if (E.PictureBytes.empty()) {
+                    const std::string Upper = UpperAscii(E.Picture);
+                    if (Upper.find(".PNG") != std::string::npos) {
+                        Surfaces.SaveSurfaceAsPNGToStream(E.Picture, Data);
+                    } else if (Upper.find(".JPG") != std::string::npos) {
+                        Surfaces.SaveSurfaceAsJPGToStream(E.Picture, Data);
+                    }
                 }
                 P.LoadValueFromStream(&Data);
             }
             Document.SaveToFile(CacheFolder + "new" + std::to_string(Item.I) + ".xml");
         }
+        RemoveUnnamedFiles();
     } catch (const std::exception&) {
         LogError("TZorGameEngine.SaveNews (" + CacheFolder + ")");
+    }
+}
+
+void TZorNews::RemoveUnnamedFiles() const {
+    if (!DirectoryExists(CacheFolder)) {
+        return;
+    }
+    std::set<std::string> Named;
+    for (const TNewsItem& Item : Items) {
+        Named.insert("new" + std::to_string(Item.I) + ".xml");
+        for (const TNewsElement& E : Item.Elements) {
+            Named.insert(E.Picture);
+        }
+    }
+    for (const TFolderEntry& Entry : ListFolder(CacheFolder, "*")) {
+        if (!Entry.IsFolder && IsNewsCacheFileName(Entry.Name) && Named.count(Entry.Name) == 0 &&
+            !DeleteFile(CacheFolder + Entry.Name)) {
+            LogWarning("TZorGameEngine.SaveNews - cannot remove " + CacheFolder + Entry.Name);
+        }
     }
 }
 

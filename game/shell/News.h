@@ -32,6 +32,8 @@ struct TNewsElement {
     int32_t C3 = 0;
     int32_t CP = 0;
     std::string U;
+    // The picture file's bytes as they came, written back to the cache unchanged.
+    std::string PictureBytes;
 };
 
 struct TNewsItem {
@@ -41,9 +43,19 @@ struct TNewsItem {
 
 using TNewsItems = std::vector<TNewsItem>;
 
-// True for a picture name that may become a file of the cache folder: a bare file name
-// without separators, "..", a drive colon or NUL.
+// What the title window shows of the news: so many items, so many elements of all items
+// together, and pictures no larger than a news label shows. A reply or a cache that
+// brings more is cut to this; a larger picture is refused before it is decoded.
+inline constexpr size_t kMaxNewsItems = 8;
+inline constexpr size_t kMaxNewsElements = 24;
+inline constexpr int32_t kMaxNewsPictureSide = 400;
+
+// True for a picture name of the cache's own pattern: 1 to 64 letters, digits, "_", "-"
+// and single dots, ending in ".png" or ".jpg" (any case). Nothing else may become a file
+// of the cache folder.
 bool IsSafeNewsPictureName(const std::string& Name);
+// True for a name of the cache's files: an item's "new" + number + ".xml" or a picture.
+bool IsNewsCacheFileName(const std::string& Name);
 
 class TZorNews {
 public:
@@ -58,7 +70,8 @@ public:
     void LoadOneNEWFromTag(const TZorXMLTag& Tag, int32_t Index);
     // The news from a server reply: new items from their tags, held ones ("A" 1) from the cache.
     void FromParserToNewsArray(const TZorParser& Document);
-    // Writes one cache file per item.
+    // Writes one cache file per item and removes the cache's files that the news no
+    // longer name.
     void SaveNews();
 
     // The numbers of the items held.
@@ -70,6 +83,11 @@ public:
 
 private:
     void ReadElement(const TZorXMLTag& Tag, TNewsElement& Element);
+    // Writes the picture's bytes into the cache and makes its surface; false when the
+    // bytes do not declare a picture of the name's format within the size cap.
+    bool TakePicture(const std::string& Name, const std::string& Bytes);
+    void RemoveUnnamedFiles() const;
+    size_t ElementsHeldBesides(size_t Index) const;
 
     TZorSurfaceEngine& Surfaces;
     std::string CacheFolder;

@@ -45,7 +45,7 @@ public:
     std::string GameName() const override { return Form.GameName; }
     std::string LanguageCode() const override { return Form.LanguageCode; }
     bool InDebugMode() const override { return Form.DebugMode == ZorSettings().DebugCode; }
-    std::string ProgramFolder() const override { return Form.ProgramFolder; }
+    std::string SaveFolder() const override { return Form.SaveFolder; }
     TZorPropertyHolder& Options() override { return Holder(OptionsHolder); }
     void SaveOptions() override { Form.SaveOptions(); }
     TIntegers HeldNewsNumbers() const override { return Form.News ? Form.News->HeldNumbers() : TIntegers(); }

@@ -158,7 +158,8 @@ std::string UnscrambleWire(const std::string& Text, uint8_t Start) {
 
 // ---- TInternetCore ------------------------------------------------------------------
 
-TInternetCore::TInternetCore() : Server(ReadScoreServerSettings()) {}
+TInternetCore::TInternetCore()
+    : Server(ReadScoreServerSettings()), DeadlineMs(ZorSettings().ExchangeDeadlineMs) {}
 
 void TInternetCore::EncodeData() {
     Data = ScrambleWire(Data, Server.WireStart);
@@ -208,13 +209,17 @@ void TInternetCore::ConnectionThread() {
         Request.ReplyCap = ReplyCap;
         Request.StallLimitMs = StallLimitMs;
 
-        // Attempts keep to one deadline from the first, each with the time left, with a
-        // pause between them; there is always at least one.
-        const int64_t Limit = News ? NewsSendLimitMs : SendLimitMs;
-        const int64_t Deadline = SteadyMs() + Limit;
+        // Attempts keep to one sending limit from the first, each with the time left, with
+        // a pause between them; there is always at least one. The whole exchange keeps to
+        // its deadline, which bounds the sending limit too.
+        const int64_t Began = SteadyMs();
+        const int64_t End = Began + std::max<int64_t>(1, DeadlineMs);
+        const int64_t Deadline = std::min(End, Began + (News ? NewsSendLimitMs : SendLimitMs));
         THttpResult Result;
         for (;;) {
-            Request.SendTimeLeftMs = std::max<int64_t>(1, Deadline - SteadyMs());
+            const int64_t Now = SteadyMs();
+            Request.SendTimeLeftMs = std::max<int64_t>(1, Deadline - Now);
+            Request.DeadlineMs = std::max<int64_t>(1, End - Now);
             Result = HttpClient().Post(Request);
             Sent = Result.Sent;
             if (Sent || SteadyMs() + RetryPauseMs >= Deadline) {
@@ -283,7 +288,7 @@ void TOnlineScoreEx::SaveDebugDocument(TZorParser& Document, const std::string& 
         return;
     }
     try {
-        Document.SaveToFile(Host.ProgramFolder() + FileName);
+        Document.SaveToFile(Host.SaveFolder() + FileName);
     } catch (const std::exception&) {
         LogError(Error);
     }

@@ -21,7 +21,8 @@ public:
     virtual std::string GameName() const = 0;
     virtual std::string LanguageCode() const = 0;
     virtual bool InDebugMode() const = 0;
-    virtual std::string ProgramFolder() const = 0;
+    // Where the debug copies of requests and replies go: the player's save folder.
+    virtual std::string SaveFolder() const = 0;
     virtual TZorPropertyHolder& Options() = 0;
     virtual void SaveOptions() = 0;
     // News: the numbers of the items held, and the reply's document.
@@ -80,6 +81,9 @@ public:
     int64_t RetryPauseMs = 200;
     // A reply that stops arriving for this long ends the exchange.
     int64_t StallLimitMs = 10000;
+    // The whole exchange, retries included, ends this long after it began; what has not
+    // come by then counts as no connection.
+    int64_t DeadlineMs = 8000;
     size_t ReplyCap = size_t{16} << 20;
 };
 

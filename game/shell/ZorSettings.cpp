@@ -39,6 +39,11 @@ TZorSettings ReadSettings() {
         Settings.NewsPath = Path;
     }
     ReadInteger("ZOR_WIRE_START", Settings.WireStart);
+    int32_t Deadline = Settings.ExchangeDeadlineMs;
+    ReadInteger("ZOR_EXCHANGE_DEADLINE_MS", Deadline);
+    if (Deadline > 0) {
+        Settings.ExchangeDeadlineMs = Deadline;
+    }
     return Settings;
 }
 

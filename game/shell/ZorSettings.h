@@ -11,6 +11,7 @@
 //   ZOR_SCORES_PATH   the server's path of the score exchange ("scores/vellicor.php")
 //   ZOR_NEWS_PATH     the server's path of the news exchange ("scores/news.php")
 //   ZOR_WIRE_START    the start byte of the exchange's scrambler (90)
+//   ZOR_EXCHANGE_DEADLINE_MS  the longest one exchange with the server may take, in ms (8000)
 struct TZorSettings {
     int32_t DebugCode = 913;
     int32_t TestingCode = 802;
@@ -19,6 +20,7 @@ struct TZorSettings {
     std::string ScoresPath = "scores/vellicor.php";
     std::string NewsPath = "scores/news.php";
     int32_t WireStart = 90;
+    int32_t ExchangeDeadlineMs = 8000;
 };
 
 // The settings, read from the environment on first use.

@@ -21,6 +21,8 @@ struct TTransfer {
     std::string Body;
     bool Oversized = false;
     bool Stalled = false;
+    bool Late = false;
+    int64_t DeadlineAt = 0;
     bool RequestOut = false; // without a wanted reply: the whole body went out
     curl_off_t LastMoved = -1;
     int64_t LastMoveAt = 0;
@@ -40,6 +42,10 @@ size_t WriteReply(char* Data, size_t Size, size_t Count, void* User) {
 int Progress(void* User, curl_off_t DownTotal, curl_off_t DownNow, curl_off_t UpTotal, curl_off_t UpNow) {
     TTransfer& T = *static_cast<TTransfer*>(User);
     const int64_t Now = SteadyMs();
+    if (Now >= T.DeadlineAt) {
+        T.Late = true;
+        return 1;
+    }
     // The connection has its own limit; the stall clock runs once it is made.
     curl_off_t ConnectedAfter = 0;
     curl_easy_getinfo(T.Handle, CURLINFO_CONNECT_TIME_T, &ConnectedAfter);
@@ -106,6 +112,8 @@ public:
         T.Handle = Handle.get();
         T.Request = &Request;
         T.LastMoveAt = SteadyMs();
+        const int64_t Deadline = std::max<int64_t>(1, Request.DeadlineMs);
+        T.DeadlineAt = T.LastMoveAt + Deadline;
         CURL* H = Handle.get();
         curl_easy_setopt(H, CURLOPT_CURLU, Url.get());
         curl_easy_setopt(H, CURLOPT_PROTOCOLS_STR, "http");
@@ -118,7 +126,9 @@ public:
         curl_easy_setopt(H, CURLOPT_POSTFIELDS, Request.Body.data());
         curl_easy_setopt(H, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(Request.Body.size()));
         curl_easy_setopt(H, CURLOPT_CONNECTTIMEOUT_MS,
-                         static_cast<long>(std::max<int64_t>(1, Request.SendTimeLeftMs)));
+                         static_cast<long>(std::clamp<int64_t>(Request.SendTimeLeftMs, 1, Deadline)));
+        // The library's own limit backs the deadline up where no progress call comes.
+        curl_easy_setopt(H, CURLOPT_TIMEOUT_MS, static_cast<long>(Deadline));
         curl_easy_setopt(H, CURLOPT_WRITEFUNCTION, WriteReply);
         curl_easy_setopt(H, CURLOPT_WRITEDATA, &T);
         curl_easy_setopt(H, CURLOPT_NOPROGRESS, 0L);
@@ -140,6 +150,10 @@ public:
         if (T.Oversized) {
             Result.Body.clear();
             Result.Error = "reply larger than " + std::to_string(Request.ReplyCap) + " bytes";
+        } else if (T.Late || Code == CURLE_OPERATION_TIMEDOUT) {
+            Result.Error = T.Late || SteadyMs() >= T.DeadlineAt
+                               ? "no whole reply within the deadline of " + std::to_string(Deadline) + " ms"
+                               : curl_easy_strerror(Code);
         } else if (T.Stalled) {
             Result.Error = "reply stalled for " + std::to_string(Request.StallLimitMs) + " ms";
         } else if (Code != CURLE_OK) {

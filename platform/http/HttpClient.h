@@ -4,8 +4,8 @@
 #include <string>
 
 // One HTTP POST exchange with a server: a body sent, a reply read, each bounded in time
-// and size. Only plain "http" is spoken, redirects are not followed, and proxies come
-// from the environment as the library reads them.
+// and size, and the whole exchange bounded by a deadline. Only plain "http" is spoken, redirects are not
+// followed, and proxies come from the environment as the library reads them.
 
 struct THttpRequest {
     std::string Host; // a host name or address, without scheme, port or path
@@ -22,6 +22,9 @@ struct THttpRequest {
     size_t ReplyCap = size_t{16} << 20;
     // An exchange where nothing moves for this long ends.
     int64_t StallLimitMs = 10000;
+    // The whole exchange, connection and reply included, ends after this long however
+    // the bytes come; a server that keeps it alive a byte at a time cannot hold it.
+    int64_t DeadlineMs = 8000;
 };
 
 struct THttpResult {

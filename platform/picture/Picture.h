@@ -48,6 +48,12 @@ bool EncodePng(const TPicture& Picture, std::vector<uint8_t>& Out, std::string& 
 // Encodes 3 channels as a baseline colour JPEG; Quality 1 to 100.
 bool EncodeJpeg(const TPicture& Picture, int32_t Quality, std::vector<uint8_t>& Out, std::string& Error);
 
+enum class TPictureFormat { PNG, JPEG };
+
+// The size a PNG or JPEG declares in its header, read without decoding any pixel; false
+// when the bytes do not start as a picture of that format or declare no size.
+bool ReadPictureSize(std::span<const uint8_t> Data, TPictureFormat Format, int32_t& Width, int32_t& Height);
+
 // Checks a size against the cap and the size of its bytes against overflow; on success
 // Bytes holds Width x Height x Channels.
 bool CheckPictureSize(int64_t Width, int64_t Height, int32_t Channels, int32_t MaxSide, size_t& Bytes,

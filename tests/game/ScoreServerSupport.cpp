@@ -40,13 +40,26 @@ TScoreServer::TScoreServer(uint8_t WireStart) : Http(std::make_unique<httplib::S
                 Released.wait_for(Lock, std::chrono::seconds(30), [this] { return Stopping; });
                 return;
             case TMode::Normal:
+            case TMode::Trickle:
                 break;
             }
-            if (IsNews) {
-                Res.set_content(NewsReply, "text/xml");
-            } else {
-                Res.set_content(Scramble(ScoreReply, Start), "text/plain");
+            std::string Reply = IsNews ? NewsReply : Scramble(ScoreReply, Start);
+            const char* Type = IsNews ? "text/xml" : "text/plain";
+            if (Mode != TMode::Trickle) {
+                Res.set_content(Reply, Type);
+                return;
             }
+            // One byte a pause, over and over, until the client or the server gives up.
+            Res.set_chunked_content_provider(
+                Type, [this, Reply = std::move(Reply)](size_t Offset, httplib::DataSink& Sink) {
+                    const char Byte = Reply.empty() ? ' ' : Reply[Offset % Reply.size()];
+                    if (!Sink.write(&Byte, 1)) {
+                        return false;
+                    }
+                    std::unique_lock<std::mutex> Wait(Guard);
+                    return !Released.wait_for(Wait, std::chrono::milliseconds(TricklePauseMs),
+                                              [this] { return Stopping; });
+                });
         };
     };
     Http->Post("/scores/news.php", Handle(true));
@@ -87,6 +100,11 @@ void TScoreServer::SetScoreReply(std::string Xml) {
 void TScoreServer::SetMode(TMode AMode) {
     std::lock_guard<std::mutex> Lock(Guard);
     Mode = AMode;
+}
+
+void TScoreServer::SetTricklePause(int Ms) {
+    std::lock_guard<std::mutex> Lock(Guard);
+    TricklePauseMs = Ms;
 }
 
 std::vector<TScoreServer::TRequest> TScoreServer::Requests() {

@@ -15,10 +15,11 @@ class Server;
 // It reads "dat=", unscrambles it with its own copy of the wire's scrambler, records
 // each request and answers with scripted replies: news as plain XML, scores as the
 // scrambled text without a line end. On demand it answers with an error page, an empty
-// or oversized body, stalls until it is stopped, or closes its port.
+// or oversized body, stalls until it is stopped, trickles its reply one byte at a time,
+// or closes its port.
 class TScoreServer {
 public:
-    enum class TMode { Normal, NotFound, ServerError, Empty, Oversized, Stall };
+    enum class TMode { Normal, NotFound, ServerError, Empty, Oversized, Stall, Trickle };
 
     struct TRequest {
         std::string Path;
@@ -40,6 +41,8 @@ public:
     void SetNewsReply(std::string Xml);
     void SetScoreReply(std::string Xml);
     void SetMode(TMode Mode);
+    // In Trickle mode one byte of the reply goes out every this many ms.
+    void SetTricklePause(int Ms);
     // Stops answering and closes the port.
     void Close();
 
@@ -58,6 +61,7 @@ private:
     std::condition_variable Released;
     bool Stopping = false;
     TMode Mode = TMode::Normal;
+    int TricklePauseMs = 200;
     std::string NewsReply;
     std::string ScoreReply;
     std::vector<TRequest> Seen;

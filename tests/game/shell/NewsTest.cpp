@@ -5,6 +5,7 @@
 #include "game/ScoreServerSupport.h"
 #include "game/shell/ZorIntHighScoresSupport.h"
 #include "platform/os/Files.h"
+#include "platform/picture/Picture.h"
 #include "platform/vcl/Streams.h"
 #include "support/LogCapture.h"
 
@@ -22,6 +23,29 @@ std::string PngHex(int Width, int Height, uint8_t Value) {
     TZorXMLTag Tag;
     Tag.LoadValueFromStream(&Png);
     return Tag.Value;
+}
+
+// The hexadecimal text of bytes, as a news element carries a picture file.
+std::string Hex(const std::string& Bytes) {
+    TMemoryStream Stream(Bytes);
+    TZorXMLTag Tag;
+    Tag.LoadValueFromStream(&Stream);
+    return Tag.Value;
+}
+
+// The bytes of a picture file of one grey value.
+std::string PictureFile(TPictureFormat Format, int32_t Width, int32_t Height) {
+    TPicture P;
+    P.Width = Width;
+    P.Height = Height;
+    P.Channels = 3;
+    P.Bytes.assign(static_cast<size_t>(Width) * static_cast<size_t>(Height) * 3, 90);
+    std::vector<uint8_t> Out;
+    std::string Error;
+    const bool Made =
+        Format == TPictureFormat::PNG ? EncodePng(P, Out, Error) : EncodeJpeg(P, 75, Out, Error);
+    EXPECT_TRUE(Made) << Error;
+    return std::string(Out.begin(), Out.end());
 }
 
 std::unique_ptr<TZorParser> Parse(const std::string& Text) {
@@ -149,8 +173,23 @@ TEST_F(TNewsTest, APictureWithoutTintUsesItselfUnderTheMouse) {
 }
 
 TEST_F(TNewsTest, AHostilePictureNameWritesNothingOutsideTheCache) {
-    const std::string Names[] = {"../evil.png",  "..\\evil.png", "/tmp/zor_evil.png",       "C:evil.png",
-                                 "sub/evil.png", "..",           std::string("a\0b.png", 7)};
+    const std::string Names[] = {"../evil.png",
+                                 "..\\evil.png",
+                                 "/tmp/zor_evil.png",
+                                 "C:evil.png",
+                                 "sub/evil.png",
+                                 "..",
+                                 std::string("a\0b.png", 7),
+                                 "Players.dat",
+                                 "new7.xml",
+                                 "notes.txt",
+                                 ".png",
+                                 "a b.png",
+                                 "a..png",
+                                 std::string(61, 'x') + ".png"};
+    // A cached item that a picture of the same name must not replace.
+    ASSERT_TRUE(ForceFolders(Folder()));
+    ASSERT_TRUE(WriteWholeFile(Folder() + "new7.xml", "<N I=\"7\"/>"));
     TZorNews News(Surfaces, Folder());
     for (const std::string& Name : Names) {
         SCOPED_TRACE(Name);
@@ -165,8 +204,11 @@ TEST_F(TNewsTest, AHostilePictureNameWritesNothingOutsideTheCache) {
     EXPECT_FALSE(FileExists(Log.Path() + "Save/evil.png"));
     EXPECT_FALSE(FileExists("/tmp/zor_evil.png"));
     EXPECT_FALSE(FileExists(Folder() + "evil.png"));
+    EXPECT_FALSE(FileExists(Folder() + "Players.dat"));
+    EXPECT_FALSE(FileExists(Folder() + "notes.txt"));
+    EXPECT_EQ(ReadWholeFile(Folder() + "new7.xml").value_or(""), "<N I=\"7\"/>");
     EXPECT_TRUE(Log.Contains("picture name refused"));
-    News.SaveNews();
+    News.SaveNews(); // the item the news no longer name goes too
     std::vector<TFolderEntry> Files = ListFolder(Folder(), "*");
     ASSERT_EQ(Files.size(), 1u);
     EXPECT_EQ(Files[0].Name, "new3.xml");
@@ -180,6 +222,91 @@ TEST_F(TNewsTest, AnUnreadableCacheFileLeavesItsItemEmpty) {
     ASSERT_EQ(News.Items.size(), 1u);
     EXPECT_TRUE(News.Items[0].Elements.empty());
     EXPECT_TRUE(Log.Contains("TZorGameEngine.LoadOneNEW(new9.xml; 0)"));
+}
+
+TEST_F(TNewsTest, PicturesLargerThanALabelShowsAreRefusedBeforeDecoding) {
+    std::string Huge = PictureFile(TPictureFormat::PNG, 2, 2);
+    Huge[16] = 0; // width and height in the header become 16384, the pixels stay 2 x 2
+    Huge[17] = 0;
+    Huge[18] = 0x40;
+    Huge[19] = 0;
+    Huge.replace(20, 4, Huge.substr(16, 4));
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        bool Taken;
+    };
+    const TCase Cases[] = {
+        {"square.png", PictureFile(TPictureFormat::PNG, kMaxNewsPictureSide, kMaxNewsPictureSide), true},
+        {"wide.png", PictureFile(TPictureFormat::PNG, kMaxNewsPictureSide + 1, 10), false},
+        {"tall.jpg", PictureFile(TPictureFormat::JPEG, 10, kMaxNewsPictureSide + 1), false},
+        {"huge.png", Huge, false},
+        {"png_as.jpg", PictureFile(TPictureFormat::PNG, 8, 8), false},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TZorNews News(Surfaces, Folder());
+        News.FromParserToNewsArray(
+            *Parse("<News><Item I=\"1\">" + Element(C.Name, "CP=\"40\"", Hex(C.Bytes)) + "</Item></News>"));
+        const TNewsElement& E = News.Items.at(0).Elements.at(0);
+        EXPECT_EQ(E.Picture.empty(), !C.Taken);
+        EXPECT_EQ(FileExists(Folder() + C.Name), C.Taken);
+        EXPECT_EQ(Surfaces.GetSurfaceIndex(C.Name) >= 0, C.Taken);
+        EXPECT_EQ(E.Text, u"Sale!"); // the rest of the element stays
+    }
+    EXPECT_TRUE(Log.Contains("picture refused: huge.png is not a picture of at most 400 pixels a side"));
+}
+
+TEST_F(TNewsTest, JpegPicturesAreCachedAsTheyCame) {
+    const std::string Received = Hex(PictureFile(TPictureFormat::JPEG, 40, 30));
+    {
+        TZorNews News(Surfaces, Folder());
+        News.FromParserToNewsArray(
+            *Parse("<News><Item I=\"5\">" + Element("photo.jpg", "", Received) + "</Item></News>"));
+        News.SaveNews();
+    }
+    // Two more starts, each reading the cache and writing it again.
+    for (int Start = 0; Start < 2; ++Start) {
+        TZorSurfaceEngine Fresh;
+        TZorNews Again(Fresh, Folder());
+        Again.LoadNEWs();
+        ASSERT_EQ(Again.Items.size(), 1u);
+        EXPECT_EQ(Again.Items[0].Elements.at(0).PictureWidth, 40);
+        Again.SaveNews();
+        TZorParser Cache;
+        Cache.LoadFromFile(Folder() + "new5.xml");
+        ASSERT_NE(Cache.GetTag(0), nullptr);
+        EXPECT_EQ(Cache.GetTag(0)->Tags.at(0)->Value, Received);
+    }
+}
+
+TEST_F(TNewsTest, CachedFilesTheNewsNoLongerNameAreRemoved) {
+    const auto Item = [](int I, const std::string& Picture) {
+        return "<Item I=\"" + std::to_string(I) + "\">" + Element(Picture, "", PngHex(3, 3, 7)) + "</Item>";
+    };
+    TZorNews News(Surfaces, Folder());
+    News.FromParserToNewsArray(*Parse("<News>" + Item(1, "a.png") + Item(2, "b.png") + "</News>"));
+    News.SaveNews();
+    ASSERT_TRUE(WriteWholeFile(Folder() + "readme.txt", "not the cache's"));
+    const auto Files = [&] {
+        std::vector<std::string> Names;
+        for (const TFolderEntry& Entry : ListFolder(Folder(), "*")) {
+            Names.push_back(Entry.Name);
+        }
+        std::sort(Names.begin(), Names.end());
+        return Names;
+    };
+    EXPECT_EQ(Files(), (std::vector<std::string>{"a.png", "b.png", "new1.xml", "new2.xml", "readme.txt"}));
+
+    // Item 2 is held, item 3 is new, item 1 is gone.
+    News.FromParserToNewsArray(*Parse("<News><Item I=\"2\" A=\"1\"/>" + Item(3, "c.png") + "</News>"));
+    News.SaveNews();
+    EXPECT_EQ(Files(), (std::vector<std::string>{"b.png", "c.png", "new2.xml", "new3.xml", "readme.txt"}));
+
+    // A reply without items leaves no news to keep.
+    News.FromParserToNewsArray(*Parse("<News/>"));
+    News.SaveNews();
+    EXPECT_EQ(Files(), (std::vector<std::string>{"readme.txt"}));
 }
 
 } // namespace

@@ -31,7 +31,7 @@ public:
     std::string GameName() const override { return Game; }
     std::string LanguageCode() const override { return Language; }
     bool InDebugMode() const override { return Debug; }
-    std::string ProgramFolder() const override { return Folder; }
+    std::string SaveFolder() const override { return Folder; }
     TZorPropertyHolder& Options() override { return OptionsHolder; }
     void SaveOptions() override { ++OptionsSaved; }
     TIntegers HeldNewsNumbers() const override { return Held; }

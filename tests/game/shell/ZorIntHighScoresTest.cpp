@@ -198,7 +198,7 @@ TEST_F(TOnlineScoreTest, AScoreReplyFillsItsSlotAndKeepsTheCopyNumber) {
     EXPECT_ANY_THROW(Online.DecodeXMLData());
 }
 
-TEST_F(TOnlineScoreTest, DebugModeDumpsTheDocumentsIntoTheProgramFolder) {
+TEST_F(TOnlineScoreTest, DebugModeDumpsTheDocumentsIntoTheSaveFolder) {
     Host.Debug = true;
     Host.Folder = Log.Path();
     Online.FormXMLTabl({0}, "Day");

@@ -20,10 +20,11 @@ int64_t NowMs() {
 }
 
 // A one-connection-at-a-time server on 127.0.0.1 that reads each request whole and
-// answers with scripted bytes: a whole reply, part of one and then silence, or nothing.
+// answers with scripted bytes: a whole reply, part of one and then silence, the reply a
+// byte at a time with a pause after each, or nothing.
 class TRawServer {
 public:
-    enum class TAction { Reply, PartThenStall, CloseWithoutReply };
+    enum class TAction { Reply, PartThenStall, Trickle, CloseWithoutReply };
 
     TRawServer() {
         Listener = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -95,7 +96,14 @@ private:
                 A = Action;
                 Bytes = Answer;
             }
-            if (A != TAction::CloseWithoutReply) {
+            if (A == TAction::Trickle) {
+                for (size_t Off = 0; Off < Bytes.size() && !Stop; ++Off) {
+                    if (::send(Fd, Bytes.data() + Off, 1, MSG_NOSIGNAL) <= 0) {
+                        break;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                }
+            } else if (A != TAction::CloseWithoutReply) {
                 size_t Off = 0;
                 while (Off < Bytes.size()) {
                     const ssize_t N = ::send(Fd, Bytes.data() + Off, Bytes.size() - Off, MSG_NOSIGNAL);
@@ -209,6 +217,23 @@ TEST(HttpClient, AStalledReplyEndsAfterTheStallLimit) {
     EXPECT_NE(Result.Error.find("stalled"), std::string::npos) << Result.Error;
     EXPECT_GE(Took, 250);
     EXPECT_LT(Took, 5000);
+}
+
+TEST(HttpClient, AReplyTrickledAByteAtATimeEndsAtTheDeadline) {
+    TRawServer Server;
+    Server.Script(TRawServer::TAction::Trickle,
+                  "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + std::string(100000, 'x'));
+    THttpRequest R = RequestTo(Server.Port);
+    R.StallLimitMs = 10000;
+    R.DeadlineMs = 800;
+    const int64_t Start = NowMs();
+    const THttpResult Result = HttpClient().Post(R);
+    const int64_t Took = NowMs() - Start;
+    EXPECT_TRUE(Result.Sent);
+    EXPECT_FALSE(Result.Received);
+    EXPECT_NE(Result.Error.find("deadline of 800 ms"), std::string::npos) << Result.Error;
+    EXPECT_GE(Took, 750);
+    EXPECT_LT(Took, 3000);
 }
 
 TEST(HttpClient, AServerThatSaysNothingEndsAfterTheStallLimit) {
