@@ -3,6 +3,7 @@
 // composed play frame of that level (every zone, hearts, pictograms, money and effects),
 // each beside a plain copy of the 800 x 600 frame's bytes, the budget of a frame.
 #include "BenchGame.h"
+#include "CrowdOfForty.h"
 #include "game/level/LevelRig.h"
 #include "platform/os/Paths.h"
 
@@ -27,37 +28,7 @@ struct TCrowdedLevel {
         Rig->Form().WBeforeLevel_BOk_MouseUp();
         Rig->RunUntil([&] { return G.SofitTour; }, 60000);
         PropabilityGarbage = 30;
-        Crowd.clear();
-        const int32_t Girl = G.FindPersTypeByName("Girl");
-        const int32_t Men = G.FindPersTypeByName("Men");
-        for (int32_t I = 0; I < 40; ++I) {
-            tPerson P;
-            P.PersType = I % 2 ? Girl : Men;
-            P.AllTime = 1000000;
-            P.TimeStart = Rig->Clock.NowMs();
-            if (I < 16) {
-                // Walking on the street and in from it.
-                P.Graph = 0;
-                G.MovePers(P, I % 2, 1 - I % 2, 21, G.OutPoints, G.OutLines, 0, 1, {});
-            } else if (I < 28) {
-                // Walking on the shop floor between far points.
-                P.Graph = 1;
-                G.MovePers(P, 25, 10, 6, G.InPoints, G.InLines, 1, 5, {});
-                P.ArriveState = 1;
-            } else if (I < 36) {
-                // Served in a zone.
-                P.Graph = 1;
-                P.ZoneID = (I % 2) ? 9 : 14;
-                P.InZone = true;
-                P.InZoneTime = Rig->Clock.NowMs();
-                P.ServiceTime = 1000000;
-            } else {
-                // Queueing at a cash desk.
-                P.Graph = 1;
-                P.ZoneID = 16 + (I - 36) % 3;
-            }
-            Crowd.push_back(P);
-        }
+        Crowd = CrowdOfForty(G, Rig->Clock.NowMs());
         G.Persons = Crowd;
         Start = Rig->Clock.NowMs();
     }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <limits>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -42,6 +43,7 @@ TZorSurfaceEngine::TZorSurfaceEngine() : DisplayFactory(CreateSdlDisplay) {
 }
 
 TZorSurfaceEngine::~TZorSurfaceEngine() {
+    ++TableGeneration;
     Surfaces.clear();
     BackSurface = nullptr;
     if (Display) {
@@ -57,10 +59,17 @@ TZorSurfaceEngine::~TZorSurfaceEngine() {
 // ---- The table -------------------------------------------------------------------------
 
 int32_t TZorSurfaceEngine::GetSurfaceIndex(const std::string& Name) const {
+    TResolvedName& Slot = ResolvedNames[std::hash<std::string_view>()(Name) % ResolvedNames.size()];
+    if (Slot.Generation == TableGeneration && Slot.Name == Name) {
+        return Slot.Index;
+    }
     int32_t Index = -1;
     if (Surfaces.empty() || !SurfaceHash.Find(Name, Index)) {
-        return -1;
+        Index = -1;
     }
+    Slot.Name = Name;
+    Slot.Index = Index;
+    Slot.Generation = TableGeneration;
     return Index;
 }
 
@@ -75,6 +84,7 @@ const TZorSurface* TZorSurfaceEngine::FindSurface(const std::string& Name) const
 }
 
 void TZorSurfaceEngine::AddSurfaceRecord(TZorSurface Surface) {
+    ++TableGeneration;
     const std::string Name = Surface.Name;
     Surfaces.push_back(std::move(Surface));
     SurfaceHash.Add(Name, static_cast<int32_t>(Surfaces.size() - 1));
@@ -85,6 +95,7 @@ void TZorSurfaceEngine::DeleteSurface(const std::string& Name) {
     if (Index < 0) {
         return;
     }
+    ++TableGeneration;
     SurfaceHash.Remove(Name);
     const size_t Slot = static_cast<size_t>(Index);
     const size_t Last = Surfaces.size() - 1;

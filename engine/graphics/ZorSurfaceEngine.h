@@ -362,6 +362,19 @@ public:
 
     // The drawing interface handed to the fonts and the interface toolkit.
     std::shared_ptr<TZorInterfaceMethods> InterfaceMethods = MakeInterfaceMethods(*this);
+
+private:
+    // Every draw looks its surfaces up by name, so each name is resolved once: a memo in
+    // front of SurfaceHash of 256 slots, chosen by a quick hash of the name, each holding a
+    // name and its index (or -1) as the table stood in one generation. Every change of the
+    // table starts a new generation, which empties the memo.
+    struct TResolvedName {
+        std::string Name;
+        int32_t Index = -1;
+        uint64_t Generation = 0;
+    };
+    mutable std::array<TResolvedName, 256> ResolvedNames;
+    uint64_t TableGeneration = 1;
 };
 
 // The surface engine's display while one is set up, else null.

@@ -173,9 +173,15 @@ inline void BlendChunk(uint8_t* D, const uint8_t* S, const uint8_t* P, const TLa
     Store(D + 64, Rule<Mode, Blender>(Load(D + 64), Load(S + 64), P2, L, 2));
 }
 
+// Each row in chunks, then in whole vectors of 32 bytes up to its last whole group of
+// eight; the 16-byte loops take the bytes after them.
 template <TMode Mode, TBlender Blender> void PackedBlock(const TBlock& B, const TBlendArgs& Args) {
     const int32_t Chunks = B.Width / kChunkPixels;
-    if (Chunks > 0) {
+    const int32_t RowBytes = B.Width * 3;
+    const int32_t GroupEnd = RowBytes - RowBytes % 8;
+    const int32_t Vectors = (GroupEnd - Chunks * kChunkBytes) / 32;
+    const int32_t Done = Chunks * kChunkBytes + Vectors * 32;
+    if (Done > 0) {
         const TLanes L(Args);
         for (int32_t Row = 0; Row < B.Height; ++Row) {
             uint8_t* D = B.Dest + Row * B.DestStride;
@@ -185,16 +191,13 @@ template <TMode Mode, TBlender Blender> void PackedBlock(const TBlock& B, const 
                  ++Chunk, D += kChunkBytes, S += kChunkBytes, P += kChunkBytes) {
                 BlendChunk<Mode, Blender>(D, S, P, L);
             }
+            for (int32_t Vector = 0; Vector < Vectors; ++Vector, D += 32, S += 32, P += 32) {
+                BlendTested<Mode, Blender>(D, S, Load(P), L, Vector);
+            }
         }
     }
-    const int32_t Done = Chunks * kChunkPixels;
-    if (Done < B.Width) {
-        TBlock Rest = B;
-        Rest.Dest += static_cast<ptrdiff_t>(Done) * 3;
-        Rest.Src += static_cast<ptrdiff_t>(Done) * 3;
-        Rest.Alpha += static_cast<ptrdiff_t>(Done) * 3;
-        Rest.Width = B.Width - Done;
-        sse2::BlendPacked(Rest, Args);
+    if (Done < RowBytes) {
+        sse2::BlendPackedFrom(B, Args, Done);
     }
 }
 

@@ -113,7 +113,9 @@ inline __m128i Whole16(__m128i D, __m128i S, __m128i P, const TLanes& L, int Pha
     return R;
 }
 
-template <TMode Mode, TBlender Blender> void PackedBlock(const TBlock& B, const TBlendArgs& Args) {
+// Each row from byte FirstByte (a multiple of 16) on.
+template <TMode Mode, TBlender Blender>
+void PackedBlock(const TBlock& B, const TBlendArgs& Args, int32_t FirstByte) {
     const TLanes L(Args);
     const int32_t RowBytes = B.Width * 3;
     const int32_t GroupEnd = RowBytes - RowBytes % 8;
@@ -121,8 +123,8 @@ template <TMode Mode, TBlender Blender> void PackedBlock(const TBlock& B, const 
         uint8_t* D = B.Dest + Row * B.DestStride;
         const uint8_t* S = B.Src + Row * B.SrcStride;
         const uint8_t* P = B.Alpha + Row * B.AlphaStride;
-        int32_t K = 0;
-        int Phase = 0;
+        int32_t K = FirstByte;
+        int Phase = (FirstByte / 16) % 3;
         for (; K + 16 <= GroupEnd; K += 16, Phase = Phase == 2 ? 0 : Phase + 1) {
             const __m128i Pv = Load16(P + K);
             const int Transparent = _mm_movemask_epi8(_mm_cmpeq_epi8(Pv, L.Zero));
@@ -228,7 +230,11 @@ void RealPackedBlock(const TRealBlock& B, const TBlendArgs& Args, int GroupBytes
 } // namespace
 
 void sse2::BlendPacked(const TBlock& Block, const TBlendArgs& Args) {
-    Dispatch(Args, [&]<TMode M, TBlender L>() { PackedBlock<M, L>(Block, Args); });
+    BlendPackedFrom(Block, Args, 0);
+}
+
+void sse2::BlendPackedFrom(const TBlock& Block, const TBlendArgs& Args, int32_t FirstByte) {
+    Dispatch(Args, [&]<TMode M, TBlender L>() { PackedBlock<M, L>(Block, Args, FirstByte); });
 }
 
 void BlendRealPacked(const TRealBlock& Block, const TBlendArgs& Args, int GroupBytes) {

@@ -94,36 +94,48 @@ zor_blend::TBlendArgs BlendArgs(const TBlitCall& Call) {
     return Args;
 }
 
+// The warning for a missing surface of the call; its text is made only when it is written.
+void WarnMissing(const TBlitCall& Call, const char* Which) {
+    LogWarning(kEngine + Call.Operation + "(" + Call.Src + "," + Call.Dest + ",...) - " + Which +
+               " Surface does not exists!");
+}
+
 // Looks up both surfaces, the source first; only the first missing one is reported.
 bool FindPair(TZorSurfaceEngine& Engine, const TBlitCall& Call, TZorSurface*& Source, TZorSurface*& Target) {
-    const std::string Head = kEngine + Call.Operation + "(" + Call.Src + "," + Call.Dest + ",...) - ";
     Source = Engine.FindSurface(Call.Src);
     if (!Source) {
-        LogWarning(Head + "Src Surface does not exists!");
+        WarnMissing(Call, "Src");
         return false;
     }
     Target = Engine.FindSurface(Call.Dest);
     if (!Target) {
-        LogWarning(Head + "Dest Surface does not exists!");
+        WarnMissing(Call, "Dest");
         return false;
     }
     return true;
 }
 
+// A row of at least Bytes opaque alpha values, kept for the thread's later blits.
+const uint8_t* OpaqueRow(size_t Bytes) {
+    thread_local std::vector<uint8_t> Row;
+    if (Row.size() < Bytes) {
+        Row.assign(Bytes, 255);
+    }
+    return Row.data();
+}
+
 // The alpha a source gives from (Left, Top) on: its own plane, or for a source without
-// one a single row of 255 that every row repeats (Opaque keeps that row alive).
+// one a single row of 255 that every row repeats.
 struct TSourceAlpha {
     const uint8_t* Start = nullptr;
     ptrdiff_t Stride = 0;
-    std::vector<uint8_t> Opaque;
 
     TSourceAlpha(const TZorSurface& Source, int32_t Left, int32_t Top, int32_t RowPixels) {
         if (Source.HasAlpha()) {
             Stride = static_cast<ptrdiff_t>(Source.Width) * 3;
             Start = Source.Alpha.data() + Top * Stride + static_cast<ptrdiff_t>(Left) * 3;
         } else {
-            Opaque.assign(static_cast<size_t>(RowPixels) * 3, 255);
-            Start = Opaque.data();
+            Start = OpaqueRow(static_cast<size_t>(RowPixels) * 3);
         }
     }
 };

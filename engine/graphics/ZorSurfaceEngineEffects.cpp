@@ -111,13 +111,13 @@ TZorParticleEffect* TZorSurfaceEngine::FindEffect(const std::string& Name) const
 }
 
 void TZorSurfaceEngine::LoadEffectFromFile(const std::string& Name, const std::string& FileName) {
-    const std::string Call = "TZorSurfaceEngine.LoadEffectFromFile(" + Name + "," + FileName + ")";
+    const auto Call = [&] { return "TZorSurfaceEngine.LoadEffectFromFile(" + Name + "," + FileName + ")"; };
     if (!FileExists(FileName)) {
-        LogError(Call + " - File does not exists!");
+        LogError(Call() + " - File does not exists!");
         return;
     }
     if (GetEffectIndex(Name) >= 0) {
-        LogError(Call + " - Effect with such name already exists!");
+        LogError(Call() + " - Effect with such name already exists!");
         return;
     }
     auto Effect = std::make_unique<TZorParticleEffect>();
@@ -125,22 +125,22 @@ void TZorSurfaceEngine::LoadEffectFromFile(const std::string& Name, const std::s
     try {
         Effect->LoadFromFile(FileName);
     } catch (const std::exception&) {
-        LogError(Call + " - Error loading file!");
+        LogError(Call() + " - Error loading file!");
         return;
     }
     AddEffect(std::move(Effect), Name);
-    LogHint(Call + " - Done");
+    LogHint(Call() + " - Done");
 }
 
 void TZorSurfaceEngine::LoadEffectFromFileFolder(const std::string& Name, const std::string& FileName,
                                                  TFileFolder& FileFolder) {
-    const std::string Call = "TZorSurfaceEngine.LoadEffectFromFileFolder(" + Name + "," + FileName;
+    const auto Call = [&] { return "TZorSurfaceEngine.LoadEffectFromFileFolder(" + Name + "," + FileName; };
     if (FileFolder.IndexOf(FileName) < 0) {
-        LogError(Call + ") - File do not exists in folder!");
+        LogError(Call() + ") - File do not exists in folder!");
         return;
     }
     if (GetEffectIndex(Name) >= 0) {
-        LogError(Call + ") - Effect with such name already exists!");
+        LogError(Call() + ") - Effect with such name already exists!");
         return;
     }
     auto Effect = std::make_unique<TZorParticleEffect>();
@@ -149,11 +149,11 @@ void TZorSurfaceEngine::LoadEffectFromFileFolder(const std::string& Name, const 
         // The entry's stream comes at position 0.
         Effect->LoadFromStream(FileFolder.GetFile(FileName));
     } catch (const std::exception&) {
-        LogError(Call + ") - Error loading file!");
+        LogError(Call() + ") - Error loading file!");
         return;
     }
     AddEffect(std::move(Effect), Name);
-    LogHint(Call + ",..) - Done");
+    LogHint(Call() + ",..) - Done");
 }
 
 void TZorSurfaceEngine::LoadEffectsFromFiles(const std::string& List, const std::string& Folder) {
@@ -176,10 +176,12 @@ void TZorSurfaceEngine::LoadEffectsFromFileFolder(const std::string& List, TFile
 // ---- Pictures of the templates ---------------------------------------------------------
 
 void TZorSurfaceEngine::CreateSurfacesForEffectFromFiles(const std::string& Name, const std::string& Folder) {
-    const std::string Call = "TZorSurfaceEngine.CreateSurfacesForEffectFromFiles(" + Name + "," + Folder;
+    const auto Call = [&] {
+        return "TZorSurfaceEngine.CreateSurfacesForEffectFromFiles(" + Name + "," + Folder;
+    };
     const TZorParticleEffect* Effect = FindEffect(Name);
     if (!Effect) {
-        LogWarning(Call + ") - Effect does not exists!");
+        LogWarning(Call() + ") - Effect does not exists!");
         return;
     }
     const std::string Path = WithTrailingBackslash(Folder);
@@ -191,7 +193,7 @@ void TZorSurfaceEngine::CreateSurfacesForEffectFromFiles(const std::string& Name
         }
         // A picture name from an effect file is a bare file name inside Folder.
         if (!IsBareFileName(R) || !FileExists(Path + R)) {
-            LogHint(Call + ") - File \"" + Path + R + "\" does not exists!");
+            LogHint(Call() + ") - File \"" + Path + R + "\" does not exists!");
             continue;
         }
         const std::string Ext = LowerExtension(R);
@@ -376,20 +378,21 @@ int32_t TZorSurfaceEngine::GetEffectIndexInList(const std::string& EffectName, i
 void TZorSurfaceEngine::AddEffectToList(const std::string& EffectName, const std::string& ListName,
                                         const std::string& TemplateName, uint32_t StartTime, int32_t X,
                                         int32_t Y) {
-    const std::string Call =
-        "TZorSurfaceEngine.AddEffectToList(" + EffectName + "," + ListName + "," + TemplateName;
+    const auto Call = [&] {
+        return "TZorSurfaceEngine.AddEffectToList(" + EffectName + "," + ListName + "," + TemplateName;
+    };
     const int32_t ListIndex = GetEffectListIndex(ListName);
     if (ListIndex < 0) {
-        LogWarning(Call + ",...) - Effect List does not exists!");
+        LogWarning(Call() + ",...) - Effect List does not exists!");
         return;
     }
     if (GetEffectIndexInList(EffectName, ListIndex) >= 0) {
-        LogWarning(Call + ",...) - Effect with such name already exists!");
+        LogWarning(Call() + ",...) - Effect with such name already exists!");
         return;
     }
     const int32_t TemplateIndex = GetEffectIndex(TemplateName);
     if (TemplateIndex < 0) {
-        LogWarning(Call + ",...) - Effect Template does not exists!");
+        LogWarning(Call() + ",...) - Effect Template does not exists!");
         return;
     }
     const TZorParticleEffect& Original = *OriginalEffects[static_cast<size_t>(TemplateIndex)];
@@ -408,15 +411,15 @@ void TZorSurfaceEngine::AddEffectToList(const std::string& EffectName, const std
 }
 
 void TZorSurfaceEngine::DeleteEffectFromList(const std::string& EffectName, const std::string& ListName) {
-    const std::string Call = "TZorSurfaceEngine.DeleteEffectFromList(" + EffectName + "," + ListName;
+    const auto Call = [&] { return "TZorSurfaceEngine.DeleteEffectFromList(" + EffectName + "," + ListName; };
     const int32_t ListIndex = GetEffectListIndex(ListName);
     if (ListIndex < 0) {
-        LogWarning(Call + ") - Effect List does not exists!");
+        LogWarning(Call() + ") - Effect List does not exists!");
         return;
     }
     const int32_t Index = GetEffectIndexInList(EffectName, ListIndex);
     if (Index < 0) {
-        LogWarning(Call + ") - Effect does not exists in Effect List!");
+        LogWarning(Call() + ") - Effect does not exists in Effect List!");
         return;
     }
     DeleteEffectFromListByIndex(Index, ListIndex);
@@ -444,15 +447,17 @@ void TZorSurfaceEngine::DeleteEffectFromListByIndex(int32_t Index, int32_t ListI
 
 void TZorSurfaceEngine::SetPositionForEffectFromList(const std::string& EffectName,
                                                      const std::string& ListName, int32_t X, int32_t Y) {
-    const std::string Call = "TZorSurfaceEngine.SetPositionForEffectFromList(" + EffectName + "," + ListName;
+    const auto Call = [&] {
+        return "TZorSurfaceEngine.SetPositionForEffectFromList(" + EffectName + "," + ListName;
+    };
     const int32_t ListIndex = GetEffectListIndex(ListName);
     if (ListIndex < 0) {
-        LogWarning(Call + ",...) - Effect List does not exists!");
+        LogWarning(Call() + ",...) - Effect List does not exists!");
         return;
     }
     const int32_t Index = GetEffectIndexInList(EffectName, ListIndex);
     if (Index < 0) {
-        LogWarning(Call + ",...) - Effect does not exists in Effect List!");
+        LogWarning(Call() + ",...) - Effect does not exists in Effect List!");
         return;
     }
     TZorParticleEffect& Effect =
@@ -464,16 +469,18 @@ void TZorSurfaceEngine::SetPositionForEffectFromList(const std::string& EffectNa
 void TZorSurfaceEngine::SetResourceForEffectFromList(const std::string& EffectName,
                                                      const std::string& ListName, const std::string& Key,
                                                      const std::string& Value) {
-    const std::string Call = "TZorSurfaceEngine.SetResourceForEffectFromList(" + EffectName + "," + ListName +
-                             "," + Key + "," + Value;
+    const auto Call = [&] {
+        return "TZorSurfaceEngine.SetResourceForEffectFromList(" + EffectName + "," + ListName + "," + Key +
+               "," + Value;
+    };
     const int32_t ListIndex = GetEffectListIndex(ListName);
     if (ListIndex < 0) {
-        LogWarning(Call + ") - Effect List does not exists!");
+        LogWarning(Call() + ") - Effect List does not exists!");
         return;
     }
     const int32_t Index = GetEffectIndexInList(EffectName, ListIndex);
     if (Index < 0) {
-        LogWarning(Call + ") - Effect does not exists in Effect List!");
+        LogWarning(Call() + ") - Effect does not exists in Effect List!");
         return;
     }
     TZorParticleEffect& Effect =
@@ -522,15 +529,15 @@ void TZorSurfaceEngine::UpdateEffectList(const std::string& ListName, uint32_t T
 
 void TZorSurfaceEngine::DrawEffectList(const std::string& ListName, const std::string& Surface, uint32_t Time,
                                        int32_t X, int32_t Y) {
-    const std::string Call = "TZorSurfaceEngine.DrawEffectList(" + ListName + "," + Surface;
+    const auto Call = [&] { return "TZorSurfaceEngine.DrawEffectList(" + ListName + "," + Surface; };
     const int32_t ListIndex = GetEffectListIndex(ListName);
     if (ListIndex < 0) {
-        LogWarning(Call + ",...) - Effect List does not exists!");
+        LogWarning(Call() + ",...) - Effect List does not exists!");
         return;
     }
     const int32_t SurfaceIndex = GetSurfaceIndex(Surface);
     if (SurfaceIndex < 0) {
-        LogWarning(Call + ",...) - Surface does not exists!");
+        LogWarning(Call() + ",...) - Surface does not exists!");
         return;
     }
     TEffectList& List = EffectLists[static_cast<size_t>(ListIndex)];

@@ -117,15 +117,17 @@ void WuLine(TZorSurface& Target, uint8_t Alpha, double X1, double Y1, double X2,
 template <TMode Mode>
 void DrawLineOn(TZorSurfaceEngine& Engine, const char* Operation, const std::string& Surface, uint8_t Alpha,
                 double X1, double Y1, double X2, double Y2, uint32_t Color) {
-    const std::string Head = std::string("TZorSurfaceEngine.") + Operation + "(" + Surface + ",...) - ";
+    const auto Head = [&] {
+        return std::string("TZorSurfaceEngine.") + Operation + "(" + Surface + ",...) - ";
+    };
     TZorSurface* Target = Engine.FindSurface(Surface);
     if (!Target) {
-        LogWarning(Head + "Surface does not exists!");
+        LogWarning(Head() + "Surface does not exists!");
         return;
     }
     // End points, or a distance between them, that are not finite numbers give no line.
     if (!std::isfinite(X2 - X1) || !std::isfinite(Y2 - Y1)) {
-        LogWarning(Head + "Incorrect coordinates!");
+        LogWarning(Head() + "Incorrect coordinates!");
         return;
     }
     WuLine<Mode>(*Target, Alpha, X1, Y1, X2, Y2, Color);

@@ -15,35 +15,40 @@ namespace {
 
 const std::string kEngine = "TZorSurfaceEngine.";
 
+// Each operation names itself in its warnings through Call, which gives the text of the
+// call; the text is made only when a warning is written.
+
 // Looks up the one surface of an operation; a missing one is a warning.
-TZorSurface* FindOrWarn(TZorSurfaceEngine& Engine, const std::string& Name, const std::string& Call) {
+template <class TCall>
+TZorSurface* FindOrWarn(TZorSurfaceEngine& Engine, const std::string& Name, const TCall& Call) {
     TZorSurface* Surface = Engine.FindSurface(Name);
     if (!Surface) {
-        LogWarning(kEngine + Call + " - Surface does not exists!");
+        LogWarning(kEngine + Call() + " - Surface does not exists!");
     }
     return Surface;
 }
 
 // Looks up source and destination, the source first; only the first missing one is reported.
+template <class TCall>
 bool FindPairOrWarn(TZorSurfaceEngine& Engine, const std::string& Src, const std::string& Dest,
-                    const std::string& Call, TZorSurface*& Source, TZorSurface*& Target) {
+                    const TCall& Call, TZorSurface*& Source, TZorSurface*& Target) {
     Source = Engine.FindSurface(Src);
     if (!Source) {
-        LogWarning(kEngine + Call + " - Src Surface does not exists!");
+        LogWarning(kEngine + Call() + " - Src Surface does not exists!");
         return false;
     }
     Target = Engine.FindSurface(Dest);
     if (!Target) {
-        LogWarning(kEngine + Call + " - Dest Surface does not exists!");
+        LogWarning(kEngine + Call() + " - Dest Surface does not exists!");
         return false;
     }
     return true;
 }
 
 // An operation that must write an alpha plane refuses a surface that has none.
-bool HasAlphaOrWarn(const TZorSurface& Surface, const std::string& Call) {
+template <class TCall> bool HasAlphaOrWarn(const TZorSurface& Surface, const TCall& Call) {
     if (!Surface.HasAlpha()) {
-        LogWarning(kEngine + Call + " - Surface has no alpha channel!");
+        LogWarning(kEngine + Call() + " - Surface has no alpha channel!");
         return false;
     }
     return true;
@@ -85,7 +90,7 @@ void TZorSurfaceEngine::DrawRectangle(const std::string& Surface, const TRect* R
     if (!Rect || Alpha == 0) {
         return;
     }
-    TZorSurface* Target = FindOrWarn(*this, Surface, "DrawRectangle(" + Surface + ",...)");
+    TZorSurface* Target = FindOrWarn(*this, Surface, [&] { return "DrawRectangle(" + Surface + ",...)"; });
     if (!Target) {
         return;
     }
@@ -100,14 +105,14 @@ void TZorSurfaceEngine::DrawRectangle(const std::string& Surface, const TRect* R
 }
 
 void TZorSurfaceEngine::FillSurfaceByValue(const std::string& Name, uint8_t Value) {
-    TZorSurface* Target = FindOrWarn(*this, Name, "FillSurfaceByValue(" + Name + ",..)");
+    TZorSurface* Target = FindOrWarn(*this, Name, [&] { return "FillSurfaceByValue(" + Name + ",..)"; });
     if (Target) {
         std::fill(Target->Pixels.begin(), Target->Pixels.end(), Value);
     }
 }
 
 void TZorSurfaceEngine::FillAlphaChannelByValue(const std::string& Name, uint8_t Value, const TRect* Rect) {
-    const std::string Call = "FillAlphaChannelByValue(" + Name + ",...)";
+    const auto Call = [&] { return "FillAlphaChannelByValue(" + Name + ",...)"; };
     TZorSurface* Target = FindOrWarn(*this, Name, Call);
     if (!Target || !HasAlphaOrWarn(*Target, Call)) {
         return;
@@ -125,7 +130,7 @@ void TZorSurfaceEngine::FillAlphaChannelByValue(const std::string& Name, uint8_t
 }
 
 void TZorSurfaceEngine::SwapAlphaChannel(const std::string& Name) {
-    const std::string Call = "SwapAlphaChannel(" + Name + ")";
+    const auto Call = [&] { return "SwapAlphaChannel(" + Name + ")"; };
     TZorSurface* Target = FindOrWarn(*this, Name, Call);
     if (Target && HasAlphaOrWarn(*Target, Call)) {
         std::swap(Target->Pixels, Target->Alpha);
@@ -134,7 +139,7 @@ void TZorSurfaceEngine::SwapAlphaChannel(const std::string& Name) {
 
 void TZorSurfaceEngine::GetSurfaceSize(const std::string& Name, TPoint& Size) {
     Size = {0, 0};
-    const TZorSurface* Surface = FindOrWarn(*this, Name, "GetSurfaceSize(" + Name + ")");
+    const TZorSurface* Surface = FindOrWarn(*this, Name, [&] { return "GetSurfaceSize(" + Name + ")"; });
     if (Surface) {
         Size = {Surface->Width, Surface->Height};
     }
@@ -142,7 +147,7 @@ void TZorSurfaceEngine::GetSurfaceSize(const std::string& Name, TPoint& Size) {
 
 void TZorSurfaceEngine::CopyAlphaChannel(const std::string& Src, const std::string& Dest, int32_t X,
                                          int32_t Y, const TRect* SrcRect) {
-    const std::string Call = "CopyAlphaChannel(" + Src + "," + Dest + ",...)";
+    const auto Call = [&] { return "CopyAlphaChannel(" + Src + "," + Dest + ",...)"; };
     TZorSurface* Source = nullptr;
     TZorSurface* Target = nullptr;
     if (!FindPairOrWarn(*this, Src, Dest, Call, Source, Target) || !HasAlphaOrWarn(*Target, Call)) {
@@ -168,7 +173,8 @@ void TZorSurfaceEngine::CopyAlphaChannel(const std::string& Src, const std::stri
 void TZorSurfaceEngine::MoveBits(const std::string& Src, const std::string& Dest) {
     TZorSurface* Source = nullptr;
     TZorSurface* Target = nullptr;
-    if (!FindPairOrWarn(*this, Src, Dest, "MoveBits(" + Src + "," + Dest + ")", Source, Target)) {
+    if (!FindPairOrWarn(
+            *this, Src, Dest, [&] { return "MoveBits(" + Src + "," + Dest + ")"; }, Source, Target)) {
         return;
     }
     if (Source != Target && Source->Width == Target->Width && Source->Height == Target->Height) {
@@ -180,7 +186,8 @@ void TZorSurfaceEngine::DrawFlat(const std::string& Src, const std::string& Dest
                                  const TRect* SrcRect, bool UpdateDirtyMap, uint8_t DirtyMask) {
     TZorSurface* Source = nullptr;
     TZorSurface* Target = nullptr;
-    if (!FindPairOrWarn(*this, Src, Dest, "DrawFlat(" + Src + "," + Dest + ",...)", Source, Target)) {
+    if (!FindPairOrWarn(
+            *this, Src, Dest, [&] { return "DrawFlat(" + Src + "," + Dest + ",...)"; }, Source, Target)) {
         return;
     }
     CopyColour(*this, *Source, *Target, X, Y, zor_clip::SourceRect(SrcRect, Source->Width, Source->Height),
@@ -191,7 +198,8 @@ void TZorSurfaceEngine::DrawFlatTile(const std::string& Src, const std::string& 
                                      bool UpdateDirtyMap, uint8_t DirtyMask) {
     TZorSurface* Source = nullptr;
     TZorSurface* Target = nullptr;
-    if (!FindPairOrWarn(*this, Src, Dest, "DrawFlatTile(" + Src + "," + Dest + ",...)", Source, Target)) {
+    if (!FindPairOrWarn(
+            *this, Src, Dest, [&] { return "DrawFlatTile(" + Src + "," + Dest + ",...)"; }, Source, Target)) {
         return;
     }
     const int64_t SW = Source->Width;
@@ -219,7 +227,8 @@ void TZorSurfaceEngine::DrawCorners(const std::string& Src, const std::string& D
                                     uint8_t TintAmount, bool UpdateDirtyMap, uint8_t DirtyMask) {
     TZorSurface* Source = nullptr;
     TZorSurface* Target = nullptr;
-    if (!FindPairOrWarn(*this, Src, Dest, "DrawCorners(" + Src + "," + Dest + ",...)", Source, Target)) {
+    if (!FindPairOrWarn(
+            *this, Src, Dest, [&] { return "DrawCorners(" + Src + "," + Dest + ",...)"; }, Source, Target)) {
         return;
     }
     if (Width <= 1 || Height <= 1) {
@@ -251,7 +260,7 @@ void TZorSurfaceEngine::DrawCorners(const std::string& Src, const std::string& D
 }
 
 void TZorSurfaceEngine::FlipHorizontal(const std::string& Name) {
-    const std::string Call = "FlipHorizontal(" + Name + ")";
+    const auto Call = [&] { return "FlipHorizontal(" + Name + ")"; };
     TZorSurface* Target = FindOrWarn(*this, Name, Call);
     if (!Target || !HasAlphaOrWarn(*Target, Call)) {
         return;

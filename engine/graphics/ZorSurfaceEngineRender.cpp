@@ -116,9 +116,10 @@ void TZorSurfaceEngine::DrawEffectToSurface(TZorParticleEffect& Effect, int32_t 
     const std::string Dest = Surfaces[static_cast<size_t>(SurfaceIndex)].Name;
     const TRect DestRect{0, 0, Surfaces[static_cast<size_t>(SurfaceIndex)].Width,
                          Surfaces[static_cast<size_t>(SurfaceIndex)].Height};
-    const std::string Buffer = kRotationBufferName;
+    static const std::string Buffer = kRotationBufferName;
     const int32_t SystemCount = Effect.GetSystemCount();
-    std::string Canvas = Dest;
+    // Where the particles go; it names Dest or the buffer.
+    const std::string* Canvas = &Dest;
     bool Composing = false;
 
     // An effect whose last system asks for it is composed in the rotation buffer: that
@@ -139,7 +140,7 @@ void TZorSurfaceEngine::DrawEffectToSurface(TZorParticleEffect& Effect, int32_t 
             const std::string PictureName = Picture->Name;
             DrawFlat(PictureName, Buffer, 0, 0, &F, true, kEffectDirtyMask);
             CopyAlphaChannel(PictureName, Buffer, 0, 0, &F);
-            Canvas = Buffer;
+            Canvas = &Buffer;
             Composing = true;
         }
     }
@@ -172,7 +173,7 @@ void TZorSurfaceEngine::DrawEffectToSurface(TZorParticleEffect& Effect, int32_t 
             const TFrame Frame = FrameOf(Particle, System.FrameCount, SourceWidth, SourceHeight);
             TRect R = Frame.Rect;
             bool WholeSource = Frame.Whole;
-            std::string Picture = SourceName;
+            const std::string* Picture = &SourceName;
 
             const TZorVector Position = Particle.GetPosition();
             double PX = Position.X + X - Frame.HalfW + Effect.X;
@@ -235,7 +236,7 @@ void TZorSurfaceEngine::DrawEffectToSurface(TZorParticleEffect& Effect, int32_t 
                 PY = Position.Y + Y - Diagonal / 2 + Effect.Y;
                 IX = ZorRound(PX);
                 IY = ZorRound(PY);
-                Picture = Buffer;
+                Picture = &Buffer;
             }
 
             if (Composing) {
@@ -245,8 +246,8 @@ void TZorSurfaceEngine::DrawEffectToSurface(TZorParticleEffect& Effect, int32_t 
                 }
                 if (LastSystem) {
                     // The last system draws the composed picture onto Dest at its particles.
-                    Picture = Buffer;
-                    Canvas = Dest;
+                    Picture = &Buffer;
+                    Canvas = &Dest;
                     if (System.FrameCount > 1) {
                         R = {0, 0, Frame.Width, Frame.Height};
                         WholeSource = false;
@@ -267,29 +268,31 @@ void TZorSurfaceEngine::DrawEffectToSurface(TZorParticleEffect& Effect, int32_t 
             const double PointY = PY + Frame.HalfH;
             switch (NoPicture && Mode != kModeLine && Mode != kModeLineAdd ? -1 : Mode) {
             case kModeDraw:
-                Draw(Picture, Canvas, IX, IY, Alpha, TintColor, TintAmount, Rect, true, kEffectDirtyMask);
+                Draw(*Picture, *Canvas, IX, IY, Alpha, TintColor, TintAmount, Rect, true, kEffectDirtyMask);
                 break;
             case kModeAdd:
-                DrawAdd(Picture, Canvas, IX, IY, Alpha, TintColor, TintAmount, Rect, true, kEffectDirtyMask);
+                DrawAdd(*Picture, *Canvas, IX, IY, Alpha, TintColor, TintAmount, Rect, true,
+                        kEffectDirtyMask);
                 break;
             case kModeShader:
-                DrawShader(Picture, Canvas, IX, IY, 255, Rect, true, kEffectDirtyMask);
+                DrawShader(*Picture, *Canvas, IX, IY, 255, Rect, true, kEffectDirtyMask);
                 break;
             case kModeReal:
-                DrawReal(Picture, Canvas, PX, PY, Alpha, TintColor, TintAmount, Rect, true, kEffectDirtyMask);
+                DrawReal(*Picture, *Canvas, PX, PY, Alpha, TintColor, TintAmount, Rect, true,
+                         kEffectDirtyMask);
                 break;
             case kModeRealAdd:
-                DrawRealAdd(Picture, Canvas, PX, PY, Alpha, TintColor, TintAmount, Rect, true,
+                DrawRealAdd(*Picture, *Canvas, PX, PY, Alpha, TintColor, TintAmount, Rect, true,
                             kEffectDirtyMask);
                 break;
             case kModeLine:
                 if (J > 0) {
-                    DrawLine(Canvas, Alpha, PrevX, PrevY, PointX, PointY, TintColor);
+                    DrawLine(*Canvas, Alpha, PrevX, PrevY, PointX, PointY, TintColor);
                 }
                 break;
             case kModeLineAdd:
                 if (J > 0) {
-                    DrawLineAdd(Canvas, Alpha, PrevX, PrevY, PointX, PointY, TintColor);
+                    DrawLineAdd(*Canvas, Alpha, PrevX, PrevY, PointX, PointY, TintColor);
                 }
                 break;
             default:

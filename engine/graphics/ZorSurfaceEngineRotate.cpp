@@ -211,19 +211,21 @@ TRotoArea AreaOf(const TZorSurface& Src, const TRect& R) {
 bool FindRotoSurfaces(TZorSurfaceEngine& Engine, const std::string& Operation, const std::string& Src,
                       const std::string& Dest, bool AlphaOut, TZorSurface*& SrcSurface,
                       TZorSurface*& DestSurface) {
-    const std::string Prefix = "TZorSurfaceEngine." + Operation + "(" + Src + "," + Dest + ",...) - ";
+    const auto Prefix = [&] {
+        return "TZorSurfaceEngine." + Operation + "(" + Src + "," + Dest + ",...) - ";
+    };
     SrcSurface = Engine.FindSurface(Src);
     if (!SrcSurface) {
-        LogWarning(Prefix + "Src Surface does not exists!");
+        LogWarning(Prefix() + "Src Surface does not exists!");
         return false;
     }
     DestSurface = Engine.FindSurface(Dest);
     if (!DestSurface) {
-        LogWarning(Prefix + "Dest Surface does not exists!");
+        LogWarning(Prefix() + "Dest Surface does not exists!");
         return false;
     }
     if (AlphaOut && !DestSurface->HasAlpha()) {
-        LogWarning(Prefix + "Dest Surface has no alpha channel!");
+        LogWarning(Prefix() + "Dest Surface has no alpha channel!");
         return false;
     }
     return true;

@@ -88,15 +88,15 @@ void TZorSurfaceEngine::DrawShader(const std::string& Src, const std::string& De
     if (Alpha == 0) {
         return;
     }
-    const std::string Prefix = "TZorSurfaceEngine.DrawShader(" + Src + "," + Dest + ",...) - ";
+    const auto Prefix = [&] { return "TZorSurfaceEngine.DrawShader(" + Src + "," + Dest + ",...) - "; };
     TZorSurface* SrcSurface = FindSurface(Src);
     if (!SrcSurface) {
-        LogWarning(Prefix + "Src Surface does not exists!");
+        LogWarning(Prefix() + "Src Surface does not exists!");
         return;
     }
     TZorSurface* DestSurface = FindSurface(Dest);
     if (!DestSurface) {
-        LogWarning(Prefix + "Dest Surface does not exists!");
+        LogWarning(Prefix() + "Dest Surface does not exists!");
         return;
     }
     if (!SrcSurface->HasShader()) {
@@ -198,21 +198,22 @@ void TZorSurfaceEngine::DrawBumpFlat(const std::string& Bump, const std::string&
                                      const std::string& Dest, int32_t X, int32_t Y, int32_t LightX,
                                      int32_t LightY, const TRect* SrcRect, bool UpdateDirtyMap,
                                      uint8_t DirtyMask) {
-    const std::string Prefix =
-        "TZorSurfaceEngine.DrawBumpFlat(" + Bump + "," + Light + "," + Dest + ",...) - ";
+    const auto Prefix = [&] {
+        return "TZorSurfaceEngine.DrawBumpFlat(" + Bump + "," + Light + "," + Dest + ",...) - ";
+    };
     const TZorSurface* BumpSurface = FindSurface(Bump);
     if (!BumpSurface) {
-        LogWarning(Prefix + "Bump Surface does not exists!");
+        LogWarning(Prefix() + "Bump Surface does not exists!");
         return;
     }
     const TZorSurface* LightSurface = FindSurface(Light);
     if (!LightSurface) {
-        LogWarning(Prefix + "Light Surface does not exists!");
+        LogWarning(Prefix() + "Light Surface does not exists!");
         return;
     }
     TZorSurface* DestSurface = FindSurface(Dest);
     if (!DestSurface) {
-        LogWarning(Prefix + "Dest Surface does not exists!");
+        LogWarning(Prefix() + "Dest Surface does not exists!");
         return;
     }
     zor_clip::TWholeClip Block;

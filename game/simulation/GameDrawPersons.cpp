@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <span>
 
 // The living part of the shop scene: persons in depth order with the zones, the heroine
 // and the charlady, the carried customers beside the cursor, and what hangs on a
@@ -243,10 +244,16 @@ void TGame::DrawPersons(const std::string& Surface, int32_t Graph, tPersonArr& P
         }
         const int64_t Now = FrameTime();
         const std::string List = IsDemo() ? "Demo" : "Coins";
-        // The order is the last depth pass's; a person drawn may change nothing in it.
-        const TIntegers Order = PersOrder;
-        for (const int32_t S : Order) {
-            if ((Index >= 0 && Index != S) || S < 0 || static_cast<size_t>(S) >= PersonList.size()) {
+        // The order is the last depth pass's; a person drawn may change nothing in it. One
+        // person asked for is drawn alone, when the pass holds her.
+        const bool One = Index >= 0;
+        if (One && std::find(PersOrder.begin(), PersOrder.end(), Index) == PersOrder.end()) {
+            return;
+        }
+        const TIntegers Order = One ? TIntegers() : PersOrder;
+        const std::span<const int32_t> Drawn = One ? std::span<const int32_t>(&Index, 1) : Order;
+        for (const int32_t S : Drawn) {
+            if (S < 0 || static_cast<size_t>(S) >= PersonList.size()) {
                 continue;
             }
             tPerson& P = PersonList[static_cast<size_t>(S)];

@@ -360,7 +360,9 @@ TEST(InterfaceMethods, DrawWithAlphaChannelPutsThePlanesBackWhenAnAllocationFail
             break;
         }
     }
-    EXPECT_GT(Failures, 0);
+    // A draw between two surfaces that exist allocates nothing, so no failure reaches it:
+    // an allocation coming back into the call shows here, with its failures tried above.
+    EXPECT_EQ(Failures, 0);
 }
 
 } // namespace

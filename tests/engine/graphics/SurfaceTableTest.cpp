@@ -178,6 +178,42 @@ TEST(SurfaceTable, DeleteMovesTheLastRecordIntoTheGap) {
     }
 }
 
+// Names are resolved once and the answers kept; every change of the table must show in
+// the next lookup, whether the name was looked up before, found or not, and however many
+// names share the kept answers' slots.
+TEST(SurfaceTable, LookupsFollowEveryChangeOfTheTable) {
+    TZorSurfaceEngine Engine;
+    std::vector<std::string> Names;
+    for (int32_t I = 0; I < 600; ++I) {
+        Names.push_back("Picture" + std::to_string(I) + ".png");
+        Engine.CreateSurface(Names.back(), 1 + I % 7, 1, "", 0, false, 0);
+    }
+    const auto LookUpAll = [&] {
+        for (const std::string& Name : Names) {
+            Engine.GetSurfaceIndex(Name);
+        }
+        Engine.GetSurfaceIndex("Missing.png");
+    };
+    LookUpAll();
+    ExpectIndexesAgree(Engine);
+    // Deletions move the last records into the gaps.
+    for (size_t I = 0; I < Names.size(); I += 3) {
+        Engine.DeleteSurface(Names[I]);
+    }
+    ExpectIndexesAgree(Engine);
+    for (size_t I = 0; I < Names.size(); I += 3) {
+        EXPECT_EQ(Engine.GetSurfaceIndex(Names[I]), -1) << Names[I];
+        EXPECT_EQ(Engine.FindSurface(Names[I]), nullptr) << Names[I];
+    }
+    // A name looked up while missing is found once it is made, by every way in.
+    LookUpAll();
+    Engine.CreateSurface("Missing.png", 2, 2, "", 0, false, 0);
+    Engine.CreateSurfaceAsCopy(Names[0], Names[1]);
+    ExpectIndexesAgree(Engine);
+    EXPECT_EQ(Engine.GetSurfaceIndex("Missing.png"), static_cast<int32_t>(Engine.Surfaces.size()) - 2);
+    EXPECT_EQ(Engine.FindSurface(Names[0])->Width, Engine.FindSurface(Names[1])->Width);
+}
+
 TEST(SurfaceTable, ADeletedNameCanBeCreatedAgain) {
     TZorSurfaceEngine Engine;
     Engine.CreateSurface("A", 1, 1, "", 0, false, 0);
