@@ -4,6 +4,7 @@
 // frame into 32-bit and 16-bit back buffers beside a memcpy of the 32-bit frame's bytes;
 // and one composed frame as the game draws it, with and without that conversion. A
 // summary of the ratios, each with its goal, follows the table.
+#include "BenchSummary.h"
 #include "engine/graphics/ZorSurfaceEngine.h"
 #include "platform/display/MemoryDisplay.h"
 
@@ -307,33 +308,6 @@ void ZorComposedFrameDrawingOnly(benchmark::State& State) {
     ComposeFrames(State, false);
 }
 
-// Keeps each benchmark's least time per iteration over its repetitions for the summary:
-// on a shared machine the least is the figure the others' work disturbs least.
-class TSummaryReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& Runs) override {
-        for (const Run& R : Runs) {
-            if (R.run_type == Run::RT_Aggregate && R.aggregate_name == "min" && !R.error_occurred) {
-                Times[R.run_name.function_name] = R.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(Runs);
-    }
-    std::map<std::string, double> Times;
-};
-
-double Least(const std::vector<double>& Values) {
-    return *std::min_element(Values.begin(), Values.end());
-}
-
-// Each benchmark runs five times; the table shows the mean, the median, the spread and the least.
-void Repeated(benchmark::internal::Benchmark* B) {
-    B->Unit(benchmark::kMicrosecond)
-        ->Repetitions(5)
-        ->ReportAggregatesOnly(true)
-        ->ComputeStatistics("min", Least);
-}
-
 } // namespace
 
 BENCHMARK(ZorDrawAlpha800x600)->Apply(Repeated);
@@ -352,20 +326,13 @@ BENCHMARK(ZorComposedFrame)->Apply(Repeated);
 BENCHMARK(ZorComposedFrameDrawingOnly)->Apply(Repeated);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    TSummaryReporter Reporter;
+    if (!RunBenchmarks(argc, argv, Reporter)) {
         return 1;
     }
-    TSummaryReporter Reporter;
-    benchmark::RunSpecifiedBenchmarks(&Reporter);
-    benchmark::Shutdown();
 
     const auto& T = Reporter.Times;
-    auto Ratio = [&T](const char* A, const char* B) {
-        const auto I = T.find(A);
-        const auto J = T.find(B);
-        return I == T.end() || J == T.end() || J->second == 0 ? 0.0 : I->second / J->second;
-    };
+    auto Ratio = [&Reporter](const char* A, const char* B) { return Reporter.Ratio(A, B); };
     std::printf("\nSummary (least time of ours / least time of the peer; below 1 means ours is faster):\n");
     const auto Line = [&Ratio](const char* Text, const char* A, const char* B, const char* Goal) {
         std::printf("  %-56s: %5.2f", Text, Ratio(A, B));
