@@ -1,10 +1,14 @@
-// Load speed of the XML reader beside libxml2's xmlReadMemory, on the same
-// generated document of a few megabytes, in the same run.
+// Load speed of the XML reader beside pugixml's load_buffer and libxml2's xmlReadMemory,
+// on the same generated document of 10 MB, in the same run.
+#include "BenchSummary.h"
 #include "engine/core/ZorParser.h"
 #include "platform/vcl/Streams.h"
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
+#include <pugixml.hpp>
+
+#include <cstdio>
 
 #include <string>
 
@@ -21,7 +25,7 @@ std::string MakeDocument() {
     };
     const char* Words[] = {"shelf", "price", "customer", "basket", "coffee", "&amp; more", "sale", "counter"};
     int Group = 0;
-    while (Doc.size() < 4u << 20) {
+    while (Doc.size() < 10u << 20) {
         Doc += "\t<!-- group " + std::to_string(Group) + " -->\r\n";
         Doc += "\t<Group id=\"g" + std::to_string(Group) + "\" kind=\"" + Words[Next(8)] + "\">\r\n";
         const uint32_t Items = 4 + Next(12);
@@ -82,9 +86,34 @@ void LibXml2ReadMemory(benchmark::State& State) {
     State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(Doc.size()));
 }
 
+void PugixmlLoadBuffer(benchmark::State& State) {
+    const std::string& Doc = Document();
+    for (auto _ : State) {
+        pugi::xml_document Parsed;
+        if (!Parsed.load_buffer(Doc.data(), Doc.size())) {
+            State.SkipWithError("pugixml could not read the document");
+            break;
+        }
+        benchmark::DoNotOptimize(Parsed.first_child());
+    }
+    State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(Doc.size()));
+}
+
 } // namespace
 
-BENCHMARK(ZorParserLoad)->Unit(benchmark::kMillisecond);
-BENCHMARK(LibXml2ReadMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(ZorParserLoad)->Apply(Repeated);
+BENCHMARK(PugixmlLoadBuffer)->Apply(Repeated);
+BENCHMARK(LibXml2ReadMemory)->Apply(Repeated);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    TSummaryReporter Reporter;
+    if (!RunWithSummary(argc, argv, Reporter)) {
+        return 1;
+    }
+    std::printf("\nSummary (least time of ours / least time of the peer):\n");
+    std::printf("  %-56s: %7.2f   (goal <= 3)\n", "XML load / pugixml on the same 10 MB document",
+                Reporter.Ratio("ZorParserLoad", "PugixmlLoadBuffer"));
+    std::printf("  %-56s: %7.2f\n", "XML load / libxml2 on the same 10 MB document",
+                Reporter.Ratio("ZorParserLoad", "LibXml2ReadMemory"));
+    return 0;
+}

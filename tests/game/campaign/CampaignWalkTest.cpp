@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -23,6 +24,12 @@
 // the title through the seven shops to the end of the game and the high scores, then
 // plays an ultimate round of the first shop. A frame of each kind of screen in each shop
 // is saved under build/golden/Campaign/.
+//
+// The walk runs in seven parts, one per shop, so that they can run side by side: the first
+// starts with a new player, each later one from the player's profile as the walk saved it
+// when that shop began (tests/fixtures/campaign/, written by the disabled test below). A
+// part ends once the next shop's first day is about to begin; the last goes on to the end
+// of the game and the ultimate round.
 
 namespace {
 
@@ -40,6 +47,8 @@ bool PressFirstShown(TGameHarness& H, std::initializer_list<const char*> Buttons
     return false;
 }
 
+constexpr int32_t LastShop = 7;
+
 std::string StateName(TGameState State) {
     static const std::map<TGameState, std::string> Names = {{TGameState::Title, "Title"},
                                                             {TGameState::GamePlay, "Play"},
@@ -54,9 +63,20 @@ std::string StateName(TGameState State) {
     return Found == Names.end() ? "State" + std::to_string(static_cast<int>(State)) : Found->second;
 }
 
+// The walk's player as the save folder holds it.
+void ReadSavedPlayer(TGameHarness& H, TZorPropertyHolder& Saved) {
+    Saved.SetByTemplateFromFile(TGameHarness::ProgramFolder() +
+                                "../GameFolder/Data/Scripts/PlayersTemplate.xml");
+    Saved.LoadFromFile(H.SaveFolder() + "Players.dat");
+    Saved.SelectStateByName("Anna");
+}
+
 class TWalk {
 public:
-    explicit TWalk(TGameHarness& AH) : H(AH), G(AH.GameObject()) {}
+    // Frames are saved for the shops FramesFrom to FramesTo (0: before a player is chosen,
+    // 8: after the last shop).
+    TWalk(TGameHarness& AH, int32_t AFramesFrom, int32_t AFramesTo)
+        : H(AH), G(AH.GameObject()), FramesFrom(AFramesFrom), FramesTo(AFramesTo) {}
 
     // One answer to what the screen shows, and half a second of play.
     void Step() {
@@ -193,6 +213,9 @@ private:
         const std::string Kind = (Top.empty() || Top == "WGame" ? StateName(G.State) : Top.substr(1));
         const std::string Name = "Campaign/Shop" + std::to_string(G.Player.CurrentEpisod) + "_" + Kind +
                                  (G.UltimateMode ? "_Ultimate" : "");
+        if (!SavesFramesNow(Kind)) {
+            return;
+        }
         if (Saved.insert(Name).second) {
             // A story is seen with its first line typed out in its balloon.
             if (G.State == TGameState::Dialog) {
@@ -207,16 +230,43 @@ private:
         }
     }
 
+    // Each part saves the frames of its own shop, and those of the next shop up to its map,
+    // where the next part, started from the profile saved by then, comes in. A part that
+    // starts from a profile comes back through the title, which the whole walk never
+    // showed there.
+    bool SavesFramesNow(const std::string& Kind) {
+        const int32_t Shop = G.Player.CurrentEpisod;
+        if (FramesFrom > 1 && Shop == FramesFrom && (Kind == "Title" || Kind == "Continue")) {
+            return false;
+        }
+        if (G.UltimateMode) {
+            return FramesTo > LastShop; // the ultimate round comes after the last shop
+        }
+        if (Shop >= FramesFrom && Shop <= FramesTo) {
+            return true;
+        }
+        if (Shop != FramesTo + 1 || Shop > LastShop) {
+            return false;
+        }
+        NextShopsMap = NextShopsMap || Kind == "Map";
+        return !NextShopsMap;
+    }
+
     TGameHarness& H;
     TGame& G;
+    int32_t FramesFrom;
+    int32_t FramesTo;
+    bool NextShopsMap = false;
     std::string WonAt;
     std::set<std::string> Saved;
 };
 
-} // namespace
+std::string StartProfile(int32_t Shop) {
+    return std::string(ZOR_FIXTURES) + "/campaign/Shop" + std::to_string(Shop) + "Start.dat";
+}
 
-TEST(CampaignWalk, FromTheTitleThroughEveryShopToTheEndAndAnUltimateRound) {
-    SKIP_WITHOUT_DATA();
+// The walk's options (the testing code on), and the player's profile when it is given.
+TGameHarness::TSettings WalkSettings(const std::string& PlayersDat) {
     TGameHarness::TSettings Settings;
     // Longer frames: the walk waits on game time, and fewer frames keep it short on a
     // sanitizer build.
@@ -224,18 +274,16 @@ TEST(CampaignWalk, FromTheTitleThroughEveryShopToTheEndAndAnUltimateRound) {
     Settings.OptionsCfg =
         "<Root CurrentState=\"0\"><State Name=\"Options\"><Version>1</Version><TestingMode>" +
         std::to_string(ZorSettings().TestingCode) + "</TestingMode></State></Root>";
-    TGameHarness H(Settings);
-    ForceFolders(GoldenFolder() + "Campaign/");
-    H.Start();
-    ASSERT_TRUE(H.RunUntil([&] { return H.Form().LoadingStarted; }, 2000));
-    TWalk Walk(H);
-    TGame& G = H.GameObject();
+    Settings.PlayersDat = PlayersDat;
+    return Settings;
+}
+
+// Steps the walk until Done holds; fails where the walk is stuck.
+void WalkUntil(TGameHarness& H, TWalk& Walk, const std::function<bool()>& Done) {
     const int32_t StepLimit = 20000;
-    int32_t Steps = 0;
     int32_t Same = 0;
     std::string Last;
-    const auto InUltimateRound = [&] { return G.UltimateMode && G.State == TGameState::GamePlay; };
-    for (; Steps < StepLimit && !InUltimateRound(); ++Steps) {
+    for (int32_t Steps = 0; Steps < StepLimit && !Done(); ++Steps) {
         Walk.Step();
         // A screen that stays the same for long is where the walk is stuck.
         Same = Walk.Where() == Last ? Same + 1 : 0;
@@ -244,24 +292,77 @@ TEST(CampaignWalk, FromTheTitleThroughEveryShopToTheEndAndAnUltimateRound) {
                              << " levels; log tail:\n"
                              << H.Log().substr(H.Log().size() > 3000 ? H.Log().size() - 3000 : 0);
     }
-    ASSERT_TRUE(InUltimateRound()) << "the walk ended at " << Walk.Where() << " after " << Walk.LevelsWon
-                                   << " levels";
-    EXPECT_EQ(Walk.LevelsWon, 49);
-    // Every level that plans VIPs ends in a VIP round, in every shop.
+    ASSERT_TRUE(Done()) << "the walk ended at " << Walk.Where() << " after " << Walk.LevelsWon << " levels";
+}
+
+// The shop's first day is about to begin (or has begun).
+bool AtShopsFirstDay(TGameHarness& H, int32_t Shop) {
+    const TGame& G = H.GameObject();
+    return G.Player.CurrentEpisod == Shop && G.Player.CurrentLevel == 0 && !G.UltimateMode &&
+           (TopName(H) == "WBeforeLevel" || G.State == TGameState::GamePlay);
+}
+
+bool InUltimateRound(TGameHarness& H) {
+    return H.GameObject().UltimateMode && H.GameObject().State == TGameState::GamePlay;
+}
+
+void ExpectEveryVipRoundOf(const TWalk& Walk, std::set<char> Shops) {
     EXPECT_EQ(Walk.VipReached, Walk.VipPlanned);
     EXPECT_EQ(Walk.VipEnded, Walk.VipPlanned);
     std::set<char> VipShops;
     for (const std::string& Level : Walk.VipPlanned) {
         VipShops.insert(Level[0]);
     }
-    EXPECT_EQ(VipShops, (std::set<char>{'1', '2', '3', '4', '5', '6', '7'}));
+    EXPECT_EQ(VipShops, Shops);
+}
+
+void ExpectNoCoveredFigure(const TWalk& Walk) {
+    std::string Covered;
+    for (const std::string& Fault : Walk.CoveredHud) {
+        Covered += Fault + "\n";
+    }
+    EXPECT_EQ(Covered, "");
+}
+
+class CampaignWalk : public ::testing::TestWithParam<int32_t> {};
+
+// One shop of the campaign: its seven days won, a VIP round wherever one is planned, on to
+// the next shop's first day; the last shop on to the end of the game, the high scores and
+// an ultimate round of the first shop.
+TEST_P(CampaignWalk, ThroughOneShop) {
+    SKIP_WITHOUT_DATA();
+    const int32_t Shop = GetParam();
+    std::string Profile;
+    if (Shop > 1) {
+        Profile = ReadWholeFile(StartProfile(Shop)).value_or("");
+        ASSERT_FALSE(Profile.empty()) << StartProfile(Shop);
+    }
+    TGameHarness H(WalkSettings(Profile));
+    ForceFolders(GoldenFolder() + "Campaign/");
+    H.Start();
+    ASSERT_TRUE(H.RunUntil([&] { return H.Form().LoadingStarted; }, 2000));
+    TWalk Walk(H, Shop == 1 ? 0 : Shop, Shop == LastShop ? LastShop + 1 : Shop);
+    if (Shop < LastShop) {
+        WalkUntil(H, Walk, [&] { return AtShopsFirstDay(H, Shop + 1); });
+        if (HasFatalFailure()) {
+            return;
+        }
+        EXPECT_EQ(Walk.LevelsWon, 7);
+        ExpectEveryVipRoundOf(Walk, {static_cast<char>('0' + Shop)});
+        ExpectNoCoveredFigure(Walk);
+        ExpectACleanLog(H.Log());
+        return;
+    }
+    WalkUntil(H, Walk, [&] { return InUltimateRound(H); });
+    if (HasFatalFailure()) {
+        return;
+    }
+    EXPECT_EQ(Walk.LevelsWon, 7);
+    ExpectEveryVipRoundOf(Walk, {static_cast<char>('0' + Shop)});
     EXPECT_TRUE(Walk.ScoresSeen);
 
     TZorPropertyHolder Saved;
-    Saved.SetByTemplateFromFile(TGameHarness::ProgramFolder() +
-                                "../GameFolder/Data/Scripts/PlayersTemplate.xml");
-    Saved.LoadFromFile(H.SaveFolder() + "Players.dat");
-    Saved.SelectStateByName("Anna");
+    ReadSavedPlayer(H, Saved);
     EXPECT_EQ(Saved.GetInteger("WinGame", -1), 1);
     int32_t Skills = 0;
     for (int32_t N = 0; N < 11; ++N) {
@@ -279,11 +380,41 @@ TEST(CampaignWalk, FromTheTitleThroughEveryShopToTheEndAndAnUltimateRound) {
     EXPECT_TRUE(Invoiced) << "the ultimate round stopped at " << Walk.Where();
     H.RunFrames(100);
     EXPECT_TRUE(H.SaveFrame("Campaign/Shop1_AfterUltimateRound"));
-    std::string Covered;
-    for (const std::string& Fault : Walk.CoveredHud) {
-        Covered += Fault + "\n";
-    }
-    EXPECT_EQ(Covered, "");
+    ExpectNoCoveredFigure(Walk);
     // Nothing on the whole way was logged as an error or a warning.
     ExpectACleanLog(H.Log());
 }
+
+INSTANTIATE_TEST_SUITE_P(Shops, CampaignWalk, ::testing::Range(1, LastShop + 1),
+                         [](const ::testing::TestParamInfo<int32_t>& Info) {
+                             return "Shop" + std::to_string(Info.param);
+                         });
+
+// Writes the profiles the later parts start from: the whole walk from a new player, and
+// the saved Players.dat copied each time it first holds a new shop. Run by hand after a
+// change to the campaign's data or to the profile's keys:
+//   game_tests --gtest_also_run_disabled_tests --gtest_filter='CampaignWalkProfiles.*'
+TEST(CampaignWalkProfiles, DISABLED_WritesEachShopsStartProfile) {
+    SKIP_WITHOUT_DATA();
+    TGameHarness H(WalkSettings(""));
+    H.Start();
+    ASSERT_TRUE(H.RunUntil([&] { return H.Form().LoadingStarted; }, 2000));
+    TWalk Walk(H, 0, -1);
+    ForceFolders(std::string(ZOR_FIXTURES) + "/campaign/");
+    int32_t Written = 1;
+    WalkUntil(H, Walk, [&] {
+        if (Written < LastShop && H.GameObject().Player.CurrentEpisod > Written) {
+            const std::string Players = ReadWholeFile(H.SaveFolder() + "Players.dat").value_or("");
+            TZorPropertyHolder Saved;
+            ReadSavedPlayer(H, Saved);
+            if (Saved.GetInteger("CurrentEpisod", -1) == Written + 1) {
+                ++Written;
+                EXPECT_TRUE(WriteWholeFile(StartProfile(Written), Players));
+            }
+        }
+        return Written == LastShop;
+    });
+    EXPECT_EQ(Written, LastShop);
+}
+
+} // namespace
