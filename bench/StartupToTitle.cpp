@@ -2,7 +2,8 @@
 // sample data: the stepped clock moves one frame per turn of the loop, so the splash and
 // the fades add no waiting and what is measured is the work of starting up. Beside it, in
 // the same run: a plain process start (fork and exec of a trivial program) and one read of
-// every byte of the data folder, the floor under any start-up that reads its data.
+// every byte of the data folder, the floor under any start-up that reads its data. The
+// summary sets the least start-up time beside the least time of that read.
 #include "engine/core/ZorBaseClasses.h"
 #include "engine/core/ZorLogEngine.h"
 #include "engine/graphics/ZorFont.h"
@@ -17,9 +18,13 @@
 #include "platform/os/Paths.h"
 #include "platform/os/RegistryStore.h"
 
+#include "BenchMain.h"
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +33,14 @@
 #include <vector>
 
 namespace {
+
+// The least seconds each measure took in this run; 0 until measured.
+double LeastStartSeconds = 0;
+double LeastReadSeconds = 0;
+
+void KeepLeast(double& Least, double Seconds) {
+    Least = Least == 0 ? Seconds : std::min(Least, Seconds);
+}
 
 std::string DataFolder() {
     return ProgramFolder() + "../GameFolder/";
@@ -84,6 +97,7 @@ void BM_GameStartToTitleFrame(benchmark::State& State) {
             State.SkipWithError("the title did not come");
             return;
         }
+        KeepLeast(LeastStartSeconds, Seconds);
         State.SetIterationTime(Seconds);
     }
 }
@@ -114,6 +128,7 @@ void BM_ReadEveryByteOfTheData(benchmark::State& State) {
     }
     std::vector<char> Buffer(1 << 16);
     for (auto _ : State) {
+        const auto Start = std::chrono::steady_clock::now();
         size_t Bytes = 0;
         for (const auto& Entry : std::filesystem::recursive_directory_iterator(DataFolder())) {
             if (!Entry.is_regular_file()) {
@@ -125,11 +140,23 @@ void BM_ReadEveryByteOfTheData(benchmark::State& State) {
             }
         }
         benchmark::DoNotOptimize(Bytes);
+        const double Seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+        KeepLeast(LeastReadSeconds, Seconds);
+        State.SetIterationTime(Seconds);
         State.counters["bytes"] = static_cast<double>(Bytes);
     }
 }
-BENCHMARK(BM_ReadEveryByteOfTheData)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadEveryByteOfTheData)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (!RunSelectedBenchmarks(argc, argv)) {
+        return 1;
+    }
+    std::printf("\nSummary (least time of ours / least time of the peer):\n");
+    std::printf("  %-56s: %5.2f   (goal <= 10)\n", "StartupToTitle / one read of every byte of the data",
+                LeastReadSeconds > 0 ? LeastStartSeconds / LeastReadSeconds : 0.0);
+    return 0;
+}

@@ -6,6 +6,7 @@
 #include "game/shell/ZorGameStates.h"
 #include "game/shell/ZorIntHighScores.h"
 #include "platform/display/Input.h"
+#include "platform/os/FolderIndex.h"
 #include "platform/os/InstanceLock.h"
 #include "platform/vcl/StringList.h"
 
@@ -133,6 +134,11 @@ public:
     void CreateFullPathStringList(TStringList& List, const std::string& Folder);
     std::string FindFileInList(const std::string& FileName);
     bool FindFileInFolder(const std::string& Folder, const std::string& FileName, std::string& Path);
+    // The index that holds the folder (this system's form, trailing "/"), read now when no
+    // index holds it yet.
+    const TFolderIndex& FolderIndexFor(const std::string& Native);
+    // Reads the tree below the folder again, in place of any index that holds it.
+    const TFolderIndex& ReindexFolder(const std::string& Native);
     void LoadSurfFromFileOrFileFolder(const std::string& FileName, const std::string& SurfaceName = "");
     void DeleteSurf(const std::string& Name);
     void LoadInterfacePictures(const std::string& Names);
@@ -513,6 +519,8 @@ public:
 
     // Resources, owned by the form.
     std::unique_ptr<TStringList> FileList;
+    // The folder trees read so far (the data folder, the program folder), each read once.
+    std::vector<std::unique_ptr<TFolderIndex>> FolderIndexes;
     std::unique_ptr<TZorSurfaceEngine> SurfaceEngine;
     std::unique_ptr<TZorFontEngine> FontEngine;
     std::unique_ptr<TZorInterfaceEngine> InterfaceEngine;

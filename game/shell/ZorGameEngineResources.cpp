@@ -49,14 +49,6 @@ std::string ChangeFileExt(const std::string& Name, const std::string& Extension)
     return (Dot == std::string::npos ? Name : Name.substr(0, Dot)) + Extension;
 }
 
-// A folder's entries sorted by name, so a listing never depends on the file system.
-std::vector<TFolderEntry> SortedEntries(const std::string& Folder) {
-    std::vector<TFolderEntry> Entries = ListFolder(Folder, "*");
-    std::sort(Entries.begin(), Entries.end(),
-              [](const TFolderEntry& A, const TFolderEntry& B) { return A.Name < B.Name; });
-    return Entries;
-}
-
 // A folder as this system writes it, with one trailing "/".
 std::string NativeFolder(const std::string& Folder) {
     std::string Native = NativePath(Folder);
@@ -204,17 +196,31 @@ void TZorGameEngine::CreateFullPathStringList(TStringList& List, const std::stri
         if (!DirectoryExists(Folder)) {
             return;
         }
+        // The list is made at the start: the tree is read now, and the same reading serves
+        // every later search of it.
         const std::string Native = NativeFolder(Folder);
-        for (const TFolderEntry& Entry : SortedEntries(Native)) {
-            if (Entry.IsFolder) {
-                CreateFullPathStringList(List, Native + Entry.Name + "/");
-            } else {
-                List.Add(Native + Entry.Name);
-            }
+        for (const std::string& Path : ReindexFolder(Native).AllFiles(Native)) {
+            List.Add(Path);
         }
     } catch (const std::exception&) {
         LogError("TZorGameEngine.CreateFullPathStringList (var St:tStringList; " + Folder + ")");
     }
+}
+
+const TFolderIndex& TZorGameEngine::FolderIndexFor(const std::string& Native) {
+    for (const std::unique_ptr<TFolderIndex>& Index : FolderIndexes) {
+        if (Index->Holds(Native)) {
+            return *Index;
+        }
+    }
+    return *FolderIndexes.emplace_back(std::make_unique<TFolderIndex>(Native));
+}
+
+const TFolderIndex& TZorGameEngine::ReindexFolder(const std::string& Native) {
+    std::erase_if(FolderIndexes, [&Native](const std::unique_ptr<TFolderIndex>& Index) {
+        return Index->Holds(Native) || Index->Root().starts_with(Native);
+    });
+    return *FolderIndexes.emplace_back(std::make_unique<TFolderIndex>(Native));
 }
 
 std::string TZorGameEngine::FindFileInList(const std::string& FileName) {
@@ -239,14 +245,15 @@ bool TZorGameEngine::FindFileInFolder(const std::string& Folder, const std::stri
             return false;
         }
         const std::string Native = NativeFolder(Folder);
-        if (FileExists(Native + FileName)) {
-            Path = NativePath(Native + FileName);
+        const TFolderIndex* Index = &FolderIndexFor(Native);
+        if (Index->Find(Native, FileName, Path)) {
             return true;
         }
-        for (const TFolderEntry& Entry : SortedEntries(Native)) {
-            if (Entry.IsFolder && FindFileInFolder(Native + Entry.Name + "/", FileName, Path)) {
-                return true;
-            }
+        // A name not found may be a file made since the tree was read.
+        if (Index->Changed()) {
+            const std::string Root = Index->Root(); // the old index goes
+            Index = &ReindexFolder(Root);
+            return Index->Find(Native, FileName, Path);
         }
         return false;
     } catch (const std::exception&) {

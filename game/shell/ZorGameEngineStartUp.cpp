@@ -106,10 +106,6 @@ void TZorGameEngine::RunGame() {
             return;
         }
         SurfaceEngine->AnalyzePixelFormat();
-        LoadInterfacePictures(InterfaceEngine->GetPictureList());
-        InterfaceEngine->ScreenWidth = 800;
-        InterfaceEngine->ScreenHeight = 600;
-        InterfaceEngine->ResizeScreen();
         DeleteSurf("BackGroundProc");
         LoadSurfFromFileOrFileFolder("LoadingScreen.jpg", "BackGroundProc");
         LoadSurfFromFileOrFileFolder("ProgressLine.png");
@@ -140,6 +136,12 @@ void TZorGameEngine::RunGameAfterSplash() {
     }
     LoadingStarted = true;
     try {
+        // The windows' pictures are read behind the loading screen, so the first splash
+        // shows as soon as the window is there.
+        LoadInterfacePictures(InterfaceEngine->GetPictureList());
+        InterfaceEngine->ScreenWidth = 800;
+        InterfaceEngine->ScreenHeight = 600;
+        InterfaceEngine->ResizeScreen();
         ChangeLanguage();
         LoadSceneTimerProc(10, kRingX, kRingY);
         CreateEffects();

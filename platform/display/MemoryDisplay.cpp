@@ -13,7 +13,9 @@ constexpr int32_t kRowPadding = 24;
 
 } // namespace
 
-TMemoryDisplay::TMemoryDisplay(std::optional<TPixelFormat> ForcedFormat) : Forced(ForcedFormat) {}
+TMemoryDisplay::TMemoryDisplay(std::optional<TPixelFormat> ForcedFormat) : Forced(ForcedFormat) {
+    Pacer.SetEnabled(false);
+}
 
 bool TMemoryDisplay::Open(const TDisplayMode& Mode, std::string& ErrorText) {
     Release();
@@ -60,6 +62,7 @@ void TMemoryDisplay::Present() {
     if (!Opened || Locked) {
         return;
     }
+    Pacer.BeforePresent();
     Presented = Buffer;
     ++Presents;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/display/Display.h"
+#include "platform/display/FramePacer.h"
 
 #include <deque>
 #include <optional>
@@ -8,7 +9,8 @@
 
 // A display without a window, for tests: the back buffer lives in memory (its rows are
 // padded, so code that ignores the pitch shows up), each Present keeps a copy of the
-// frame, and input comes from a queue that the test fills.
+// frame, and input comes from a queue that the test fills. Presents go out at once unless
+// pacing is asked for, as a screen refreshed at 60 Hz without vsync would pace them.
 class TMemoryDisplay : public IDisplay {
 public:
     // By default the format follows the mode as the real display does; a forced format
@@ -47,6 +49,8 @@ public:
     // each depth given is refused.
     void RefuseDepth(int32_t BitsPerPixel) { RefusedDepths.push_back(BitsPerPixel); }
     void PushInput(const TInputEvent& Event) { Pending.push_back(Event); }
+    // Presents at most one frame a period of a 60 Hz screen, sleeping in between.
+    void PaceFrames(bool On) { Pacer.SetEnabled(On); }
 
     int32_t Width() const { return BufferWidth; }
     int32_t Height() const { return BufferHeight; }
@@ -76,4 +80,5 @@ private:
     TWindowState State = TWindowState::Normal;
     bool CursorVisible = true;
     std::pair<int32_t, int32_t> Position{0, 0};
+    TFramePacer Pacer;
 };

@@ -4,6 +4,42 @@
 #include "platform/display/DisplayMode.h"
 #include "platform/os/CodePage.h"
 
+#include <cstring>
+
+namespace {
+
+// True when the renderer draws through OpenGL computed on the processor (no graphics
+// card): Mesa's llvmpipe, softpipe or the older software rasteriser.
+bool DrawsOpenGlWithoutGpu(SDL_Renderer* Renderer) {
+    SDL_RendererInfo Info{};
+    if (SDL_GetRendererInfo(Renderer, &Info) != 0 || Info.name == nullptr ||
+        std::strncmp(Info.name, "opengl", 6) != 0 || SDL_GL_GetCurrentContext() == nullptr) {
+        return false;
+    }
+    using TGetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto GetString = reinterpret_cast<TGetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* Name = GetString ? GetString(kGlRenderer) : nullptr;
+    if (Name == nullptr) {
+        return false;
+    }
+    const char* Text = reinterpret_cast<const char*>(Name);
+    for (const char* Soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+        if (std::strstr(Text, Soft) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A display that shows nothing, under SDL's dummy drivers.
+bool ShowsNothing() {
+    const char* Driver = SDL_GetCurrentVideoDriver();
+    return Driver != nullptr && (std::strcmp(Driver, "offscreen") == 0 || std::strcmp(Driver, "dummy") == 0);
+}
+
+} // namespace
+
 std::unique_ptr<IDisplay> CreateSdlDisplay() {
     return std::make_unique<TSdlDisplay>();
 }
@@ -52,12 +88,11 @@ bool TSdlDisplay::Open(const TDisplayMode& Mode, std::string& ErrorText) {
 }
 
 bool TSdlDisplay::CreateRenderer(std::string& ErrorText) {
-    // Smooth scaling where the window is not the frame's size.
+    // Smooth scaling where the window is not the frame's size; presents in step with the
+    // screen's refresh where the renderer can.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    Renderer = SDL_CreateRenderer(Window, -1, 0);
-    if (Renderer == nullptr) {
-        Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
-    }
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+    Renderer = ChooseRenderer();
     if (Renderer == nullptr) {
         ErrorText = std::string("Cannot create the renderer: ") + SDL_GetError();
         return false;
@@ -74,8 +109,36 @@ bool TSdlDisplay::CreateRenderer(std::string& ErrorText) {
         ErrorText = std::string("Cannot create the frame texture: ") + SDL_GetError();
         return false;
     }
+    SetUpPacing();
     RendererLost = false;
     return true;
+}
+
+SDL_Renderer* TSdlDisplay::ChooseRenderer() const {
+    SDL_Renderer* Chosen = SDL_CreateRenderer(Window, -1, 0);
+    // Without a graphics card, SDL's own software renderer brings the frame to the screen
+    // for a fraction of what OpenGL computed on the processor costs, at the frame's size
+    // and scaled alike, provided its window surface goes to the screen directly and not
+    // through OpenGL once more.
+    if (Chosen != nullptr && DrawsOpenGlWithoutGpu(Chosen)) {
+        SDL_DestroyRenderer(Chosen);
+        Chosen = nullptr;
+    }
+    if (Chosen == nullptr) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        Chosen = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    return Chosen;
+}
+
+void TSdlDisplay::SetUpPacing() {
+    SDL_DisplayMode Mode{};
+    const int Index = SDL_GetWindowDisplayIndex(Window);
+    Pacer.SetRate(Index >= 0 && SDL_GetCurrentDisplayMode(Index, &Mode) == 0 ? Mode.refresh_rate : 0);
+    SDL_RendererInfo Info{};
+    Pacer.SetVsync(SDL_GetRendererInfo(Renderer, &Info) == 0 &&
+                   (Info.flags & SDL_RENDERER_PRESENTVSYNC) != 0);
+    Pacer.SetEnabled(!ShowsNothing());
 }
 
 void TSdlDisplay::DestroyRenderer() {
@@ -129,7 +192,9 @@ void TSdlDisplay::Present() {
         return;
     }
     Draw();
+    Pacer.BeforePresent();
     SDL_RenderPresent(Renderer);
+    Pacer.AfterPresent();
 }
 
 bool TSdlDisplay::Restore() {

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/display/Display.h"
+#include "platform/display/FramePacer.h"
 #include "platform/display/InputTranslator.h"
 
 #include <SDL.h>
@@ -10,7 +11,9 @@
 // The display through SDL: a window (or a full-screen window on the desktop, whose mode
 // it leaves alone), a renderer that scales the frame to the window with black bars where
 // the aspect differs, and a streaming texture that each Present fills from the back
-// buffer kept in memory.
+// buffer kept in memory. Frames go out one refresh apart: the present waits for the
+// screen's refresh where the renderer offers it, else the pacer sleeps out the period.
+// A display that shows nothing (SDL's dummy drivers) is not paced.
 class TSdlDisplay : public IDisplay {
 public:
     TSdlDisplay() = default;
@@ -47,6 +50,9 @@ private:
     // shows nothing, without being asked for it by name.
     static bool FellBackToNoScreen(std::string& ErrorText);
     bool CreateRenderer(std::string& ErrorText);
+    // The renderer that costs least for this window; null when none can be made.
+    SDL_Renderer* ChooseRenderer() const;
+    void SetUpPacing();
     void DestroyRenderer();
     void Draw();
     void Take(const SDL_Event& Event);
@@ -65,4 +71,5 @@ private:
     std::vector<uint8_t> Buffer;
     TInputTranslator Translator;
     std::deque<TInputEvent> Pending;
+    TFramePacer Pacer;
 };

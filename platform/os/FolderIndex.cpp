@@ -1,0 +1,143 @@
+#include "platform/os/FolderIndex.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+namespace {
+
+int64_t ModifiedNs(const struct stat& Info) {
+    return static_cast<int64_t>(Info.st_mtim.tv_sec) * 1000000000 + Info.st_mtim.tv_nsec;
+}
+
+std::string LowerAscii(std::string Text) {
+    for (char& C : Text) {
+        if (C >= 'A' && C <= 'Z') {
+            C = static_cast<char>(C - 'A' + 'a');
+        }
+    }
+    return Text;
+}
+
+} // namespace
+
+TFolderIndex::TFolderIndex(const std::string& Root) : RootFolder(Root) {
+    std::vector<std::pair<uint64_t, uint64_t>> Ancestors;
+    Read(RootFolder, Ancestors);
+}
+
+void TFolderIndex::Read(const std::string& Path, std::vector<std::pair<uint64_t, uint64_t>>& Ancestors) {
+    struct stat Info {};
+    if (::stat(Path.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode)) {
+        return;
+    }
+    // A link back to a folder above would make the walk endless.
+    const std::pair<uint64_t, uint64_t> Identity{Info.st_dev, Info.st_ino};
+    if (std::find(Ancestors.begin(), Ancestors.end(), Identity) != Ancestors.end()) {
+        return;
+    }
+    const auto Id = static_cast<int32_t>(Folders.size());
+    Folders.push_back(TFolder{Path, {}, 0, ModifiedNs(Info)});
+    FolderIds.emplace(Path, Id);
+    std::vector<TEntry> Entries;
+    if (DIR* Dir = ::opendir(Path.c_str())) {
+        while (const dirent* Item = ::readdir(Dir)) {
+            std::string Name = Item->d_name;
+            if (Name == "." || Name == "..") {
+                continue;
+            }
+            TEntry Entry{std::move(Name), TKind::Missing};
+            struct stat EntryInfo {};
+            if (::stat((Path + Entry.Name).c_str(), &EntryInfo) == 0) {
+                Entry.Kind = S_ISDIR(EntryInfo.st_mode)   ? TKind::Folder
+                             : S_ISREG(EntryInfo.st_mode) ? TKind::File
+                                                          : TKind::Other;
+            }
+            Places[LowerAscii(Entry.Name)].push_back({Id, static_cast<int32_t>(Entries.size())});
+            Entries.push_back(std::move(Entry));
+        }
+        ::closedir(Dir);
+    }
+    std::vector<std::string> Subfolders;
+    for (const TEntry& Entry : Entries) {
+        if (Entry.Kind == TKind::Folder) {
+            Subfolders.push_back(Entry.Name);
+        }
+    }
+    Folders[Id].Entries = std::move(Entries);
+    std::sort(Subfolders.begin(), Subfolders.end());
+    Ancestors.push_back(Identity);
+    for (const std::string& Name : Subfolders) {
+        Read(Path + Name + "/", Ancestors);
+    }
+    Ancestors.pop_back();
+    Folders[Id].SubtreeEnd = static_cast<int32_t>(Folders.size());
+}
+
+bool TFolderIndex::Find(const std::string& Folder, const std::string& FileName, std::string& Path) const {
+    const auto Start = FolderIds.find(Folder);
+    const auto Found = Places.find(LowerAscii(FileName));
+    if (Start == FolderIds.end() || Found == Places.end()) {
+        return false;
+    }
+    const int32_t First = Start->second;
+    const int32_t End = Folders[First].SubtreeEnd;
+    const std::vector<TPlace>& List = Found->second; // by folder, each folder's in listing order
+    for (size_t I = 0; I < List.size();) {
+        const int32_t Id = List[I].Folder;
+        // In one folder the exact name wins; else the first name that differs only in case.
+        const TEntry* Chosen = nullptr;
+        for (; I < List.size() && List[I].Folder == Id; ++I) {
+            const TEntry& Entry = Folders[Id].Entries[List[I].Entry];
+            if (Chosen == nullptr || Entry.Name == FileName) {
+                Chosen = &Entry;
+            }
+        }
+        if (Id >= End) {
+            break;
+        }
+        if (Id >= First && Chosen->Kind == TKind::File) {
+            Path = Folders[Id].Path + Chosen->Name;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> TFolderIndex::AllFiles(const std::string& Folder) const {
+    std::vector<std::string> Files;
+    if (const auto Start = FolderIds.find(Folder); Start != FolderIds.end()) {
+        AddFiles(Start->second, Files);
+    }
+    return Files;
+}
+
+bool TFolderIndex::Changed() const {
+    for (const TFolder& Folder : Folders) {
+        struct stat Info {};
+        if (::stat(Folder.Path.c_str(), &Info) != 0 || ModifiedNs(Info) != Folder.ModifiedNs) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void TFolderIndex::AddFiles(int32_t Folder, std::vector<std::string>& Files) const {
+    std::vector<const TEntry*> Sorted;
+    for (const TEntry& Entry : Folders[Folder].Entries) {
+        if (Entry.Kind != TKind::Missing) {
+            Sorted.push_back(&Entry);
+        }
+    }
+    std::sort(Sorted.begin(), Sorted.end(),
+              [](const TEntry* A, const TEntry* B) { return A->Name < B->Name; });
+    const std::string& Path = Folders[Folder].Path;
+    for (const TEntry* Entry : Sorted) {
+        if (Entry->Kind != TKind::Folder) {
+            Files.push_back(Path + Entry->Name);
+        } else if (const auto Sub = FolderIds.find(Path + Entry->Name + "/"); Sub != FolderIds.end()) {
+            AddFiles(Sub->second, Files);
+        }
+    }
+}
