@@ -191,7 +191,10 @@ TEST(HighScoreFile, SurvivesAKillMidWrite) {
         AddHighScore("Player " + std::to_string(K), std::string(40, 'm'), K, K % 8, {}, K, Table, 0);
     }
     ASSERT_TRUE(SaveHighScore(File, Table));
-    const size_t Whole = Table.size();
+    // A whole file reads back as many entries as the tables keep of it.
+    THighScores Kept = Table;
+    CapHighScores(Kept);
+    const size_t Whole = Kept.size();
     for (int Round = 0; Round < 5; ++Round) {
         const pid_t Child = ::fork();
         if (Child == 0) {

@@ -181,100 +181,102 @@ int32_t CloseNotices(TGameHarness& H, const char* Frame) {
     return Count;
 }
 
+struct TDamageCase {
+    const char* Name;
+    TDamage Players, Options, Scores;
+    const char* Frame;
+};
+
+const TDamageCase kDamageCases[] = {
+    {"Truncated", TDamage::Truncated, TDamage::Truncated, TDamage::Truncated, "FileNoticeDamaged"},
+    {"Empty", TDamage::Empty, TDamage::Empty, TDamage::Empty, nullptr},
+    {"Noise", TDamage::Noise, TDamage::Noise, TDamage::Noise, nullptr},
+    {"Unreadable", TDamage::Unreadable, TDamage::Unreadable, TDamage::Unreadable, nullptr},
+    {"Huge", TDamage::Huge, TDamage::Huge, TDamage::Huge, nullptr},
+    {"OptionsOnly", TDamage::None, TDamage::Noise, TDamage::None, nullptr},
+    {"ScoresOnly", TDamage::None, TDamage::None, TDamage::Truncated, nullptr},
+};
+
+class SavedFilesDamaged : public testing::TestWithParam<TDamageCase> {};
+
 } // namespace
 
-TEST(SavedFiles, DamagedFilesAreSetAsideToldAndNothingIsLostOrReused) {
+TEST_P(SavedFilesDamaged, AreSetAsideToldAndNothingIsLostOrReused) {
     SKIP_WITHOUT_DATA();
-    struct TCase {
-        const char* Name;
-        TDamage Players, Options, Scores;
-        const char* Frame;
-    };
-    const TCase Cases[] = {
-        {"truncated", TDamage::Truncated, TDamage::Truncated, TDamage::Truncated, "FileNoticeDamaged"},
-        {"empty", TDamage::Empty, TDamage::Empty, TDamage::Empty, nullptr},
-        {"noise", TDamage::Noise, TDamage::Noise, TDamage::Noise, nullptr},
-        {"unreadable", TDamage::Unreadable, TDamage::Unreadable, TDamage::Unreadable, nullptr},
-        {"huge", TDamage::Huge, TDamage::Huge, TDamage::Huge, nullptr},
-        {"options only", TDamage::None, TDamage::Noise, TDamage::None, nullptr},
-        {"scores only", TDamage::None, TDamage::None, TDamage::Truncated, nullptr},
-    };
-    int32_t Run = 0;
-    for (const TCase& C : Cases) {
-        SCOPED_TRACE(C.Name);
-        TGameHarness H;
-        const std::string Folder = H.SaveFolder();
-        const std::string OldPlayers = SoundPlayers();
-        Damage(Folder + "Players.dat", OldPlayers, C.Players, false);
-        Damage(Folder + "options.cfg", SoundOptions(), C.Options, false);
-        Damage(Folder + "HighScores.dat", SoundScores(), C.Scores, true);
-        const std::string Before = ReadWholeFile(Folder + "Players.dat").value_or("");
-        // What a save cut short by a crash left behind.
-        ASSERT_TRUE(WriteWholeFile(Folder + "Players.dat.tmp4242_17", "half"));
+    const TDamageCase& C = GetParam();
+    TGameHarness H;
+    const std::string Folder = H.SaveFolder();
+    const std::string OldPlayers = SoundPlayers();
+    Damage(Folder + "Players.dat", OldPlayers, C.Players, false);
+    Damage(Folder + "options.cfg", SoundOptions(), C.Options, false);
+    Damage(Folder + "HighScores.dat", SoundScores(), C.Scores, true);
+    const std::string Before = ReadWholeFile(Folder + "Players.dat").value_or("");
+    // What a save cut short by a crash left behind.
+    ASSERT_TRUE(WriteWholeFile(Folder + "Players.dat.tmp4242_17", "half"));
 
-        H.Start();
-        const int32_t Expected =
-            SetAsideFor(C.Players, false) + SetAsideFor(C.Options, false) + SetAsideFor(C.Scores, true);
-        EXPECT_EQ(CloseNotices(H, C.Frame), Expected);
-        EXPECT_FALSE(PathExists(Folder + "Players.dat.tmp4242_17"));
+    H.Start();
+    const int32_t Expected =
+        SetAsideFor(C.Players, false) + SetAsideFor(C.Options, false) + SetAsideFor(C.Scores, true);
+    EXPECT_EQ(CloseNotices(H, C.Frame), Expected);
+    EXPECT_FALSE(PathExists(Folder + "Players.dat.tmp4242_17"));
 
-        const bool PlayersLost = C.Players != TDamage::None;
-        if (PlayersLost) {
-            // A first start: the damaged profiles lie aside whole, the new one beside them.
-            ASSERT_EQ(TopName(H), "WYourName");
-            H.RunFrames(40);
-            ASSERT_TRUE(H.ClickControl("WYourName_EYourName"));
-            H.RunFrames(5);
-            H.Type("Cleo");
-            H.RunFrames(5);
-            ASSERT_TRUE(H.ClickControl("WYourName_BOk"));
-            ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WTitle"; }, 200));
-            const std::vector<std::string> Aside = Entries(Folder, "Players.dat.damaged-");
-            ASSERT_EQ(Aside.size(), 1u);
-            if (C.Players == TDamage::Unreadable) {
-                EXPECT_TRUE(FileExists(Folder + Aside[0] + "/inside"));
-            } else {
-                EXPECT_EQ(ReadWholeFile(Folder + Aside[0]).value_or("?"), Before);
-            }
+    const bool PlayersLost = C.Players != TDamage::None;
+    if (PlayersLost) {
+        // A first start: the damaged profiles lie aside whole, the new one beside them.
+        ASSERT_EQ(TopName(H), "WYourName");
+        H.RunFrames(40);
+        ASSERT_TRUE(H.ClickControl("WYourName_EYourName"));
+        H.RunFrames(5);
+        H.Type("Cleo");
+        H.RunFrames(5);
+        ASSERT_TRUE(H.ClickControl("WYourName_BOk"));
+        ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WTitle"; }, 200));
+        const std::vector<std::string> Aside = Entries(Folder, "Players.dat.damaged-");
+        ASSERT_EQ(Aside.size(), 1u);
+        if (C.Players == TDamage::Unreadable) {
+            EXPECT_TRUE(FileExists(Folder + Aside[0] + "/inside"));
         } else {
-            ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WTitle"; }, 1400));
-            EXPECT_EQ(Caption(H, "WTitle_LPlayerName"), "Anna");
+            EXPECT_EQ(ReadWholeFile(Folder + Aside[0]).value_or("?"), Before);
         }
-        for (const char* File : {"options.cfg", "HighScores.dat"}) {
-            const bool Damaged = std::string(File) == "options.cfg" ? SetAsideFor(C.Options, false)
-                                                                    : SetAsideFor(C.Scores, true);
-            EXPECT_EQ(Entries(Folder, std::string(File) + ".damaged-").size(), Damaged ? 1u : 0u) << File;
-        }
-
-        TZorPropertyHolder Options;
-        TZorPropertyHolder Players;
-        ExpectSoundHolders(Folder, Options, Players);
-        const int32_t Highest = HighestProfileId(Players);
-        EXPECT_GT(Options.GetInteger("Player_id", -1), Highest);
-        if (PlayersLost) {
-            EXPECT_EQ(Players.StatesCount, 1);
-            EXPECT_GE(Players.FindStateByName("Cleo"), 0);
-        } else {
-            ASSERT_EQ(Players.StatesCount, 2);
-            Players.SelectStateByName("Anna");
-            EXPECT_EQ(Players.GetInteger("TotalCoins", -1), 12345);
-            EXPECT_EQ(Players.GetInteger("CurrentEpisod", -1), 3);
-        }
-        if (C.Scores == TDamage::Huge) {
-            THighScores Table;
-            ReadHighScoreFile(Folder + "HighScores.dat", Table);
-            EXPECT_EQ(Table.size(), kHighScoreModes * kHighScoresShownPerMode);
-        }
-        if (C.Scores == TDamage::Truncated) {
-            THighScores Table;
-            ReadHighScoreFile(Folder + "HighScores.dat", Table);
-            ASSERT_EQ(Table.size(), 1u);
-            EXPECT_EQ(Table[0].Name, "Anna");
-        }
-        ++Run;
+    } else {
+        ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WTitle"; }, 1400));
+        EXPECT_EQ(Caption(H, "WTitle_LPlayerName"), "Anna");
     }
-    std::printf("DAMAGED FILES: %d of %zu\n", Run, std::size(Cases));
+    for (const char* File : {"options.cfg", "HighScores.dat"}) {
+        const bool Damaged =
+            std::string(File) == "options.cfg" ? SetAsideFor(C.Options, false) : SetAsideFor(C.Scores, true);
+        EXPECT_EQ(Entries(Folder, std::string(File) + ".damaged-").size(), Damaged ? 1u : 0u) << File;
+    }
+
+    TZorPropertyHolder Options;
+    TZorPropertyHolder Players;
+    ExpectSoundHolders(Folder, Options, Players);
+    const int32_t Highest = HighestProfileId(Players);
+    EXPECT_GT(Options.GetInteger("Player_id", -1), Highest);
+    if (PlayersLost) {
+        EXPECT_EQ(Players.StatesCount, 1);
+        EXPECT_GE(Players.FindStateByName("Cleo"), 0);
+    } else {
+        ASSERT_EQ(Players.StatesCount, 2);
+        Players.SelectStateByName("Anna");
+        EXPECT_EQ(Players.GetInteger("TotalCoins", -1), 12345);
+        EXPECT_EQ(Players.GetInteger("CurrentEpisod", -1), 3);
+    }
+    if (C.Scores == TDamage::Huge) {
+        THighScores Table;
+        ReadHighScoreFile(Folder + "HighScores.dat", Table);
+        EXPECT_EQ(Table.size(), kHighScoreModes * kHighScoresShownPerMode);
+    }
+    if (C.Scores == TDamage::Truncated) {
+        THighScores Table;
+        ReadHighScoreFile(Folder + "HighScores.dat", Table);
+        ASSERT_EQ(Table.size(), 1u);
+        EXPECT_EQ(Table[0].Name, "Anna");
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, SavedFilesDamaged, testing::ValuesIn(kDamageCases),
+                         [](const testing::TestParamInfo<TDamageCase>& Info) { return Info.param.Name; });
 
 TEST(SavedFiles, AVeryLongProfileNameIsCutToWhatTheNameFieldsTake) {
     SKIP_WITHOUT_DATA();
