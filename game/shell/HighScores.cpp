@@ -34,22 +34,13 @@ int32_t IntOrThrow(std::string_view Text) {
     throw std::runtime_error("'" + std::string(Text) + "' is not an integer");
 }
 
-std::string ReplaceAll(std::string Text, std::string_view From, std::string_view To) {
-    size_t At = 0;
-    while ((At = Text.find(From, At)) != std::string::npos) {
-        Text.replace(At, From.size(), To);
-        At += To.size();
-    }
-    return Text;
-}
-
 // Entities as the file has them; a line break is kept as a character reference, since
 // the file holds one entry per line.
 std::string EncodeFileText(std::string_view Text) {
-    return ReplaceAll(ReplaceAll(EncodeXMLEntities(Text), "\r", "&#13;"), "\n", "&#10;");
+    return ReplaceAllText(ReplaceAllText(EncodeXMLEntities(Text), "\r", "&#13;"), "\n", "&#10;");
 }
 std::string DecodeFileText(std::string_view Text) {
-    return DecodeXMLEntities(ReplaceAll(ReplaceAll(std::string(Text), "&#13;", "\r"), "&#10;", "\n"));
+    return DecodeXMLEntities(ReplaceAllText(ReplaceAllText(std::string(Text), "&#13;", "\r"), "&#10;", "\n"));
 }
 
 // The attributes of a line, name and raw value, in order. Each value runs from its

@@ -30,7 +30,9 @@ void TZorGameEngine::LoadOptions(const std::string& Folder) {
             throw std::runtime_error("no options holder");
         }
         const std::string Path = (Folder.empty() ? SaveFolder : Folder) + "options.cfg";
-        const TZorPropertyHolder::TLoadResult Read = OptionsHolder->LoadFromFile(Path);
+        // A first start has no file yet: that is no fault to log.
+        const TZorPropertyHolder::TLoadResult Read =
+            PathExists(Path) ? OptionsHolder->LoadFromFile(Path) : TZorPropertyHolder::TLoadResult::Missing;
         if (Read == TZorPropertyHolder::TLoadResult::Damaged) {
             // A damaged file goes aside and a whole one is written from the defaults.
             FileLocked[static_cast<size_t>(TSavedFile::Options)] =

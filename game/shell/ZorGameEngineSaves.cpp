@@ -81,15 +81,6 @@ std::string ShownFolder(std::string Folder) {
     return Folder;
 }
 
-std::string ReplaceAll(std::string Text, const std::string& From, const std::string& To) {
-    size_t At = 0;
-    while ((At = Text.find(From, At)) != std::string::npos) {
-        Text.replace(At, From.size(), To);
-        At += To.size();
-    }
-    return Text;
-}
-
 // The first Count characters of UTF-8 text.
 std::string CutUtf8(const std::string& Text, size_t Count) {
     size_t Characters = 0;
@@ -244,9 +235,9 @@ std::string TZorGameEngine::FileNoticeText(const TFileNotice& Notice) {
         return InterfaceEngine->GetObjectValue(Name, "Caption").AsString();
     };
     std::string Text = Caption(TextLabel(Notice.Trouble));
-    Text = ReplaceAll(Text, "%1", Caption(WhatLabel(Notice.File)));
-    Text = ReplaceAll(Text, "%2", Notice.AsideName);
-    return ReplaceAll(Text, "%3", ShownFolder(SaveFolder));
+    Text = ReplaceAllText(Text, "%1", Caption(WhatLabel(Notice.File)));
+    Text = ReplaceAllText(Text, "%2", Notice.AsideName);
+    return ReplaceAllText(Text, "%3", ShownFolder(SaveFolder));
 }
 
 void TZorGameEngine::ShowFileNotice(const std::string& Window) {
