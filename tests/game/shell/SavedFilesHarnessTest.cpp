@@ -197,6 +197,10 @@ const TDamageCase kDamageCases[] = {
     {"ScoresOnly", TDamage::None, TDamage::None, TDamage::Truncated, nullptr},
 };
 
+void PrintTo(const TDamageCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
 class SavedFilesDamaged : public testing::TestWithParam<TDamageCase> {};
 
 } // namespace
