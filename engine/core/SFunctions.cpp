@@ -397,3 +397,15 @@ std::u16string EntitiesToWide(std::string_view Text) {
     Flush();
     return Result;
 }
+
+std::string ReplaceAllText(std::string Text, std::string_view From, std::string_view To) {
+    if (From.empty()) {
+        return Text;
+    }
+    size_t At = 0;
+    while ((At = Text.find(From, At)) != std::string::npos) {
+        Text.replace(At, From.size(), To);
+        At += To.size();
+    }
+    return Text;
+}

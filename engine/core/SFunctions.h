@@ -55,6 +55,8 @@ void StrToPoints(std::string_view S, TPoints& Points);
 // One integer per word.
 void StrToIntegers(std::string_view S, TIntegers& Values);
 std::string BoolToText(bool Value);
+// The text with every From replaced by To, left to right.
+std::string ReplaceAllText(std::string Text, std::string_view From, std::string_view To);
 
 // Characters below 128 as they are, others as "&#code;", stopping at the first character
 // that would make the result longer than MaxLen.

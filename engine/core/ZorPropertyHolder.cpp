@@ -70,6 +70,19 @@ void ParseDocument(const std::string& Bytes, TZorParser& Document) {
     }
 }
 
+// True when the text ends with the document element's end: a file cut short lacks it.
+bool EndsTheDocument(const std::string& Text, const TZorXMLTag& Root) {
+    size_t End = Text.size();
+    while (End > 0 && (static_cast<unsigned char>(Text[End - 1]) <= ' ')) {
+        --End;
+    }
+    const std::string_view Body(Text.data(), End);
+    const std::string Close = "</" + Root.Name + ">";
+    const bool Closed = Body.size() >= Close.size() && Body.substr(Body.size() - Close.size()) == Close;
+    const bool SelfClosed = Root.Tags.empty() && Body.size() >= 2 && Body.substr(Body.size() - 2) == "/>";
+    return Closed || SelfClosed;
+}
+
 std::string Scrambled(const std::string& Bytes, const std::string& Key) {
     TMemoryStream Source(Bytes);
     TMemoryStream Dest;
@@ -520,41 +533,83 @@ void TZorPropertyHolder::SetPropByTag(const TZorXMLTag& Tag) {
 
 // --- Files ---------------------------------------------------------------------------
 
-void TZorPropertyHolder::LoadFromFile(const std::string& FileName) {
+TZorPropertyHolder::TLoadResult TZorPropertyHolder::LoadFromFile(const std::string& FileName) {
     const std::string LogName = Quoted("LoadFromFile", FileName);
     try {
-        if (!FileExists(FileName)) {
+        if (!PathExists(FileName)) {
             LogWarning(LogName + " File not found");
-            return;
+            return TLoadResult::Missing;
         }
         // The file is read into a document of its own, which replaces the states only
-        // when it holds a document element: a damaged file leaves the states whole.
-        auto Document = std::make_unique<TZorParser>();
-        if (const std::optional<std::string> Read = ReadWholeFile(FileName)) {
-            ParseDocument(ScrambleKey.empty() ? *Read : Scrambled(*Read, ScrambleKey), *Document);
-        }
-        if (Document->GetTag(0) != nullptr) {
-            States = std::move(Document);
-        } else {
+        // when it is sound: a damaged file leaves the states whole.
+        std::unique_ptr<TZorParser> Document = ReadStatesFile(FileName);
+        if (!Document) {
             LogWarning(LogName + " File not correct");
+            return TLoadResult::Damaged;
         }
+        States = std::move(Document);
         LoadCurrentState();
+        return TLoadResult::Loaded;
     } catch (const std::exception&) {
-        // Any other failure leaves the holder as it stands, without a message.
+        // Any other failure leaves the holder as it stands.
+        return TLoadResult::Damaged;
     }
 }
 
-void TZorPropertyHolder::SaveToFile(const std::string& FileName) {
-    GuardedVoid([&] { return Quoted("SaveToFile", FileName); },
-                [&] {
-                    SaveCurrentState();
-                    TMemoryStream Text;
-                    States->SaveToStream(Text);
-                    const std::string Bytes =
-                        ScrambleKey.empty() ? Text.Bytes() : Scrambled(Text.Bytes(), ScrambleKey);
-                    // Written to a temporary file and renamed over the old one.
-                    if (!WriteWholeFile(FileName, Bytes)) {
-                        throw std::runtime_error("Cannot write " + FileName);
-                    }
-                });
+std::unique_ptr<TZorParser> TZorPropertyHolder::ReadStatesFile(const std::string& FileName) const {
+    if (!FileExists(FileName) || FileSize(FileName).value_or(MaxFileBytes + 1) > MaxFileBytes) {
+        return nullptr;
+    }
+    const std::optional<std::string> Read = ReadWholeFile(FileName);
+    if (!Read || Read->size() > MaxFileBytes) {
+        return nullptr;
+    }
+    const std::string Text = ScrambleKey.empty() ? *Read : Scrambled(*Read, ScrambleKey);
+    auto Document = std::make_unique<TZorParser>();
+    try {
+        TMemoryStream Stream(Text);
+        Document->LoadFromStream(Stream);
+    } catch (const EZorParserError&) {
+        return nullptr;
+    }
+    const TZorXMLTag* Root = Document->GetTag(0);
+    if (Root == nullptr || !EndsTheDocument(Text, *Root)) {
+        return nullptr;
+    }
+    // Every state has a name of its own, and the current index names one of them.
+    int32_t Current = -1;
+    const TZorParserAttribute* CurrentText = Root->FindAttribute("CurrentState");
+    if (CurrentText != nullptr && (ScanInteger(CurrentText->Value, Current) != 0 || Current < -1 ||
+                                   Current >= static_cast<int32_t>(Root->Tags.size()))) {
+        return nullptr;
+    }
+    for (size_t I = 0; I < Root->Tags.size(); ++I) {
+        const TZorParserAttribute* Name = Root->Tags[I]->FindAttribute("Name");
+        if (Name == nullptr || Name->Value.empty()) {
+            return nullptr;
+        }
+        for (size_t J = 0; J < I; ++J) {
+            if (Root->Tags[J]->FindAttribute("Name")->Value == Name->Value) {
+                return nullptr;
+            }
+        }
+    }
+    return Document;
+}
+
+bool TZorPropertyHolder::SaveToFile(const std::string& FileName) {
+    return Guarded(
+        false, [&] { return Quoted("SaveToFile", FileName); },
+        [&] {
+            SaveCurrentState();
+            TMemoryStream Text;
+            States->SaveToStream(Text);
+            const std::string Bytes =
+                ScrambleKey.empty() ? Text.Bytes() : Scrambled(Text.Bytes(), ScrambleKey);
+            // Written to a temporary file and renamed over the old one.
+            if (!WriteWholeFile(FileName, Bytes)) {
+                throw std::runtime_error("Cannot write " + FileName);
+            }
+            return true;
+        });
 }

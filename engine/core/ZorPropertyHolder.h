@@ -74,10 +74,13 @@ public:
     void SaveDefaultPropertiesInTag(TZorXMLTag& Tag);
     void SetPropByTag(const TZorXMLTag& Tag);
 
-    // Files, plain XML unless ScrambleKey is set. A file that cannot be read leaves the
-    // states as they were; a file is written through a temporary file and a rename.
-    void LoadFromFile(const std::string& FileName);
-    void SaveToFile(const std::string& FileName);
+    // Files, plain XML unless ScrambleKey is set. A file that cannot be read, is larger
+    // than MaxFileBytes, is cut short or does not hold a sound states document leaves the
+    // states as they were and gives Damaged; nothing at the path gives Missing. A file is
+    // written through a temporary file and a rename; false (logged) when it cannot be.
+    enum class TLoadResult { Loaded, Missing, Damaged };
+    TLoadResult LoadFromFile(const std::string& FileName);
+    bool SaveToFile(const std::string& FileName);
 
     // The document element, or nullptr when the document has none.
     TZorXMLTag* DocumentElement() const;
@@ -89,6 +92,7 @@ public:
     int32_t StatesCount = 0;
     int32_t PropertiesCount = 0;
     std::string ScrambleKey;
+    size_t MaxFileBytes = size_t{16} << 20;
 
 private:
     // Declares the properties of a parsed template; MissingDefaultsWarning is logged for
@@ -97,6 +101,6 @@ private:
                              const std::string& MissingDefaultsWarning);
     void WritePropertiesInTag(TZorXMLTag& Tag, bool Defaults);
     bool ValidStateIndex(int32_t Index) const;
-    // Parses the bytes into a new document; nullptr when they hold no document element.
-    static std::unique_ptr<TZorParser> ParseStates(const std::string& Bytes);
+    // The file's states document, or nullptr when the file is damaged.
+    std::unique_ptr<TZorParser> ReadStatesFile(const std::string& FileName) const;
 };

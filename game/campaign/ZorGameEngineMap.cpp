@@ -118,6 +118,7 @@ void TZorGameEngine::_DrawMemorySurface_Map() {
 
 void TZorGameEngine::_TickTimer_Map() {
     try {
+        ShowFileNotice("WMap");
         TGame& G = *Game;
         TZorSurfaceEngine& S = *SurfaceEngine;
         UpdateList("Map", CurrentTime);

@@ -11,6 +11,7 @@
 #include "platform/vcl/TextConvert.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -33,22 +34,13 @@ int32_t IntOrThrow(std::string_view Text) {
     throw std::runtime_error("'" + std::string(Text) + "' is not an integer");
 }
 
-std::string ReplaceAll(std::string Text, std::string_view From, std::string_view To) {
-    size_t At = 0;
-    while ((At = Text.find(From, At)) != std::string::npos) {
-        Text.replace(At, From.size(), To);
-        At += To.size();
-    }
-    return Text;
-}
-
 // Entities as the file has them; a line break is kept as a character reference, since
 // the file holds one entry per line.
 std::string EncodeFileText(std::string_view Text) {
-    return ReplaceAll(ReplaceAll(EncodeXMLEntities(Text), "\r", "&#13;"), "\n", "&#10;");
+    return ReplaceAllText(ReplaceAllText(EncodeXMLEntities(Text), "\r", "&#13;"), "\n", "&#10;");
 }
 std::string DecodeFileText(std::string_view Text) {
-    return DecodeXMLEntities(ReplaceAll(ReplaceAll(std::string(Text), "&#13;", "\r"), "&#10;", "\n"));
+    return DecodeXMLEntities(ReplaceAllText(ReplaceAllText(std::string(Text), "&#13;", "\r"), "&#10;", "\n"));
 }
 
 // The attributes of a line, name and raw value, in order. Each value runs from its
@@ -120,6 +112,14 @@ std::vector<std::string> SplitLines(const std::string& Text) {
     return Lines;
 }
 
+// The first Count characters of 8-bit text.
+std::string CutText(std::string Text, size_t Count) {
+    if (Text.size() > Count) {
+        Text.resize(Count);
+    }
+    return Text;
+}
+
 std::string Cell(const std::string& Value) {
     return "Text=\"" + Value + "\";";
 }
@@ -175,8 +175,8 @@ bool ReadHighScoreLine(const std::string& Line, THighScore& Entry) {
         return false;
     }
     Entry = THighScore();
-    Entry.Name = DecodeFileText(Attr("name"));
-    Entry.Message = DecodeFileText(Attr("Message"));
+    Entry.Name = CutText(DecodeFileText(Attr("name")), kHighScoreNameChars);
+    Entry.Message = CutText(DecodeFileText(Attr("Message")), kHighScoreCommentChars);
     Entry.Score = *Score;
     Entry.Mode = *Mode;
     Entry.Id = *Id;
@@ -186,18 +186,68 @@ bool ReadHighScoreLine(const std::string& Line, THighScore& Entry) {
     return true;
 }
 
-void LoadHighScore(const std::string& FileName, THighScores& Table) {
+THighScoreFileReport ReadHighScoreFile(const std::string& FileName, THighScores& Table) {
     Table.clear();
-    const std::optional<std::string> Text = ReadWholeFile(FileName);
-    if (!Text) {
-        return;
+    THighScoreFileReport Report;
+    if (!PathExists(FileName)) {
+        return Report;
     }
-    for (const std::string& Line : SplitLines(*Text)) {
+    // A line longer than any entry can be is not one; the table is capped as it fills,
+    // so a huge file costs time but never memory.
+    constexpr size_t kMaxLineBytes = size_t{64} << 10;
+    const bool Read = ReadFileLines(FileName, kMaxLineBytes, [&](const std::string& Line, bool TooLong) {
         THighScore Entry;
-        if (ReadHighScoreLine(Line, Entry)) {
+        if (!TooLong && ReadHighScoreLine(Line, Entry)) {
             Table.push_back(std::move(Entry));
+            if (Table.size() >= 2 * kHighScoreModes * (kHighScoresShownPerMode + kHighScoresUnsentPerMode)) {
+                Report.Dropped += CapHighScores(Table);
+            }
+        } else if (TooLong || Line.find_first_not_of(" \t") != std::string::npos) {
+            ++Report.BadLines;
+        }
+    });
+    Report.Unreadable = !Read;
+    Report.Dropped += CapHighScores(Table);
+    return Report;
+}
+
+void LoadHighScore(const std::string& FileName, THighScores& Table) {
+    ReadHighScoreFile(FileName, Table);
+}
+
+int32_t CapHighScores(THighScores& Table) {
+    // Per mode: the best entries (the earlier of equal scores first), then entries never
+    // submitted, up to their caps.
+    std::vector<size_t> Order(Table.size());
+    for (size_t I = 0; I < Order.size(); ++I) {
+        Order[I] = I;
+    }
+    std::stable_sort(Order.begin(), Order.end(),
+                     [&](size_t A, size_t B) { return Table[A].Score > Table[B].Score; });
+    std::vector<bool> Keep(Table.size(), false);
+    std::array<size_t, kHighScoreModes + 1> Shown{};
+    std::array<size_t, kHighScoreModes + 1> Unsent{};
+    for (const size_t I : Order) {
+        const int32_t Mode = Table[I].Mode;
+        const size_t Slot = Mode >= 0 && Mode < kHighScoreModes ? static_cast<size_t>(Mode) : kHighScoreModes;
+        if (Shown[Slot] < kHighScoresShownPerMode) {
+            ++Shown[Slot];
+            Keep[I] = true;
+        } else if (!Table[I].Submit && Unsent[Slot] < kHighScoresUnsentPerMode) {
+            ++Unsent[Slot];
+            Keep[I] = true;
         }
     }
+    THighScores Kept;
+    Kept.reserve(Table.size());
+    for (size_t I = 0; I < Table.size(); ++I) {
+        if (Keep[I]) {
+            Kept.push_back(std::move(Table[I]));
+        }
+    }
+    const auto Dropped = static_cast<int32_t>(Table.size() - Kept.size());
+    Table = std::move(Kept);
+    return Dropped;
 }
 
 bool SaveHighScore(const std::string& FileName, const THighScores& Table) {
@@ -349,6 +399,9 @@ THighScoresGrid BuildHighScoresGrid(const THighScores& Table, int32_t Mode, int3
                 Comment = Entry.Name.substr(Open + 7, Close - Open - 7);
             }
         }
+        // A name or comment from a reply is cut as one from the file is.
+        Name = CutText(std::move(Name), kHighScoreNameChars);
+        Comment = CutText(std::move(Comment), kHighScoreCommentChars);
         Grid.Cells += Prefix + Cell(std::to_string(Shown)) +
                       Cell(" " + CodePageToUtf8(EncodeXMLEntities(Name))) + Cell(std::to_string(Entry.Score));
         ++Grid.Rows;

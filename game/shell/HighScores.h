@@ -44,8 +44,29 @@ int32_t AddHighScore(const std::string& Name, const std::string& Message, int32_
 std::string HighScoreLine(const THighScore& Entry);
 bool ReadHighScoreLine(const std::string& Line, THighScore& Entry);
 
+// What the tables keep of each mode: the best entries they show, and a few of the rest
+// that were never submitted, for the exchange to send. Names and comments are cut to
+// what a name field and a comment take.
+inline constexpr size_t kHighScoresShownPerMode = 100;
+inline constexpr size_t kHighScoresUnsentPerMode = 20;
+inline constexpr size_t kHighScoreNameChars = 20;
+inline constexpr size_t kHighScoreCommentChars = 250;
+
+// How reading the file went: unreadable (something at the path that cannot be read),
+// lines that are not entries, and entries dropped beyond what the tables keep.
+struct THighScoreFileReport {
+    bool Unreadable = false;
+    int32_t BadLines = 0;
+    int32_t Dropped = 0;
+    bool Damaged() const { return Unreadable || BadLines > 0; }
+};
+
 // Empties the table and reads the file into it; a missing file leaves it empty.
+THighScoreFileReport ReadHighScoreFile(const std::string& FileName, THighScores& Table);
 void LoadHighScore(const std::string& FileName, THighScores& Table);
+
+// Keeps of each mode what the tables keep, the entries in their order.
+int32_t CapHighScores(THighScores& Table);
 // Writes the entries that are not derived, whole or not at all; false (logged) on failure.
 bool SaveHighScore(const std::string& FileName, const THighScores& Table);
 

@@ -130,6 +130,7 @@ void TZorGameEngine::FormCreate() {
         LogEngine->DefaultLogFile = LogEngine->AddLogFile(SaveFolder + GameName + ".log");
         LogEngine->DefaultLogFile->DetalizationMode = static_cast<uint8_t>(DetalizationMode);
         LogMessage("Start");
+        CheckSaveFolder();
 
         FillArrayOfAdressMetods();
         SetRandSeed(static_cast<uint32_t>(Clock().NowMs()));
@@ -152,9 +153,11 @@ void TZorGameEngine::FormCreate() {
 
         Game = new TGame();
         // A new save folder has no profiles yet.
-        if (FileExists(SaveFolder + "Players.dat")) {
-            PlayersHolder->LoadFromFile(SaveFolder + "Players.dat");
+        if (PathExists(SaveFolder + "Players.dat")) {
+            LoadPlayersFile();
         }
+        KeepPlayerIdsApart();
+        CheckHighScoresFile();
         LoadPlayers();
         CreateResources();
         UpdateTitleWindow();
@@ -170,7 +173,8 @@ bool TZorGameEngine::AlredyRun() {
     try {
         // One copy per user: a lock on a file in the save folder, held while the form lives.
         MakeSaveFolder();
-        return InstanceLock.Acquire(SaveFolder + GameName + ".lock") == TInstanceLock::TResult::HeldElsewhere;
+        LockResult = InstanceLock.Acquire(SaveFolder + GameName + ".lock");
+        return LockResult == TInstanceLock::TResult::HeldElsewhere;
     } catch (const std::exception&) {
         LogError("TZorGameEngine.AlredyRun:boolean");
         return false;

@@ -153,6 +153,39 @@ public:
     // ---- Options and the window mode -----------------------------------------------------
     void LoadOptions(const std::string& Folder);
     void SaveOptions();
+
+    // ---- Saved files that cannot be read or written ----------------------------------------
+    // Which file a notice is about, and what happened to it.
+    enum class TSavedFile { Players, Options, Scores };
+    enum class TFileTrouble { KeptAside, NotKeptAside, NotSaved };
+    struct TFileNotice {
+        TSavedFile File;
+        TFileTrouble Trouble;
+        std::string AsideName; // the name the damaged file was given
+    };
+    // A damaged file is renamed aside and the player told; when it cannot be, the file
+    // stays and is never written over (false).
+    bool SetDamagedFileAside(TSavedFile File, const std::string& Path);
+    // A save that failed: the player is told once in the game.
+    void SaveFailed(TSavedFile File);
+    // Writes the players' or the options' holder to its file unless that file must not
+    // be written (a damaged file that could not be set aside); a failure is told.
+    bool SaveHolderFile(TSavedFile File);
+    // Start-up: the save folder's own leftovers, the scores file and the profiles checked.
+    void CheckSaveFolder();
+    void CheckHighScoresFile();
+    void LoadPlayersFile();
+    // The next player id lies above every id a profile holds.
+    void KeepPlayerIdsApart();
+    // Long names from the file cut to what the title and the players window show.
+    void CutLongPlayerNames();
+    // Shows the first notice waiting when the window on top is Window.
+    void ShowFileNotice(const std::string& Window);
+    std::string FileNoticeText(const TFileNotice& Notice);
+    std::vector<TFileNotice> FileNotices;
+    bool SaveFailureTold = false;
+    // A damaged file that could not be set aside, by TSavedFile: never written over.
+    std::array<bool, 3> FileLocked{};
     void ToggleFullScreen();
     void PostChangeWindowMode();
     void PauseGamePlay();
@@ -603,6 +636,7 @@ private:
     TZorHandlerTable HandlerTable;
     // Held from the single-instance test to the form's end.
     TInstanceLock InstanceLock;
+    TInstanceLock::TResult LockResult = TInstanceLock::TResult::Taken;
 };
 
 // The one main form.

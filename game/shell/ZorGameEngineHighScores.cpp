@@ -148,7 +148,9 @@ void TZorGameEngine::LoadHighScore(const std::string& FileName, THighScores& Tab
 }
 
 void TZorGameEngine::SaveHighScore(const std::string& FileName) {
-    ::SaveHighScore(FileName, Game->HighScores);
+    if (!::SaveHighScore(FileName, Game->HighScores)) {
+        SaveFailed(TSavedFile::Scores);
+    }
 }
 
 void TZorGameEngine::MakeHighScores() {

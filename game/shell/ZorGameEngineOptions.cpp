@@ -16,11 +16,10 @@
 
 namespace {
 
-// Makes the holder's one state "Options" hold the defaults and writes it to Path.
-void WriteDefaultOptions(const std::string& Path) {
+// Makes the holder's one state "Options" hold the defaults.
+void DefaultOptions() {
     OptionsHolder->SetDefault();
     OptionsHolder->AddState("Options");
-    OptionsHolder->SaveToFile(Path);
 }
 
 } // namespace
@@ -31,10 +30,18 @@ void TZorGameEngine::LoadOptions(const std::string& Folder) {
             throw std::runtime_error("no options holder");
         }
         const std::string Path = (Folder.empty() ? SaveFolder : Folder) + "options.cfg";
-        if (!FileExists(Path)) {
-            WriteDefaultOptions(Path);
+        // A first start has no file yet: that is no fault to log.
+        const TZorPropertyHolder::TLoadResult Read =
+            PathExists(Path) ? OptionsHolder->LoadFromFile(Path) : TZorPropertyHolder::TLoadResult::Missing;
+        if (Read == TZorPropertyHolder::TLoadResult::Damaged) {
+            // A damaged file goes aside and a whole one is written from the defaults.
+            FileLocked[static_cast<size_t>(TSavedFile::Options)] =
+                !SetDamagedFileAside(TSavedFile::Options, Path);
         }
-        OptionsHolder->LoadFromFile(Path);
+        if (Read != TZorPropertyHolder::TLoadResult::Loaded) {
+            DefaultOptions();
+            SaveHolderFile(TSavedFile::Options);
+        }
         const int32_t Version = OptionsHolder->GetInteger("Version", -1);
         OptionsHolder->SetDefault();
         if (Version == OptionsHolder->GetInteger("Version", -1)) {
@@ -42,8 +49,7 @@ void TZorGameEngine::LoadOptions(const std::string& Folder) {
         } else {
             // Another layout: the whole file goes back to the defaults.
             OptionsHolder->SetDefault();
-            OptionsHolder->SaveToFile(Path);
-            OptionsHolder->LoadFromFile(Path);
+            SaveHolderFile(TSavedFile::Options);
         }
         FromFileFolder = OptionsHolder->GetInteger("FromFileFolder", -1) == 1 ? 1 : 0;
         DebugMode = OptionsHolder->GetInteger("DebugMode", -1);
@@ -71,7 +77,7 @@ void TZorGameEngine::SaveOptions() {
         // that never had the state starts from the defaults, so counters kept in it
         // (the next player's id) carry on.
         if (!FileExists(Path) && OptionsHolder->FindStateByName("Options") < 0) {
-            WriteDefaultOptions(Path);
+            DefaultOptions();
         }
         OptionsHolder->SetInteger("DebugMode", DebugMode, -1);
         OptionsHolder->SetInteger("TestingMode", TestingMode, -1);
@@ -80,7 +86,7 @@ void TZorGameEngine::SaveOptions() {
         OptionsHolder->SetInteger("SoundVolume", SoundVolume, -1);
         OptionsHolder->SetInteger("FullScreenMode", FullScreenMode ? 1 : 0, -1);
         OptionsHolder->SetInteger("BitsPerPixel", BitsPerPixel, -1);
-        OptionsHolder->SaveToFile(Path);
+        SaveHolderFile(TSavedFile::Options);
         LogHint("TZorGameEngine.SaveOptions - Done");
     } catch (const std::exception&) {
         LogError("TZorGameEngine.SaveOptions )");

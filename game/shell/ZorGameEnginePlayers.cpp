@@ -108,7 +108,7 @@ void TZorGameEngine::SavePlayer() {
         Players.SetInteger("Discount", Player.Discount, -1);
         Players.SetInteger("Player_id", Player.Player_id, -1);
         Players.SetIntegerArray("Caps", Player.Caps);
-        Players.SaveToFile(SaveFolder + "Players.dat");
+        SaveHolderFile(TSavedFile::Players);
     } catch (const std::exception&) {
         LogError("TZorGameEngine.SavePlayer");
     }
@@ -210,7 +210,7 @@ bool TZorGameEngine::AddPlayerProfile(const std::string& Name) {
     Players.SelectStateByName(Name);
     Players.SetDefault();
     Players.SetInteger("Player_id", OptionsHolder->GetInteger("Player_id", -1), -1);
-    Players.SaveToFile(SaveFolder + "Players.dat");
+    SaveHolderFile(TSavedFile::Players);
     return true;
 }
 
@@ -339,7 +339,7 @@ void TZorGameEngine::WRenamePlayer_BOk_MouseUp() {
         // The holder takes wide names and stores them in the code page, which carries
         // every byte of the UTF-8 names through unchanged.
         PlayersHolder->RenameStateByName(CodePageToWide(OldName), CodePageToWide(NewName));
-        PlayersHolder->SaveToFile(SaveFolder + "Players.dat");
+        SaveHolderFile(TSavedFile::Players);
         InterfaceEngine->HideTopModal();
         const int32_t Position = Grid->Position;
         FillPlayersGrid();
@@ -366,7 +366,7 @@ void TZorGameEngine::WDelete_BOk_MouseUp() {
             LoadPlayers();
             UpdateTitleWindow();
         }
-        Players.SaveToFile(SaveFolder + "Players.dat");
+        SaveHolderFile(TSavedFile::Players);
         FillPlayersGrid();
         InterfaceEngine->HideTopModal();
         if (Players.CurrentState < 0) {

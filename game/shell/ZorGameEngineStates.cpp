@@ -126,6 +126,9 @@ void TZorGameEngine::_DrawMemorySurface_Title() {
 
 void TZorGameEngine::_TickTimer_Title() {
     try {
+        if (CurrentTime - InputBlockTime > 2000) {
+            ShowFileNotice("WTitle");
+        }
         if (TopWindowName() == "WTitle" && CurrentTime - InputBlockTime > 2000 && PlayersHolder &&
             PlayersHolder->CurrentState < 0) {
             InterfaceEngine->ShowModal("WYourName");

@@ -8,9 +8,11 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 namespace {
@@ -28,6 +30,22 @@ bool WriteAll(int Fd, std::string_view Data) {
         Done += static_cast<size_t>(N);
     }
     return true;
+}
+
+bool AllDigits(std::string_view Text) {
+    return !Text.empty() &&
+           std::all_of(Text.begin(), Text.end(), [](char C) { return C >= '0' && C <= '9'; });
+}
+
+// Flushes the folder that holds Path, so a rename in it is on the disk.
+void SyncFolderOf(const std::string& Path) {
+    const size_t Slash = Path.find_last_of('/');
+    const std::string Folder = Slash == std::string::npos ? "." : Slash == 0 ? "/" : Path.substr(0, Slash);
+    const int Fd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Fd >= 0) {
+        ::fsync(Fd);
+        ::close(Fd);
+    }
 }
 
 bool StatPath(const std::string& Path, struct stat& Info) {
@@ -58,6 +76,11 @@ bool MatchFrom(std::string_view Name, std::string_view Mask) {
 
 } // namespace
 
+bool PathExists(const std::string& Path) {
+    struct stat Info {};
+    return ::lstat(NativePath(Path).c_str(), &Info) == 0;
+}
+
 bool FileExists(const std::string& Path) {
     struct stat Info {};
     return StatPath(Path, Info) && S_ISREG(Info.st_mode);
@@ -66,6 +89,14 @@ bool FileExists(const std::string& Path) {
 bool DirectoryExists(const std::string& Path) {
     struct stat Info {};
     return StatPath(Path, Info) && S_ISDIR(Info.st_mode);
+}
+
+std::optional<uint64_t> FileSize(const std::string& Path) {
+    struct stat Info {};
+    if (!StatPath(Path, Info)) {
+        return std::nullopt;
+    }
+    return static_cast<uint64_t>(Info.st_size);
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& Path) {
@@ -93,6 +124,55 @@ std::optional<std::string> ReadWholeFile(const std::string& Path) {
     return Data;
 }
 
+bool ReadFileLines(const std::string& Path, size_t MaxLineBytes,
+                   const std::function<void(const std::string& Line, bool TooLong)>& Each) {
+    const int Fd = ::open(NativePath(Path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (Fd < 0) {
+        return false;
+    }
+    std::string Line;
+    bool TooLong = false;
+    const auto Flush = [&] {
+        if (!Line.empty() && Line.back() == '\r') {
+            Line.pop_back();
+        }
+        Each(Line, TooLong);
+        Line.clear();
+        TooLong = false;
+    };
+    char Buffer[65536];
+    bool Read = true;
+    for (;;) {
+        const ssize_t N = ::read(Fd, Buffer, sizeof Buffer);
+        if (N < 0 && errno == EINTR) {
+            continue;
+        }
+        if (N <= 0) {
+            Read = N == 0;
+            break;
+        }
+        const char* At = Buffer;
+        const char* const End = Buffer + N;
+        while (At < End) {
+            const char* Stop = static_cast<const char*>(std::memchr(At, '\n', static_cast<size_t>(End - At)));
+            const char* PieceEnd = Stop ? Stop : End;
+            const size_t Room = MaxLineBytes - std::min(MaxLineBytes, Line.size());
+            const size_t Piece = static_cast<size_t>(PieceEnd - At);
+            Line.append(At, std::min(Room, Piece));
+            TooLong = TooLong || Piece > Room;
+            if (Stop) {
+                Flush();
+            }
+            At = Stop ? Stop + 1 : End;
+        }
+    }
+    ::close(Fd);
+    if (Read && (!Line.empty() || TooLong)) {
+        Flush();
+    }
+    return Read;
+}
+
 bool WriteWholeFile(const std::string& Path, std::string_view Data) {
     const std::string Target = NativePath(Path);
     std::random_device Seed;
@@ -107,7 +187,51 @@ bool WriteWholeFile(const std::string& Path, std::string_view Data) {
         ::unlink(Temporary.c_str());
         return false;
     }
+    SyncFolderOf(Target);
     return true;
+}
+
+bool IsTemporaryFileName(std::string_view Name) {
+    const size_t At = Name.rfind(".tmp");
+    if (At == std::string_view::npos || At == 0) {
+        return false;
+    }
+    const std::string_view Tail = Name.substr(At + 4);
+    const size_t Underscore = Tail.find('_');
+    return Underscore != std::string_view::npos && AllDigits(Tail.substr(0, Underscore)) &&
+           AllDigits(Tail.substr(Underscore + 1));
+}
+
+int32_t RemoveTemporaryFiles(const std::string& Folder) {
+    std::string Native = NativePath(Folder);
+    if (!Native.empty() && Native.back() != '/') {
+        Native += '/';
+    }
+    int32_t Removed = 0;
+    for (const TFolderEntry& Entry : ListFolder(Folder)) {
+        if (!Entry.IsFolder && IsTemporaryFileName(Entry.Name) &&
+            ::unlink((Native + Entry.Name).c_str()) == 0) {
+            ++Removed;
+        }
+    }
+    return Removed;
+}
+
+std::string SetAside(const std::string& Path, const std::string& Stamp) {
+    const std::string Base = NativePath(Path) + ".damaged-" + Stamp;
+    for (int Try = 1; Try < 100; ++Try) {
+        const std::string Target = Try == 1 ? Base : Base + "-" + std::to_string(Try);
+        struct stat Info {};
+        if (::lstat(Target.c_str(), &Info) == 0) {
+            continue;
+        }
+        if (::rename(NativePath(Path).c_str(), Target.c_str()) != 0) {
+            return {};
+        }
+        SyncFolderOf(Target);
+        return Target;
+    }
+    return {};
 }
 
 bool AppendToFile(const std::string& Path, std::string_view Data) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,13 +10,36 @@
 
 bool FileExists(const std::string& Path);
 bool DirectoryExists(const std::string& Path);
+// Anything at all at the path: a file, a folder, a link (also one that leads nowhere).
+bool PathExists(const std::string& Path);
+
+// The size of the file in bytes, or nothing when it is not there.
+std::optional<uint64_t> FileSize(const std::string& Path);
 
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& Path);
 
-// Writes the data to a temporary file beside the target, flushes it to disk and
-// renames it over the target, so a crash or a full disk never leaves half a file.
+// Reads the file line by line (ended by LF or CR LF; the last may lack its end) without
+// holding more than MaxLineBytes of a line: a longer line is given cut, with TooLong set.
+// False when the file cannot be opened or read.
+bool ReadFileLines(const std::string& Path, size_t MaxLineBytes,
+                   const std::function<void(const std::string& Line, bool TooLong)>& Each);
+
+// Writes the data to a temporary file beside the target ("<target>.tmp<pid>_<n>"),
+// flushes it to disk, renames it over the target and flushes the folder, so a crash or
+// a full disk never leaves half a file and a finished write survives a power cut.
 bool WriteWholeFile(const std::string& Path, std::string_view Data);
+
+// True for a name WriteWholeFile gives its temporary files.
+bool IsTemporaryFileName(std::string_view Name);
+// Removes the temporary files a write cut short by a crash left in the folder; only for
+// a folder no other process writes into. Gives how many went.
+int32_t RemoveTemporaryFiles(const std::string& Folder);
+
+// Renames what is at Path (a file or a folder) to "<Path>.damaged-<Stamp>", with "-2",
+// "-3"... added when that name is taken, and gives the new path; empty when it cannot be
+// renamed.
+std::string SetAside(const std::string& Path, const std::string& Stamp);
 
 // Appends the bytes and flushes them at once; false when the file cannot be written.
 bool AppendToFile(const std::string& Path, std::string_view Data);

@@ -469,12 +469,12 @@ TEST_F(ZorPropertyHolder, RenameState) {
 }
 
 TEST_F(ZorPropertyHolder, CurrentStateAttribute) {
-    // Text that is not an integer loads nothing.
+    // Text that is not an integer makes the file damaged: it loads nothing.
     Write("bad.dat", "<Root CurrentState=\"x\"><State Name=\"A\"><Score>5</Score></State></Root>");
     TZorPropertyHolder Holder;
     DeclareSmall(Holder);
     EXPECT_EQ(During([&] { Holder.LoadFromFile(Path("bad.dat")); }),
-              TProblems{"E TZorPropertyHolder.LoadCurrentState"});
+              TProblems{"W TZorPropertyHolder.LoadFromFile (" + Path("bad.dat") + ") File not correct"});
     EXPECT_EQ(Holder.GetInteger("Score", -1), 0);
 
     // A second copy of the attribute does not outlive a change of state.
@@ -503,6 +503,17 @@ TEST_F(ZorPropertyHolder, ADamagedOrMissingFileLeavesTheStatesWhole) {
         {"comment", "<!-- <Root CurrentState=\"0\"></Root>", " File not correct"},
         {"head", "<?xml version=\"1.0\"?>", " File not correct"},
         {"binary", "\x01\x02\x03\xff", " File not correct"},
+        // Read in part, a file would lose the states after the cut at its next save.
+        {"truncated", "<Root CurrentState=\"0\">\r\n\t<State Name=\"A\">\r\n\t\t<Score>5</Score>\r\n",
+         " File not correct"},
+        {"nameless", "<Root CurrentState=\"0\"><State><Score>5</Score></State></Root>", " File not correct"},
+        {"twins", "<Root CurrentState=\"0\"><State Name=\"A\"/><State Name=\"A\"/></Root>",
+         " File not correct"},
+        {"beyond", "<Root CurrentState=\"2\"><State Name=\"A\"/><State Name=\"B\"/></Root>",
+         " File not correct"},
+        {"huge", "<Root CurrentState=\"-1\"><!-- padding beyond the size a states file may have --></Root>",
+         " File not correct"},
+        {"folder", nullptr, " File not correct"},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -510,11 +521,21 @@ TEST_F(ZorPropertyHolder, ADamagedOrMissingFileLeavesTheStatesWhole) {
         ThreeStates(Holder);
         Holder.SelectStateByName("B");
         const std::string Before = DocumentText(Holder);
+        const std::string Name = C.Name;
         if (C.Bytes != nullptr) {
             Write(C.Name, C.Bytes);
+        } else if (Name == "folder") {
+            // Something that cannot be read even by root.
+            ASSERT_TRUE(ForceFolders(Path(C.Name)));
         }
-        EXPECT_EQ(During([&] { Holder.LoadFromFile(Path(C.Name)); }),
+        if (Name == "huge") {
+            Holder.MaxFileBytes = 40;
+        }
+        TZorPropertyHolder::TLoadResult Result{};
+        EXPECT_EQ(During([&] { Result = Holder.LoadFromFile(Path(C.Name)); }),
                   TProblems{"W TZorPropertyHolder.LoadFromFile (" + Path(C.Name) + ")" + C.Reason});
+        EXPECT_EQ(Result, Name == "missing" ? TZorPropertyHolder::TLoadResult::Missing
+                                            : TZorPropertyHolder::TLoadResult::Damaged);
         EXPECT_EQ(DocumentText(Holder), Before);
         EXPECT_EQ(Holder.CurrentState, 1);
         EXPECT_EQ(Holder.GetInteger("Score", -1), 2);
@@ -557,10 +578,12 @@ TEST_F(ZorPropertyHolder, ASaveThatCannotBeWrittenLeavesTheOldFileWhole) {
     const rlimit Small{16 * 1024, Limit.rlim_max};
     const auto OldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &Small), 0);
-    const TProblems Logged = During([&] { Holder.SaveToFile(Path("Players.dat")); });
+    bool Saved = true;
+    const TProblems Logged = During([&] { Saved = Holder.SaveToFile(Path("Players.dat")); });
     ::setrlimit(RLIMIT_FSIZE, &Limit);
     std::signal(SIGXFSZ, OldHandler);
 
+    EXPECT_FALSE(Saved);
     EXPECT_EQ(Logged, TProblems{"E TZorPropertyHolder.SaveToFile (" + Path("Players.dat") + ")"});
     EXPECT_EQ(Read("Players.dat"), Old);
     EXPECT_EQ(ListFolder(Log.Path(), "Players.dat*").size(), 1u);

@@ -101,6 +101,88 @@ TEST(HighScoreFile, SavesOnlyOwnEntriesAndReadsThemBack) {
         Log.Contains("TZorGameEngine.SaveHighScore (" + Log.Path() + "no/such/folder/HighScores.dat)"));
 }
 
+TEST(HighScoreFile, ReadingKeepsWhatTheTablesShowAndTellsDamage) {
+    TLogCapture Log;
+    const std::string File = Log.Path() + "HighScores.dat";
+    // Mode 2: many submitted entries and a few never sent, low in the table; mode 5: one
+    // entry with a name and a comment far longer than a field takes.
+    std::string Text;
+    THighScore E;
+    E.Mode = 2;
+    E.Submit = true;
+    for (int32_t I = 0; I < 5000; ++I) {
+        E.Name = "P" + std::to_string(I);
+        E.Score = 100000 - I;
+        Text += HighScoreLine(E) + "\r\n";
+    }
+    E.Submit = false;
+    for (int32_t I = 0; I < 30; ++I) {
+        E.Name = "Unsent" + std::to_string(I);
+        E.Score = 10 - I;
+        Text += HighScoreLine(E) + "\r\n";
+    }
+    E = THighScore();
+    E.Mode = 5;
+    E.Name = std::string(10000, 'n');
+    E.Message = std::string(10000, 'm');
+    Text += HighScoreLine(E) + "\r\n\r\n";
+    ASSERT_TRUE(WriteWholeFile(File, Text));
+
+    THighScores Table;
+    THighScoreFileReport Report = ReadHighScoreFile(File, Table);
+    EXPECT_FALSE(Report.Damaged());
+    EXPECT_EQ(Report.Dropped, 5030 - 120);
+    ASSERT_EQ(Table.size(), 121u);
+    EXPECT_EQ(Table[0].Name, "P0");
+    EXPECT_EQ(Table[99].Name, "P99");
+    EXPECT_EQ(Table[100].Name, "Unsent0");
+    EXPECT_EQ(Table[119].Name, "Unsent19");
+    EXPECT_EQ(Table[120].Name, std::string(kHighScoreNameChars, 'n'));
+    EXPECT_EQ(Table[120].Message, std::string(kHighScoreCommentChars, 'm'));
+
+    // A line cut short, noise, and something at the path that cannot be read.
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        size_t Entries;
+    };
+    const std::string Good = HighScoreLine(Table[0]) + "\r\n";
+    const TCase Cases[] = {
+        {"truncated", Good + Good.substr(0, 40), 1},
+        {"noise", std::string("\x01\xff<High\r\n") + Good, 1},
+        {"long line", std::string(100000, 'x') + "\r\n" + Good, 1},
+        {"unreadable", "", 0},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const std::string Path = Log.Path() + C.Name;
+        if (std::string(C.Name) == "unreadable") {
+            ASSERT_TRUE(ForceFolders(Path));
+        } else {
+            ASSERT_TRUE(WriteWholeFile(Path, C.Bytes));
+        }
+        Report = ReadHighScoreFile(Path, Table);
+        EXPECT_TRUE(Report.Damaged());
+        EXPECT_EQ(Table.size(), C.Entries);
+    }
+    ASSERT_TRUE(WriteWholeFile(File, ""));
+    EXPECT_FALSE(ReadHighScoreFile(File, Table).Damaged());
+}
+
+TEST(HighScoreGrid, NamesAndCommentsFromARepliesAreCutAsTheFilesAre) {
+    THighScores Table;
+    AddHighScore(std::string(300, 'a') + "<small>" + std::string(3000, 'c') + "</small>", "", 5, 0, {}, 1,
+                 Table, 1);
+    std::string Wrapped;
+    const THighScoresGrid Grid = BuildHighScoresGrid(Table, 0, 0, true, [&](const std::string& Text) {
+        Wrapped = Text;
+        return Text;
+    });
+    EXPECT_NE(Grid.Cells.find("Text=\" " + std::string(kHighScoreNameChars, 'a') + "\";"), std::string::npos);
+    EXPECT_EQ(Grid.Cells.find(std::string(kHighScoreNameChars + 1, 'a')), std::string::npos);
+    EXPECT_EQ(Wrapped, std::string(kHighScoreCommentChars, 'c'));
+}
+
 TEST(HighScoreFile, SurvivesAKillMidWrite) {
     TLogCapture Log;
     const std::string File = Log.Path() + "HighScores.dat";
@@ -109,7 +191,10 @@ TEST(HighScoreFile, SurvivesAKillMidWrite) {
         AddHighScore("Player " + std::to_string(K), std::string(40, 'm'), K, K % 8, {}, K, Table, 0);
     }
     ASSERT_TRUE(SaveHighScore(File, Table));
-    const size_t Whole = Table.size();
+    // A whole file reads back as many entries as the tables keep of it.
+    THighScores Kept = Table;
+    CapHighScores(Kept);
+    const size_t Whole = Kept.size();
     for (int Round = 0; Round < 5; ++Round) {
         const pid_t Child = ::fork();
         if (Child == 0) {

@@ -132,6 +132,67 @@ TEST(Files, WriteReadAppendAndList) {
     std::filesystem::remove_all(Root);
 }
 
+TEST(Files, TemporaryFilesLeftByACrashAreRemoved) {
+    struct TCase {
+        const char* Name;
+        bool Temporary;
+    };
+    const TCase Cases[] = {
+        {"Players.dat.tmp1234_5678", true},
+        {"options.cfg.tmp1_2", true},
+        {"Players.dat", false},
+        {"notes.tmp", false},
+        {"a.tmp12_", false},
+        {"a.tmp_12", false},
+        {".tmp1_2", false},
+        {"a.tmp1x_2", false},
+    };
+    const std::string Root = MakeTempFolder();
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        EXPECT_EQ(IsTemporaryFileName(C.Name), C.Temporary);
+        ASSERT_TRUE(WriteWholeFile(Root + C.Name, "x"));
+    }
+    // A folder of such a name is not ours to remove.
+    ASSERT_TRUE(ForceFolders(Root + "kept.tmp3_4"));
+    EXPECT_EQ(RemoveTemporaryFiles(Root), 2);
+    for (const TCase& C : Cases) {
+        EXPECT_EQ(FileExists(Root + C.Name), !C.Temporary) << C.Name;
+    }
+    EXPECT_TRUE(DirectoryExists(Root + "kept.tmp3_4"));
+    std::filesystem::remove_all(Root);
+}
+
+TEST(Files, SetAsideTakesAFreeDatedName) {
+    const std::string Root = MakeTempFolder();
+    ASSERT_TRUE(WriteWholeFile(Root + "Players.dat", "first"));
+    EXPECT_EQ(SetAside(Root + "Players.dat", "20261217-203000"),
+              Root + "Players.dat.damaged-20261217-203000");
+    ASSERT_TRUE(ForceFolders(Root + "Players.dat"));
+    EXPECT_EQ(SetAside(Root + "Players.dat", "20261217-203000"),
+              Root + "Players.dat.damaged-20261217-203000-2");
+    EXPECT_EQ(ReadWholeFile(Root + "Players.dat.damaged-20261217-203000"), "first");
+    EXPECT_TRUE(DirectoryExists(Root + "Players.dat.damaged-20261217-203000-2"));
+    EXPECT_FALSE(PathExists(Root + "Players.dat"));
+    EXPECT_EQ(SetAside(Root + "Players.dat", "20261217-203000"), "");
+    std::filesystem::remove_all(Root);
+}
+
+TEST(Files, LinesAreReadWithoutHoldingMoreThanTheLongestLineAllowed) {
+    const std::string Root = MakeTempFolder();
+    ASSERT_TRUE(WriteWholeFile(Root + "a.txt", "one\r\n" + std::string(200000, 'x') + "\r\n\r\nlast"));
+    std::vector<std::pair<std::string, bool>> Lines;
+    EXPECT_TRUE(ReadFileLines(Root + "a.txt", 10, [&](const std::string& Line, bool TooLong) {
+        Lines.emplace_back(Line, TooLong);
+    }));
+    const std::vector<std::pair<std::string, bool>> Expected = {
+        {"one", false}, {"xxxxxxxxxx", true}, {"", false}, {"last", false}};
+    EXPECT_EQ(Lines, Expected);
+    EXPECT_FALSE(ReadFileLines(Root + "none.txt", 10, [](const std::string&, bool) {}));
+    EXPECT_FALSE(ReadFileLines(Root, 10, [](const std::string&, bool) {}));
+    std::filesystem::remove_all(Root);
+}
+
 TEST(Files, MaskMatching) {
     struct TCase {
         const char* Name;
