@@ -1,5 +1,5 @@
-// Reads arbitrary bytes as the options file "options.cfg" as the start-up does, then saves
-// the options and reads them again. The main form is made once; each input starts from a
+// Reads arbitrary bytes as the options file "options.cfg" as the start-up does, then writes
+// the options back and reads them again. The main form is made once; each input starts from a
 // fresh holder.
 #include "ShellFuzzSupport.h"
 
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         RemakeHolder(OptionsHolder, "OptionsTemplate.xml");
         Rig.Form.LoadOptions("");
         if (Round == 0) {
-            Rig.Form.SaveOptions();
+            WriteHolderPlainly(*OptionsHolder, Rig.Form.SaveFolder + "options.cfg");
         }
     }
     return 0;

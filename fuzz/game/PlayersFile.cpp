@@ -1,5 +1,5 @@
 // Reads arbitrary bytes as the profile file "Players.dat" as the start-up does, takes the
-// current profile into the game, saves it and reads the saved file again. The main form
+// current profile into the game, writes the profiles back and reads them again. The main form
 // and the game object are made once; each input starts from a fresh holder and profile.
 #include "ShellFuzzSupport.h"
 #include "game/simulation/Game.h"
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
             PlayersHolder->FindStateByIndex(Index, Name);
         }
         if (Round == 0) {
-            Rig.Form.SavePlayer();
+            WriteHolderPlainly(*PlayersHolder, Path);
         }
     }
     return 0;

@@ -2,9 +2,11 @@
 // A main form without its start-up for the shell's readers: a program folder of its own
 // in the temporary folder with the data folder beside it, and a surface engine.
 #include "FuzzFolder.h"
+#include "engine/core/ZorParser.h"
 #include "engine/core/ZorPropertyHolder.h"
 #include "engine/graphics/ZorSurfaceEngine.h"
 #include "game/shell/ZorGameEngine.h"
+#include "platform/vcl/Streams.h"
 
 #include <filesystem>
 #include <fstream>
@@ -43,4 +45,13 @@ inline void RemakeHolder(TZorPropertyHolder*& Holder, const std::string& Templat
     Holder = new TZorPropertyHolder();
     Holder->SetByTemplateFromFile(std::string(ZOR_SOURCE_DIR) + "/data/GameFolder/Data/Scripts/" +
                                   TemplateName);
+}
+
+// Writes the holder's states as its file holds them, without the care of the game's save
+// (temporary file, flush to the disk, rename), which would cost more than the input's run.
+inline void WriteHolderPlainly(TZorPropertyHolder& Holder, const std::string& Path) {
+    Holder.SaveCurrentState();
+    TMemoryStream Text;
+    Holder.States->SaveToStream(Text);
+    WriteFuzzInput(Path, Text.Bytes());
 }
