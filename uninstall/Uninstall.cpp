@@ -86,16 +86,11 @@ void AcceptSetupFolder(TWindow Page) {
     }
 }
 
-// A log is an installation log when it has texts or something to undo; an empty file,
-// stray bytes or another INI file has neither, and acting on it would only remove the
-// uninstaller itself.
+// A log is an installation log when it has something to undo. An empty file, stray bytes,
+// another INI file or the texts alone hold nothing: acting on them would only remove the
+// uninstall entry and the uninstaller itself, and leave every installed file.
 bool IsInstallationLog(TqxIniFile& Log) {
     std::vector<std::string> Lines;
-    Log.ReadSectionValues("Strings", Lines);
-    if (std::any_of(Lines.begin(), Lines.end(),
-                    [](const std::string& Line) { return !Trim(GetValueOfLine(Line)).empty(); })) {
-        return true;
-    }
     for (const char* Section :
          {"PreRunApp", "SharedFiles", "SharedAssemblies", "Shortcuts", "AddReg", "CreateKeys", "AddIni",
           "RegFonts", "RegServers", "CopyFiles", "CreateDirs", "RunApp"}) {

@@ -1,6 +1,8 @@
 #pragma once
 // An interface engine wired with a drawing interface that measures every surface as
-// 64 x 32 and draws nothing, and a font "Mono", for the fuzz targets of the toolkit.
+// 64 x 32 and draws nothing, and a font "Mono", for the fuzz targets of the toolkit. One
+// rig serves the whole run: the classes and the font are made once, and each input
+// starts from an engine without windows.
 #include "engine/core/ZorHandlerTable.h"
 #include "engine/graphics/ZorFont.h"
 #include "engine/graphics/ZorFontEngine.h"
@@ -75,6 +77,15 @@ struct TFuzzRig {
         Engine.Clear();
         Fonts.Clear();
         FinalizeZorBaseClasses();
+    }
+    TFuzzRig(const TFuzzRig&) = delete;
+    TFuzzRig& operator=(const TFuzzRig&) = delete;
+
+    // The run's rig with the windows of the previous input removed.
+    static TFuzzRig& ForInput() {
+        static TFuzzRig Rig;
+        Rig.Engine.Clear();
+        return Rig;
     }
 
     // Shows every window, ticks, draws and sends a few events; failures the engine

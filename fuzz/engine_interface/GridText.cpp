@@ -39,7 +39,7 @@ void Try(const std::function<void()>& Step) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-    TFuzzRig Rig;
+    TFuzzRig& Rig = TFuzzRig::ForInput();
     TMemoryStream Windows(kWindows);
     Rig.Engine.LoadFromStream(Windows);
     Rig.Engine.RefreshForms();

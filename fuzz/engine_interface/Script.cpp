@@ -14,7 +14,7 @@ const char* const kWindows =
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-    TFuzzRig Rig;
+    TFuzzRig& Rig = TFuzzRig::ForInput();
     TMemoryStream Windows(kWindows);
     Rig.Engine.LoadFromStream(Windows);
     Rig.Engine.ShowModal("A");

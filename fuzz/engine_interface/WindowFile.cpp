@@ -6,7 +6,7 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-    TFuzzRig Rig;
+    TFuzzRig& Rig = TFuzzRig::ForInput();
     TMemoryStream Input(std::string(reinterpret_cast<const char*>(Data), Size));
     try {
         Rig.Engine.LoadFromStream(Input);

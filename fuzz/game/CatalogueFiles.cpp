@@ -14,7 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     const std::string_view Bytes(reinterpret_cast<const char*>(Data), Size);
     const std::string& Folder = FuzzFolder();
-    WriteWholeFile(Folder + "Catalogue.xml", Bytes);
+    WriteFuzzInput(Folder + "Catalogue.xml", Bytes);
     // The wish table is read from the data folder beside the program's folder.
     static const std::string Table = [&Folder] {
         ZorGameEngine = new TZorGameEngine();
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         ForceFolders(Folder + "GameFolder/Data/XMLS");
         return Folder + "GameFolder/Data/XMLS/PersUltimate.txt";
     }();
-    WriteWholeFile(Table, Bytes);
+    WriteFuzzInput(Table, Bytes);
 
     // The loading bar that the person catalogue moves reads the global game object.
     Game = new TGame();

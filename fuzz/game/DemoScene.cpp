@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     const std::string_view Bytes(reinterpret_cast<const char*>(Data), Size);
-    WriteWholeFile(FuzzFolder() + "Scene1.xml", Bytes);
+    WriteFuzzInput(FuzzFolder() + "Scene1.xml", Bytes);
     TGame Game;
     Game.PersTypes.resize(3);
     Game.PersTypes[0].ID = "Girl";

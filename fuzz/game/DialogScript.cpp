@@ -1,4 +1,5 @@
 // Reads arbitrary bytes as a dialog script, from an archive entry, and walks what it made.
+#include "FuzzFolder.h"
 #include "engine/core/FileFolder.h"
 #include "engine/core/FileFolderWriter.h"
 #include "game/campaign/DialogEngine.h"
@@ -28,7 +29,7 @@ struct TScratchFile {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     static const TScratchFile Scratch;
-    WriteWholeFile(Scratch.Path,
+    WriteFuzzInput(Scratch.Path,
                    BuildArchive({{"Dialog.xml", std::string(reinterpret_cast<const char*>(Data), Size)}}));
     TFileFolder Folder(Scratch.Path);
     TDialog Dialog;

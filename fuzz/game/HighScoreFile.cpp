@@ -1,5 +1,6 @@
 // Reads arbitrary bytes as "HighScores.dat", writes the table back and reads it again:
 // the second reading must give the same entries.
+#include "FuzzFolder.h"
 #include "game/shell/HighScores.h"
 #include "platform/os/Files.h"
 
@@ -23,7 +24,7 @@ std::string FileName() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-    if (!WriteWholeFile(FileName(), std::string(reinterpret_cast<const char*>(Data), Size))) {
+    if (!WriteFuzzInput(FileName(), std::string(reinterpret_cast<const char*>(Data), Size))) {
         return 0;
     }
     THighScores Table;

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         return true;
     }();
     (void)Ready;
-    WriteWholeFile(Folder + "MapPoints.xml", Bytes);
+    WriteFuzzInput(Folder + "MapPoints.xml", Bytes);
     Game = new TGame();
     TGame& G = *Game;
     G.LoadMapPoints("MapPoints.xml", Folder);

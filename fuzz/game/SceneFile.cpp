@@ -9,7 +9,7 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-    WriteWholeFile(FuzzFolder() + "Scene1.xml", std::string_view(reinterpret_cast<const char*>(Data), Size));
+    WriteFuzzInput(FuzzFolder() + "Scene1.xml", std::string_view(reinterpret_cast<const char*>(Data), Size));
     TGame Game;
     Game.PersTypes.resize(2);
     Game.PersTypes[0].ID = "Girl";

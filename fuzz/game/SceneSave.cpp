@@ -12,7 +12,7 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-    WriteWholeFile(FuzzFolder() + "Scene1.xml", std::string_view(reinterpret_cast<const char*>(Data), Size));
+    WriteFuzzInput(FuzzFolder() + "Scene1.xml", std::string_view(reinterpret_cast<const char*>(Data), Size));
     TGame First;
     First.LoadEpisod("Scene1.xml", FuzzFolder());
     DeleteFile(FuzzFolder() + "Saved1.xml");

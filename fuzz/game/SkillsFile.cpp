@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         return true;
     }();
     (void)Made;
-    WriteWholeFile(Folder + "Skills.xml", Bytes);
+    WriteFuzzInput(Folder + "Skills.xml", Bytes);
 
     Game = new TGame();
     TGame& G = *Game;

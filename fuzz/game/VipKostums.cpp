@@ -31,12 +31,12 @@ const char* const Outfits =
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     const std::string& Folder = FuzzFolder();
     static const bool Written = [&Folder] {
-        WriteWholeFile(Folder + "Pers.xml", Persons);
-        WriteWholeFile(Folder + "Kostums.xml", Outfits);
+        WriteFuzzInput(Folder + "Pers.xml", Persons);
+        WriteFuzzInput(Folder + "Kostums.xml", Outfits);
         return true;
     }();
     (void)Written;
-    WriteWholeFile(Folder + "VipKostums.xml", std::string_view(reinterpret_cast<const char*>(Data), Size));
+    WriteFuzzInput(Folder + "VipKostums.xml", std::string_view(reinterpret_cast<const char*>(Data), Size));
 
     Game = new TGame();
     TGame& G = *Game;

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
 
 // Loading a dialog script: reading the file or archive entry, expanding the templates and
 // turning each element into its record.
@@ -66,7 +67,83 @@ void AppendShallowCopy(TZorXMLTag& Dest, const TZorXMLTag& Source) {
     }
 }
 
+// The templates of a script by ID; the first of a name counts.
+std::unordered_map<std::string, const TZorXMLTag*> TemplatesById(const TZorXMLTag& Script) {
+    std::unordered_map<std::string, const TZorXMLTag*> Result;
+    for (const auto& Child : Script.Tags) {
+        if (Child->Name != "CreatePattern") {
+            continue;
+        }
+        if (const TZorParserAttribute* Id = Child->FindAttribute("ID")) {
+            Result.emplace(Id->Value, Child.get());
+        }
+    }
+    return Result;
+}
+
+// The bytes an element adds to the expanded script.
+size_t ElementBytes(const TZorXMLTag& Tag) {
+    size_t Bytes = Tag.Name.size() + Tag.Value.size();
+    for (const auto& Attribute : Tag.Attributes) {
+        Bytes += Attribute->Name.size() + Attribute->Value.size();
+    }
+    return Bytes;
+}
+
 } // namespace
+
+// A template's %%Name values take the pattern's VName attributes. Templates and values are
+// looked up by name, so the work follows the size of the script and of its copy, and the
+// copy stops at the caps.
+bool ExpandTemplates(const TZorXMLTag& Script, TZorXMLTag& Dest) {
+    const auto Templates = TemplatesById(Script);
+    size_t Elements = 0;
+    size_t Bytes = 0;
+    // Counts the element last copied; false once the copy is past a cap.
+    const auto Counted = [&] {
+        Bytes += ElementBytes(*Dest.LastTag());
+        return ++Elements <= kMaxExpandedElements && Bytes <= kMaxExpandedBytes;
+    };
+    for (const auto& Child : Script.Tags) {
+        const TZorXMLTag& C = *Child;
+        if (C.Name == "CreatePattern") {
+            continue;
+        }
+        if (C.Name != "Pattern") {
+            AppendShallowCopy(Dest, C);
+            if (!Counted()) {
+                return false;
+            }
+            continue;
+        }
+        const TZorParserAttribute* Id = C.FindAttribute("ID");
+        const auto Template = Id ? Templates.find(Id->Value) : Templates.end();
+        if (Template == Templates.end()) {
+            continue;
+        }
+        // The pattern's values by name; the first of a name counts.
+        std::unordered_map<std::string, const std::string*> Given;
+        for (const auto& Attribute : C.Attributes) {
+            Given.emplace(Attribute->Name, &Attribute->Value);
+        }
+        for (const auto& K : Template->second->Tags) {
+            AppendShallowCopy(Dest, *K);
+            for (const auto& Attribute : Dest.LastTag()->Attributes) {
+                if (Attribute->Value.find("%%") == std::string::npos) {
+                    continue;
+                }
+                const std::string Name = Attribute->Value.size() > 2 ? Attribute->Value.substr(2) : "";
+                if (const auto Value = Given.find("V" + Name); Value != Given.end()) {
+                    Attribute->Value = *Value->second;
+                }
+            }
+            if (!Counted()) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 bool TDialog::LoadDialog(const std::string& AFileName, bool FromFileFolder, TFileFolder* Folder,
                          const std::string& ProgramFolder, const std::string& SubFolder) {
@@ -124,45 +201,13 @@ void TDialog::CreatePatterns(TZorParser*& Document) {
         auto Expanded = std::make_unique<TZorParser>();
         if (E) {
             Expanded->AddTag(E->Name, E->Value);
-            TZorXMLTag& D = *Expanded->LastTag();
-            for (const auto& Child : E->Tags) {
-                const TZorXMLTag& C = *Child;
-                if (C.Name == "CreatePattern") {
-                    continue;
-                }
-                if (C.Name != "Pattern") {
-                    AppendShallowCopy(D, C);
-                    continue;
-                }
-                const TZorParserAttribute* Id = C.FindAttribute("ID");
-                if (!Id) {
-                    continue;
-                }
-                const TZorXMLTag* Template = nullptr;
-                for (const auto& Candidate : E->Tags) {
-                    const TZorParserAttribute* CandidateId = Candidate->FindAttribute("ID");
-                    if (Candidate->Name == "CreatePattern" && CandidateId &&
-                        CandidateId->Value == Id->Value) {
-                        Template = Candidate.get();
-                        break;
-                    }
-                }
-                if (!Template) {
-                    continue;
-                }
-                for (const auto& K : Template->Tags) {
-                    AppendShallowCopy(D, *K);
-                    for (const auto& Attribute : D.LastTag()->Attributes) {
-                        if (Attribute->Value.find("%%") == std::string::npos) {
-                            continue;
-                        }
-                        const std::string Name =
-                            Attribute->Value.size() > 2 ? Attribute->Value.substr(2) : "";
-                        if (const TZorParserAttribute* Given = C.FindAttribute("V" + Name)) {
-                            Attribute->Value = Given->Value;
-                        }
-                    }
-                }
+            if (!ExpandTemplates(*E, *Expanded->LastTag())) {
+                LogError("TDialog.CreatePatterns: the script " + FileName + " expands beyond " +
+                         std::to_string(kMaxExpandedElements) + " elements or " +
+                         std::to_string(kMaxExpandedBytes) + " bytes and is refused");
+                delete Document;
+                Document = nullptr;
+                return;
             }
         }
         delete Document;

@@ -2,6 +2,7 @@
 #include "engine/core/ZorTypes.h"
 #include "platform/display/Input.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -192,12 +193,22 @@ public:
 IDialogServices& DialogServices();
 void ReplaceDialogServicesForTests(IDialogServices* Services); // nullptr: the game's own
 
+// The most a script may grow to once its templates are expanded: elements, and bytes of
+// names and values. The longest script of the game expands to about a hundred elements.
+inline constexpr size_t kMaxExpandedElements = 20000;
+inline constexpr size_t kMaxExpandedBytes = 4u << 20;
+
+// Copies the script's elements onto Dest with each pattern replaced by its template's
+// elements; false, with Dest partly filled, as soon as the copy passes a cap.
+bool ExpandTemplates(const TZorXMLTag& Script, TZorXMLTag& Dest);
+
 class TDialog {
 public:
     // ---- Loading ----
     bool LoadDialog(const std::string& AFileName, bool FromFileFolder, TFileFolder* Folder,
                     const std::string& ProgramFolder, const std::string& SubFolder);
-    // Replaces the document by its copy with the templates expanded.
+    // Replaces the document by its copy with the templates expanded; a script whose
+    // expansion passes the caps below is logged and refused (the document becomes null).
     void CreatePatterns(TZorParser*& Document);
     void GetDialogList(const TZorXMLTag* Tag, int32_t Index);
     int32_t FindObject(const std::string& AID) const;

@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <numbers>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 // The second start-up stage: the display, the splash pictures, the loading screen with
 // its ring of bags, the title; and the screen transitions other screens use.
@@ -69,6 +71,102 @@ int32_t IntAttribute(const TZorXMLTag& Tag, const std::string& Name) {
 bool BoolAttribute(const TZorXMLTag& Tag, const std::string& Name) {
     const TZorParserAttribute* Attribute = Tag.FindAttribute(Name);
     return Attribute ? TextToBool(Attribute->Value) : false;
+}
+
+// How long the message of a failed loading waits for the player before the game ends.
+constexpr int64_t kFailureMessageMs = 60000;
+// Characters of the message per line: the display's own font at twice its size.
+constexpr size_t kFailureLineLength = 60;
+
+// The text cut into lines at blanks, none longer than Length (a longer word is cut).
+std::vector<std::string> WrapText(const std::string& Text, size_t Length) {
+    std::vector<std::string> Lines;
+    std::string Line;
+    size_t Start = 0;
+    while (Start < Text.size()) {
+        size_t End = Text.find(' ', Start);
+        std::string Word = Text.substr(Start, End == std::string::npos ? std::string::npos : End - Start);
+        Start = End == std::string::npos ? Text.size() : End + 1;
+        while (Word.size() > Length) {
+            if (!Line.empty()) {
+                Lines.push_back(Line);
+                Line.clear();
+            }
+            Lines.push_back(Word.substr(0, Length));
+            Word.erase(0, Length);
+        }
+        if (!Line.empty() && Line.size() + 1 + Word.size() > Length) {
+            Lines.push_back(Line);
+            Line.clear();
+        }
+        Line += (Line.empty() ? "" : " ") + Word;
+    }
+    if (!Line.empty()) {
+        Lines.push_back(Line);
+    }
+    return Lines;
+}
+
+// Clears the screen, writes the paragraphs on it in the display's own font and shows it.
+void ShowFailureScreen(IDisplay& Display, const std::vector<std::string>& Paragraphs) {
+    TLockedBuffer Buffer;
+    if (Display.Lock(Buffer)) {
+        for (int32_t Row = 0; Row < Buffer.Height; ++Row) {
+            std::fill_n(Buffer.Pixels + static_cast<size_t>(Row) * Buffer.Pitch, Buffer.Pitch, uint8_t{0});
+        }
+        Display.Unlock();
+    }
+    int32_t Y = 200;
+    for (const std::string& Paragraph : Paragraphs) {
+        for (const std::string& Line : WrapText(Paragraph, kFailureLineLength)) {
+            Display.OutText(40, Y, Line, 16, 0xFFFFFF);
+            Y += 24;
+        }
+        Y += 16;
+    }
+    Display.Present();
+}
+
+// Waits until the player presses a key or a button or closes the window, at most
+// kFailureMessageMs.
+void WaitForThePlayer(IDisplay& Display) {
+    const int64_t End = Clock().NowMs() + kFailureMessageMs;
+    while (Clock().NowMs() < End) {
+        const int64_t Before = Clock().NowMs();
+        TInputEvent Event;
+        if (Display.WaitInput(Event, 100)) {
+            if (Event.Kind == TInputKind::KeyDown || Event.Kind == TInputKind::MouseDown ||
+                Event.Kind == TInputKind::Quit) {
+                return;
+            }
+            continue;
+        }
+        // A display that does not wait lets the time pass here.
+        const int64_t Waited = Clock().NowMs() - Before;
+        if (Waited < 100) {
+            ClockWait(100 - Waited);
+        }
+    }
+}
+
+// The game cannot go on without what failed: the log, standard error and the screen say
+// what it was, and the program ends with code 1 once the player has read it.
+void ReportLoadingFailure(TZorGameEngine& Engine, const std::string& What, const std::string& Why) {
+    LogError("Loading failed: " + What + ": " + Why);
+    std::fprintf(stderr, "Zelmora: the game could not load %s (%s) and ends.\n", What.c_str(), Why.c_str());
+    std::fflush(stderr);
+    IDisplay* Display = Engine.SurfaceEngine ? Engine.SurfaceEngine->Display.get() : nullptr;
+    if (Display && Display->IsOpen()) {
+        ShowFailureScreen(*Display, {"Zelmora could not finish loading and has to end.",
+                                     "What failed: " + What + " (" + Why + ").",
+                                     "Installing the game again may mend its files. The game's log, "
+                                     "Zelmora.log in its save folder, tells more.",
+                                     "Press a key or click to close."});
+        WaitForThePlayer(*Display);
+    }
+    if (Application) {
+        Application->Terminate(1);
+    }
 }
 
 } // namespace
@@ -124,8 +222,9 @@ void TZorGameEngine::RunGame() {
         }
         Game->DemoRecording = 0;
         Game->DemoPlaying = 0;
-    } catch (const std::exception&) {
+    } catch (const std::exception& Error) {
         LogError("RunGame");
+        ReportLoadingFailure(*this, "the screen and the interface pictures", Error.what());
     }
 }
 
@@ -135,6 +234,8 @@ void TZorGameEngine::RunGameAfterSplash() {
         return;
     }
     LoadingStarted = true;
+    // What is being loaded, for the message when it fails.
+    std::string Stage = "the language";
     try {
         // The windows' pictures are read behind the loading screen, so the first splash
         // shows as soon as the window is there.
@@ -144,8 +245,10 @@ void TZorGameEngine::RunGameAfterSplash() {
         InterfaceEngine->ResizeScreen();
         ChangeLanguage();
         LoadSceneTimerProc(10, kRingX, kRingY);
+        Stage = "the effects";
         CreateEffects();
         LoadSceneTimerProc(12, kRingX, kRingY);
+        Stage = "the game parameters and the logo buttons";
         InitGameParams();
         Game->LogoPictures.Clear();
         LoadAdditionalButtons(ProgramFolder + "AddLogo.xml");
@@ -153,12 +256,18 @@ void TZorGameEngine::RunGameAfterSplash() {
         LoadSceneTimerProc(20, kRingX, kRingY);
         InitStructures();
         LoadSceneTimerProc(30, kRingX, kRingY);
+        Stage = "the pictures of the shop windows";
         CreateAdditionSurfaces();
         LoadSceneTimerProc(40, kRingX, kRingY);
+        Stage = "the title";
         ShowTitle(true);
+        if (!InterfaceEngine->IsInModalList("WTitle")) {
+            throw std::runtime_error("the window file has no title window WTitle");
+        }
         LoadSceneTimerProc(60, kRingX, kRingY);
 
         // The catalogues of the data folder's XMLS folder (or the archive).
+        Stage = "the catalogues";
         const std::string Catalogues = ProgramFolder + "..\\GameFolder\\" + "\\Data\\XMLS\\";
         Game->LoadPersons("Pers.xml", Catalogues);
         Game->LoadKostums("Kostums.xml", Catalogues);
@@ -171,6 +280,7 @@ void TZorGameEngine::RunGameAfterSplash() {
         Game->ReLoadSurf();
         LoadSceneTimerProc(90, kRingX, kRingY);
 
+        Stage = "the pictures of the game";
         LoadSurfFromFileOrFileFolder("Pers_shadow.png");
         SurfaceEngine->GetSurfaceSize("Pers_shadow.png", Game->PersShadowSize);
         LoadSceneTimerProc(100, kRingX, kRingY);
@@ -196,8 +306,9 @@ void TZorGameEngine::RunGameAfterSplash() {
         CursorShift = {0, 0};
         InputBlockTime = Clock().NowMs();
         LogMessage("Run");
-    } catch (const std::exception&) {
+    } catch (const std::exception& Error) {
         LogError("TZorGameEngine.RunGameAfterSplash");
+        ReportLoadingFailure(*this, Stage, Error.what());
     }
 }
 

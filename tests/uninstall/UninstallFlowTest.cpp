@@ -348,6 +348,8 @@ TEST_F(UninstallFlow, WhatIsNotAnInstallationLogChangesNothing) {
         const char Byte = static_cast<char>(Seed >> 24);
         Noise += Byte == '[' || Byte == '=' ? '\0' : Byte;
     }
+    const std::string Whole = SampleLogText("{SAMPLE-1}");
+    const std::string Texts = Whole.substr(0, Whole.find("[PreRunApp]"));
     struct TCase {
         const char* Name;
         std::string Bytes;
@@ -358,6 +360,8 @@ TEST_F(UninstallFlow, WhatIsNotAnInstallationLogChangesNothing) {
         {"random bytes", Noise, false},
         {"no application", "; settings\r\n[Strings]\r\nAppID=\r\n[Options]\r\nSound=1\r\n", false},
         {"unreadable", SampleLogText("{SAMPLE-1}"), true},
+        {"the texts but nothing to undo", Texts, false},
+        {"the texts and empty action sections", Texts + "[CopyFiles]\r\n[RunApp]\r\n", false},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);

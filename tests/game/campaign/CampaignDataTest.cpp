@@ -110,6 +110,19 @@ std::set<std::string> InterfaceObjects() {
     return Names;
 }
 
+// What the last level of a shop must not ask, since the map offers no later day for it:
+// VIPs, whose round follows the day, and a skill, which the player would have to learn
+// before a day that never comes; empty when it asks neither.
+std::string LastLevelFault(const TLevel& Level) {
+    if (!Level.Vip.empty()) {
+        return "the last level of a shop plans VIPs";
+    }
+    if (Level.NeedUpgrade) {
+        return "the last level of a shop asks for a skill (NeedUpgrade)";
+    }
+    return "";
+}
+
 // The catalogues and every scene read by the game's loaders on the built data.
 class CampaignData : public ::testing::Test {
 protected:
@@ -361,7 +374,7 @@ TEST_F(CampaignData, VipsAndSkillsArePlannedOverTheWeeks) {
             FirstShopAsks = FirstShopAsks || (E == 1 && Game->Level.NeedUpgrade);
             VipLevels += Game->Level.Vip.empty() ? 0 : 1;
             if (L == 6) {
-                EXPECT_TRUE(Game->Level.Vip.empty()) << "the last level of a shop plans VIPs";
+                EXPECT_EQ(LastLevelFault(Game->Level), "");
             }
         }
         if (E > 1) {
@@ -371,6 +384,24 @@ TEST_F(CampaignData, VipsAndSkillsArePlannedOverTheWeeks) {
     }
     EXPECT_TRUE(FirstShopAsks) << "the first shop asks for no skill";
     EXPECT_EQ(NeedUpgrade, 11);
+}
+
+TEST(CampaignDataCheck, RefusesALastLevelThatPlansVipsOrAsksForASkill) {
+    const struct {
+        const char* Vip;
+        bool NeedUpgrade;
+        const char* Fault;
+    } Cases[] = {
+        {"", false, ""},
+        {"Girl", false, "the last level of a shop plans VIPs"},
+        {"", true, "the last level of a shop asks for a skill (NeedUpgrade)"},
+    };
+    for (const auto& C : Cases) {
+        TLevel Level;
+        Level.Vip = C.Vip;
+        Level.NeedUpgrade = C.NeedUpgrade;
+        EXPECT_EQ(LastLevelFault(Level), C.Fault) << C.Vip << " " << C.NeedUpgrade;
+    }
 }
 
 // A VIP of a level is dressed from a set that serves her type in that shop, and every

@@ -1,4 +1,6 @@
 #include "DialogTestSupport.h"
+#include "engine/core/ZorParser.h"
+#include "platform/vcl/Streams.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -183,4 +185,93 @@ TEST(DialogScript, LoadingAppendsAndFindObjectTakesTheFirstExactMatch) {
     D.Objects[2].ID = "Pic";
     EXPECT_EQ(D.FindObject("Pic"), 1);
     EXPECT_EQ(D.FindObject("PIC"), -1);
+}
+
+namespace {
+
+// A template of Size elements, each carrying the pattern's value.
+std::string Template(const std::string& Id, size_t Size, const std::string& Extra = "") {
+    std::string Text = "<CreatePattern ID=\"" + Id + "\">";
+    for (size_t K = 0; K < Size; ++K) {
+        Text += "<Pause Time=\"" + std::to_string(K) + "\" Caption=\"%%Text\"" + Extra + "/>";
+    }
+    return Text + "</CreatePattern>\r\n";
+}
+
+std::string Use(const std::string& Id, const std::string& Value) {
+    return "<Pattern ID=\"" + Id + "\" VText=\"" + Value + "\"/>\r\n";
+}
+
+// Templates t0..tN-1 of three elements, each used once, defined after their uses.
+std::string ManyTemplates(size_t Count) {
+    std::string Uses;
+    std::string Templates;
+    for (size_t K = 0; K < Count; ++K) {
+        Uses += Use("t" + std::to_string(K), std::to_string(K));
+        Templates += Template("t" + std::to_string(K), 3);
+    }
+    return Script(Uses + Templates);
+}
+
+// One template of Size elements used Uses times, then Tail.
+std::string OneTemplate(size_t Size, size_t Uses, const std::string& Extra = "",
+                        const std::string& Tail = "") {
+    std::string Text = Template("t", Size, Extra);
+    for (size_t K = 0; K < Uses; ++K) {
+        Text += Use("t", "v");
+    }
+    return Script(Text + Tail);
+}
+
+} // namespace
+
+TEST(DialogScript, TemplateExpansionFollowsTheScriptsSizeAndStopsAtItsCaps) {
+    // Commands grow with the templates' uses, each template found by its name.
+    for (const size_t Count : {1000u, 4000u}) {
+        SCOPED_TRACE(Count);
+        LoadBothWays(ManyTemplates(Count), [&](const TDialog& D, bool) {
+            ASSERT_EQ(D.Commands.size(), 3 * Count);
+            EXPECT_EQ(D.Commands[3 * 7 + 2].Caption, "7");
+            EXPECT_EQ(D.Commands.back().Caption, std::to_string(Count - 1));
+        });
+    }
+    // A script that expands to exactly the cap is kept whole.
+    LoadBothWays(OneTemplate(200, kMaxExpandedElements / 200),
+                 [](const TDialog& D, bool) { EXPECT_EQ(D.Commands.size(), kMaxExpandedElements); });
+
+    struct TRefused {
+        const char* Name;
+        std::string Text;
+    };
+    const std::string Wide = " Width=\"" + std::string(100000, '9') + "\"";
+    const TRefused Refused[] = {
+        {"one element past the cap", OneTemplate(200, kMaxExpandedElements / 200, "", "<Pause/>")},
+        {"a square blow-up: 2,000 uses of 2,000 elements", OneTemplate(2000, 2000)},
+        {"few elements, too many bytes", OneTemplate(1, 50, Wide)},
+    };
+    for (const TRefused& C : Refused) {
+        SCOPED_TRACE(C.Name);
+        TLogCapture Log;
+        for (const bool FromArchive : {false, true}) {
+            TScriptFolder Folder;
+            Folder.Write("Big.xml", C.Text);
+            TDialog D;
+            EXPECT_FALSE(D.LoadDialog("Big.xml", FromArchive, FromArchive ? &Folder.Archive() : nullptr,
+                                      Folder.ProgramFolder, kDialogSubFolder));
+            EXPECT_TRUE(D.Commands.empty());
+        }
+        EXPECT_EQ(Log.Count("TDialog.CreatePatterns: the script Big.xml expands beyond"), 2);
+    }
+}
+
+TEST(DialogScript, ExpansionStopsCopyingAtTheCap) {
+    // 2,000 uses of a 2,000-element template would copy four million elements.
+    TZorParser Document;
+    TMemoryStream Stream(OneTemplate(2000, 2000));
+    Document.LoadFromStream(Stream);
+    const TZorXMLTag* Root = Document.FindTagRecursive("Dialog");
+    ASSERT_NE(Root, nullptr);
+    TZorXMLTag Copy("Dialog");
+    EXPECT_FALSE(ExpandTemplates(*Root, Copy));
+    EXPECT_EQ(Copy.Tags.size(), kMaxExpandedElements + 1);
 }
