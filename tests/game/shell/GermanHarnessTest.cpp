@@ -6,6 +6,7 @@
 #include "engine/graphics/ZorFont.h"
 #include "engine/interface/ZorInterfaceClasses.h"
 #include "engine/interface/ZorInterfaceEngine.h"
+#include "game/shell/ZorSettings.h"
 #include "game/simulation/Game.h"
 #include "platform/os/CodePage.h"
 #include "platform/os/Files.h"
@@ -25,6 +26,16 @@ void ChooseGerman() {
     ForceFolders(GoldenFolder() + "German/");
     RegistryWriteValue(TRegistryRoot::CurrentUser, "Software\\Vellicor\\Zelmora", "LangStr",
                        {RegSz, std::string("DEU") + '\0'});
+}
+
+// The testing key wins a day; the debug mode stays off, as a player has it, so no debug
+// control shows in the frames.
+TGameHarness::TSettings WithTheTestingCode() {
+    TGameHarness::TSettings Settings;
+    Settings.OptionsCfg =
+        "<Root CurrentState=\"0\"><State Name=\"Options\"><Version>1</Version><TestingMode>" +
+        std::to_string(ZorSettings().TestingCode) + "</TestingMode></State></Root>";
+    return Settings;
 }
 
 std::string Caption(const TGameHarness& H, const std::string& Name) {
@@ -90,7 +101,7 @@ TEST(GermanOnTheData, EveryCaptionFitsItsPlace) {
 
 TEST(GermanOnTheData, TheRoomsOfTheTitleAndTheMapShowGerman) {
     SKIP_WITHOUT_DATA();
-    TGameHarness H(WithTheCodes());
+    TGameHarness H(WithTheTestingCode());
     ChooseGerman();
     NewPlayerAtTheTitle(H, "Greta");
     if (HasFatalFailure()) {
@@ -109,7 +120,8 @@ TEST(GermanOnTheData, TheRoomsOfTheTitleAndTheMapShowGerman) {
          "WSkillsUpgrade_LTitle", "Können der Heldin", ToTitle},
         {"Shop", [](TGameHarness& T) { T.GameObject().ShowShop(); }, "WShopUpgrade", "WShopUpgrade_BContinue",
          "Laden öffnen", ToTitle},
-        {"Map", [](TGameHarness& T) { T.GameObject().ShowMap(); }, "WMap", "WMap_BSkills", "Können", ToTitle},
+        {"Map", [](TGameHarness& T) { T.Form().WBeforeMap_BPlay_MouseUp(); }, "WMap", "WMap_TFStory_LTitle",
+         "Dein Weg zum Ruhm", ToTitle},
     };
     // The first shop's scene, as the map's play button loads it.
     G.Player.CurrentEpisod = 1;
@@ -134,7 +146,7 @@ TEST(GermanOnTheData, TheRoomsOfTheTitleAndTheMapShowGerman) {
 
 TEST(GermanOnTheData, ADayPlayedInGerman) {
     SKIP_WITHOUT_DATA();
-    TGameHarness H(WithTheCodes());
+    TGameHarness H(WithTheTestingCode());
     ChooseGerman();
     NewPlayerAtTheTitle(H, "Greta");
     if (HasFatalFailure()) {
