@@ -136,6 +136,13 @@ public:
     void LoadSurfFromFileOrFileFolder(const std::string& FileName, const std::string& SurfaceName = "");
     void DeleteSurf(const std::string& Name);
     void LoadInterfacePictures(const std::string& Names);
+    // A language's own version of a picture with words in it: "<stem>_<CODE><ext>" in the
+    // program folder's lng folder stands in for "<stem><ext>" while that language is in
+    // use. The path of the current language's version, or empty.
+    std::string LanguagePicturePath(const std::string& FileName) const;
+    // Every loaded picture that some language has its own version of is loaded again, so
+    // that it shows the current language's.
+    void UseLanguagePictures();
     void CreateMainSurfaces();
     void CreateEffects();
     void CreateAdditionSurfaces();

@@ -97,6 +97,13 @@ TEST(GermanOnTheData, EveryCaptionFitsItsPlace) {
         EXPECT_EQ(Why, "") << Object->Name() << ": \"" << WideToUtf8(Label->Text) << "\"";
     }
     EXPECT_GT(Checked, 300);
+    // Each control lies inside its window's panel, "Können" of the game menu too.
+    const TFrameCheck Windows = CheckAllWindows(H);
+    std::string Faults;
+    for (const std::string& Fault : Windows.Faults) {
+        Faults += Fault + "\n";
+    }
+    EXPECT_EQ(Windows.Ok, Windows.Checked) << Faults;
 }
 
 TEST(GermanOnTheData, TheRoomsOfTheTitleAndTheMapShowGerman) {
@@ -175,6 +182,7 @@ TEST(GermanOnTheData, ADayPlayedInGerman) {
     ASSERT_TRUE(H.ClickControl("WBeforeLevel_BOk"));
     H.RunFrames(600);
     ASSERT_EQ(G.State, TGameState::GamePlay) << TopName(H);
+    EXPECT_TRUE(H.SaveFrame("German/Play"));
 
     ASSERT_TRUE(H.ClickControl("WGame_BMenu"));
     ASSERT_TRUE(WaitFor(H, "WGameMenu"));
@@ -205,5 +213,30 @@ TEST(GermanOnTheData, ADayPlayedInGerman) {
     EXPECT_EQ(Caption(H, "WVip_BDone"), "Fertig");
     EXPECT_EQ(Caption(H, "WVip_LClockTitle"), "Restzeit");
     EXPECT_TRUE(H.SaveFrame("German/Vip"));
+    EXPECT_FALSE(H.LogContains("Error loading file"));
+}
+
+// The instructions' demonstrations in German, with the outfit and hat windows they open.
+TEST(GermanOnTheData, TheInstructionsAndTheChoiceWindows) {
+    SKIP_WITHOUT_DATA();
+    TGameHarness H;
+    ChooseGerman();
+    NewGameOnThePlayScreen(H);
+    if (HasFatalFailure()) {
+        return;
+    }
+    H.GameObject().State = TGameState::Menu;
+    H.Windows().ShowModal("WGameMenu");
+    H.RunFrames(30);
+    ASSERT_TRUE(H.ClickControl("WGameMenu_BInstructions"));
+    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WInstructions"; }, 50));
+    H.RunFrames(170);
+    EXPECT_TRUE(H.SaveFrame("German/Instructions"));
+    ASSERT_TRUE(H.ClickControl("WInstructions_TFPage6_BNext"));
+    for (const std::string Window : {"WSelectOutfits", "WSelectHat"}) {
+        ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == Window; }, 1500)) << Window;
+        H.RunFrames(20);
+        EXPECT_TRUE(H.SaveFrame("German/" + Window));
+    }
     EXPECT_FALSE(H.LogContains("Error loading file"));
 }
