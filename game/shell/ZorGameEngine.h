@@ -140,8 +140,8 @@ public:
     // program folder's lng folder stands in for "<stem><ext>" while that language is in
     // use. The path of the current language's version, or empty.
     std::string LanguagePicturePath(const std::string& FileName) const;
-    // Every loaded picture that some language has its own version of is loaded again, so
-    // that it shows the current language's.
+    // Every loaded picture that the current language has its own version of gives way to
+    // that version.
     void UseLanguagePictures();
     void CreateMainSurfaces();
     void CreateEffects();

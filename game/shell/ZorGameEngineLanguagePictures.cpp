@@ -71,20 +71,19 @@ void TZorGameEngine::UseLanguagePictures() {
         if (!SurfaceEngine || !DirectoryExists(Folder)) {
             return;
         }
-        std::set<std::string> Done;
         for (const TFolderEntry& Entry : ListFolder(Folder)) {
             const std::string Default = DefaultPictureName(Entry.Name);
-            if (Entry.IsFolder || !IsPictureName(Entry.Name) || Default.empty() ||
-                !Done.insert(Default).second) {
+            const std::string Own = Default.empty() ? std::string() : LanguagePicturePath(Default);
+            if (Entry.IsFolder || Own.empty() ||
+                LowerCaseText(Own).find(LowerCaseText(Entry.Name)) == std::string::npos) {
                 continue;
             }
             // The link buttons keep their pictures under lower-case names.
             for (const std::string& Name : std::set<std::string>{Default, LowerCaseText(Default)}) {
-                if (SurfaceEngine->GetSurfaceIndex(Name) < 0) {
-                    continue;
+                if (SurfaceEngine->GetSurfaceIndex(Name) >= 0) {
+                    DeleteSurf(Name);
+                    SurfaceEngine->CreateSurfaceFromFile(Name, NativePath(Own));
                 }
-                DeleteSurf(Name);
-                LoadSurfFromFileOrFileFolder(Default, Name);
             }
         }
     } catch (const std::exception&) {

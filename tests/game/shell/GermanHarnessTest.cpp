@@ -120,6 +120,12 @@ TEST(GermanOnTheData, TheRoomsOfTheTitleAndTheMapShowGerman) {
     const auto ToTitle = [](TGameHarness& T) { T.Form().ShowTitle(false); };
     const TScreen Screens[] = {
         {"Title", Nothing, "WTitle", "WTitle_BPlay", "Spielen", Nothing},
+        {"Options", [](TGameHarness& T) { T.ClickControl("WTitle_BOptions"); }, "WOptions", "WOptions_LTitle",
+         "Optionen", [](TGameHarness& T) { T.ClickControl("WOptions_BCancel"); }},
+        {"Players", [](TGameHarness& T) { T.ClickControl("WTitle_BChangePlayer"); }, "WChangePlayer",
+         "WChangePlayer_LTitle", "Spieler", [](TGameHarness& T) { T.ClickControl("WChangePlayer_BCancel"); }},
+        {"HighScores", [](TGameHarness& T) { T.ClickControl("WTitle_BHighScores"); }, "WHighScores",
+         "WHighScores_LTitle", "Bestenliste", [](TGameHarness& T) { T.ClickControl("WHighScores_BOk"); }},
         {"Awards", [](TGameHarness& T) { T.Form().WTitle_BPrizes_MouseUp(); }, "WDecorations",
          "WDecorations_LTitle", "Preiszimmer",
          [](TGameHarness& T) { T.ClickControl("WDecorations_BContinue"); }},
@@ -163,6 +169,7 @@ TEST(GermanOnTheData, ADayPlayedInGerman) {
     ASSERT_TRUE(H.ClickControl("WTitle_BPlay"));
     ASSERT_TRUE(H.RunUntil([&] { return InDialog(H); }, 100));
     H.RunFrames(60);
+    EXPECT_TRUE(H.SaveFrame("German/Story"));
     ASSERT_TRUE(H.ClickControl("WGame_BSkip"));
     ASSERT_TRUE(H.RunUntil([&] { return !InDialog(H); }, 500));
     H.RunFrames(50);
