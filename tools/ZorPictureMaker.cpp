@@ -380,6 +380,11 @@ private:
         if (!Font)
             throw ERecipe("<Text> Font=\"" + FontName + "\" is not a generated font (see --fonts)");
         const std::u16string Caption = CodePageToWide(Text(Tag, "Caption"));
+        // A character the font lacks would leave a gap in the word.
+        for (char16_t Ch : Caption)
+            if (!Font->HasChar(Ch))
+                throw ERecipe("<Text> Caption=\"" + Text(Tag, "Caption") +
+                              "\" has a character that the font " + FontName + " lacks");
         const double BoxW = Number(Tag, "W", 0);
         const std::string Align = Text(Tag, "Align", "Left");
         double X = RequiredNumber(Tag, "X");

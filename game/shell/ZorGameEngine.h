@@ -142,6 +142,13 @@ public:
     void LoadSurfFromFileOrFileFolder(const std::string& FileName, const std::string& SurfaceName = "");
     void DeleteSurf(const std::string& Name);
     void LoadInterfacePictures(const std::string& Names);
+    // A language's own version of a picture with words in it: "<stem>_<CODE><ext>" in the
+    // program folder's lng folder stands in for "<stem><ext>" while that language is in
+    // use. The path of the current language's version, or empty.
+    std::string LanguagePicturePath(const std::string& FileName) const;
+    // Every loaded picture that the current language has its own version of gives way to
+    // that version.
+    void UseLanguagePictures();
     void CreateMainSurfaces();
     void CreateEffects();
     void CreateAdditionSurfaces();

@@ -275,7 +275,9 @@ void TZorGameEngine::LoadSurfFromFileOrFileFolder(const std::string& FileName,
         if (!IsBareFileName(FileName)) {
             throw std::runtime_error("not a bare file name");
         }
-        if (FromFileFolder == 1) {
+        if (const std::string Own = LanguagePicturePath(FileName); !Own.empty()) {
+            SurfaceEngine->CreateSurfaceFromFile(Name, NativePath(Own));
+        } else if (FromFileFolder == 1) {
             SurfaceEngine->CreateSurfaceFromFileFolder(Name, FileName, *FileFolder);
         } else {
             std::string Path;

@@ -252,6 +252,7 @@ void TZorGameEngine::RunGameAfterSplash() {
         InitGameParams();
         Game->LogoPictures.Clear();
         LoadAdditionalButtons(ProgramFolder + "AddLogo.xml");
+        UseLanguagePictures();
         LoadSceneTimerProc(15, kRingX, kRingY);
         LoadSceneTimerProc(20, kRingX, kRingY);
         InitStructures();

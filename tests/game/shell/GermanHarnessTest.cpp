@@ -6,6 +6,7 @@
 #include "engine/graphics/ZorFont.h"
 #include "engine/interface/ZorInterfaceClasses.h"
 #include "engine/interface/ZorInterfaceEngine.h"
+#include "game/shell/ZorSettings.h"
 #include "game/simulation/Game.h"
 #include "platform/os/CodePage.h"
 #include "platform/os/Files.h"
@@ -25,6 +26,16 @@ void ChooseGerman() {
     ForceFolders(GoldenFolder() + "German/");
     RegistryWriteValue(TRegistryRoot::CurrentUser, "Software\\Vellicor\\Zelmora", "LangStr",
                        {RegSz, std::string("DEU") + '\0'});
+}
+
+// The testing key wins a day; the debug mode stays off, as a player has it, so no debug
+// control shows in the frames.
+TGameHarness::TSettings WithTheTestingCode() {
+    TGameHarness::TSettings Settings;
+    Settings.OptionsCfg =
+        "<Root CurrentState=\"0\"><State Name=\"Options\"><Version>1</Version><TestingMode>" +
+        std::to_string(ZorSettings().TestingCode) + "</TestingMode></State></Root>";
+    return Settings;
 }
 
 std::string Caption(const TGameHarness& H, const std::string& Name) {
@@ -86,11 +97,18 @@ TEST(GermanOnTheData, EveryCaptionFitsItsPlace) {
         EXPECT_EQ(Why, "") << Object->Name() << ": \"" << WideToUtf8(Label->Text) << "\"";
     }
     EXPECT_GT(Checked, 300);
+    // Each control lies inside its window's panel, "Können" of the game menu too.
+    const TFrameCheck Windows = CheckAllWindows(H);
+    std::string Faults;
+    for (const std::string& Fault : Windows.Faults) {
+        Faults += Fault + "\n";
+    }
+    EXPECT_EQ(Windows.Ok, Windows.Checked) << Faults;
 }
 
 TEST(GermanOnTheData, TheRoomsOfTheTitleAndTheMapShowGerman) {
     SKIP_WITHOUT_DATA();
-    TGameHarness H(WithTheCodes());
+    TGameHarness H(WithTheTestingCode());
     ChooseGerman();
     NewPlayerAtTheTitle(H, "Greta");
     if (HasFatalFailure()) {
@@ -102,6 +120,12 @@ TEST(GermanOnTheData, TheRoomsOfTheTitleAndTheMapShowGerman) {
     const auto ToTitle = [](TGameHarness& T) { T.Form().ShowTitle(false); };
     const TScreen Screens[] = {
         {"Title", Nothing, "WTitle", "WTitle_BPlay", "Spielen", Nothing},
+        {"Options", [](TGameHarness& T) { T.ClickControl("WTitle_BOptions"); }, "WOptions", "WOptions_LTitle",
+         "Optionen", [](TGameHarness& T) { T.ClickControl("WOptions_BCancel"); }},
+        {"Players", [](TGameHarness& T) { T.ClickControl("WTitle_BChangePlayer"); }, "WChangePlayer",
+         "WChangePlayer_LTitle", "Spieler", [](TGameHarness& T) { T.ClickControl("WChangePlayer_BCancel"); }},
+        {"HighScores", [](TGameHarness& T) { T.ClickControl("WTitle_BHighScores"); }, "WHighScores",
+         "WHighScores_LTitle", "Bestenliste", [](TGameHarness& T) { T.ClickControl("WHighScores_BOk"); }},
         {"Awards", [](TGameHarness& T) { T.Form().WTitle_BPrizes_MouseUp(); }, "WDecorations",
          "WDecorations_LTitle", "Preiszimmer",
          [](TGameHarness& T) { T.ClickControl("WDecorations_BContinue"); }},
@@ -109,7 +133,8 @@ TEST(GermanOnTheData, TheRoomsOfTheTitleAndTheMapShowGerman) {
          "WSkillsUpgrade_LTitle", "Können der Heldin", ToTitle},
         {"Shop", [](TGameHarness& T) { T.GameObject().ShowShop(); }, "WShopUpgrade", "WShopUpgrade_BContinue",
          "Laden öffnen", ToTitle},
-        {"Map", [](TGameHarness& T) { T.GameObject().ShowMap(); }, "WMap", "WMap_BSkills", "Können", ToTitle},
+        {"Map", [](TGameHarness& T) { T.Form().WBeforeMap_BPlay_MouseUp(); }, "WMap", "WMap_TFStory_LTitle",
+         "Dein Weg zum Ruhm", ToTitle},
     };
     // The first shop's scene, as the map's play button loads it.
     G.Player.CurrentEpisod = 1;
@@ -134,7 +159,7 @@ TEST(GermanOnTheData, TheRoomsOfTheTitleAndTheMapShowGerman) {
 
 TEST(GermanOnTheData, ADayPlayedInGerman) {
     SKIP_WITHOUT_DATA();
-    TGameHarness H(WithTheCodes());
+    TGameHarness H(WithTheTestingCode());
     ChooseGerman();
     NewPlayerAtTheTitle(H, "Greta");
     if (HasFatalFailure()) {
@@ -144,6 +169,7 @@ TEST(GermanOnTheData, ADayPlayedInGerman) {
     ASSERT_TRUE(H.ClickControl("WTitle_BPlay"));
     ASSERT_TRUE(H.RunUntil([&] { return InDialog(H); }, 100));
     H.RunFrames(60);
+    EXPECT_TRUE(H.SaveFrame("German/Story"));
     ASSERT_TRUE(H.ClickControl("WGame_BSkip"));
     ASSERT_TRUE(H.RunUntil([&] { return !InDialog(H); }, 500));
     H.RunFrames(50);
@@ -163,6 +189,7 @@ TEST(GermanOnTheData, ADayPlayedInGerman) {
     ASSERT_TRUE(H.ClickControl("WBeforeLevel_BOk"));
     H.RunFrames(600);
     ASSERT_EQ(G.State, TGameState::GamePlay) << TopName(H);
+    EXPECT_TRUE(H.SaveFrame("German/Play"));
 
     ASSERT_TRUE(H.ClickControl("WGame_BMenu"));
     ASSERT_TRUE(WaitFor(H, "WGameMenu"));
@@ -193,5 +220,30 @@ TEST(GermanOnTheData, ADayPlayedInGerman) {
     EXPECT_EQ(Caption(H, "WVip_BDone"), "Fertig");
     EXPECT_EQ(Caption(H, "WVip_LClockTitle"), "Restzeit");
     EXPECT_TRUE(H.SaveFrame("German/Vip"));
+    EXPECT_FALSE(H.LogContains("Error loading file"));
+}
+
+// The instructions' demonstrations in German, with the outfit and hat windows they open.
+TEST(GermanOnTheData, TheInstructionsAndTheChoiceWindows) {
+    SKIP_WITHOUT_DATA();
+    TGameHarness H;
+    ChooseGerman();
+    NewGameOnThePlayScreen(H);
+    if (HasFatalFailure()) {
+        return;
+    }
+    H.GameObject().State = TGameState::Menu;
+    H.Windows().ShowModal("WGameMenu");
+    H.RunFrames(30);
+    ASSERT_TRUE(H.ClickControl("WGameMenu_BInstructions"));
+    ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WInstructions"; }, 50));
+    H.RunFrames(170);
+    EXPECT_TRUE(H.SaveFrame("German/Instructions"));
+    ASSERT_TRUE(H.ClickControl("WInstructions_TFPage6_BNext"));
+    for (const std::string Window : {"WSelectOutfits", "WSelectHat"}) {
+        ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == Window; }, 1500)) << Window;
+        H.RunFrames(20);
+        EXPECT_TRUE(H.SaveFrame("German/" + Window));
+    }
     EXPECT_FALSE(H.LogContains("Error loading file"));
 }
