@@ -147,8 +147,12 @@ public:
     // use. The path of the current language's version, or empty.
     std::string LanguagePicturePath(const std::string& FileName) const;
     // Every loaded picture that the current language has its own version of gives way to
-    // that version.
-    void UseLanguagePictures();
+    // that version; with RestoreDefaults, after a change of language, a picture the
+    // language has no version of goes back to its default version.
+    void UseLanguagePictures(bool RestoreDefaults = false);
+    // Loads the picture Name again from the version of Default for the language in use
+    // (from the default version only when RestoreDefaults).
+    void ReloadLanguagePicture(const std::string& Name, const std::string& Default, bool RestoreDefaults);
     void CreateMainSurfaces();
     void CreateEffects();
     void CreateAdditionSurfaces();

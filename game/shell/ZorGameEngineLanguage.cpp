@@ -23,15 +23,6 @@
 
 namespace {
 
-std::string UpperCaseAscii(std::string Text) {
-    for (char& Ch : Text) {
-        if (Ch >= 'a' && Ch <= 'z') {
-            Ch = static_cast<char>(Ch - 'a' + 'A');
-        }
-    }
-    return Text;
-}
-
 bool EndsWith(const std::string& Text, const std::string& End) {
     return Text.size() >= End.size() && Text.compare(Text.size() - End.size(), End.size(), End) == 0;
 }
@@ -152,6 +143,7 @@ void TZorGameEngine::WLanguage_BOk_MouseUp() {
         LanguageCode = LowerCaseAscii(Chosen);
         // The language files are applied as at start-up: every window shows their texts now.
         ChangeLanguage();
+        UseLanguagePictures(true);
     } catch (const std::exception&) {
         LogError("TZorGameEngine.WLanguage_BOk_MouseUp");
     }

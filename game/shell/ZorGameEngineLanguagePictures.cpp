@@ -3,6 +3,7 @@
 #include "game/shell/ZorGameEngine.h"
 #include "platform/os/Files.h"
 #include "platform/os/Paths.h"
+#include "platform/vcl/TextConvert.h"
 
 #include <set>
 #include <string>
@@ -14,26 +15,8 @@
 
 namespace {
 
-std::string UpperCaseText(std::string Text) {
-    for (char& Ch : Text) {
-        if (Ch >= 'a' && Ch <= 'z') {
-            Ch = static_cast<char>(Ch - 'a' + 'A');
-        }
-    }
-    return Text;
-}
-
-std::string LowerCaseText(std::string Text) {
-    for (char& Ch : Text) {
-        if (Ch >= 'A' && Ch <= 'Z') {
-            Ch = static_cast<char>(Ch - 'A' + 'a');
-        }
-    }
-    return Text;
-}
-
 bool IsPictureName(const std::string& Name) {
-    const std::string Upper = UpperCaseText(Name);
+    const std::string Upper = UpperCaseAscii(Name);
     return Upper.ends_with(".PNG") || Upper.ends_with(".JPG");
 }
 
@@ -61,32 +44,52 @@ std::string TZorGameEngine::LanguagePicturePath(const std::string& FileName) con
         return {};
     }
     const std::string Path = ProgramFolder + "lng\\" + FileName.substr(0, Dot) + "_" +
-                             UpperCaseText(LanguageCode.substr(0, 3)) + FileName.substr(Dot);
+                             UpperCaseAscii(LanguageCode.substr(0, 3)) + FileName.substr(Dot);
     return FileExists(Path) ? Path : std::string();
 }
 
-void TZorGameEngine::UseLanguagePictures() {
+void TZorGameEngine::UseLanguagePictures(bool RestoreDefaults) {
     try {
         const std::string Folder = ProgramFolder + "lng\\";
         if (!SurfaceEngine || !DirectoryExists(Folder)) {
             return;
         }
+        std::set<std::string> Defaults;
         for (const TFolderEntry& Entry : ListFolder(Folder)) {
             const std::string Default = DefaultPictureName(Entry.Name);
-            const std::string Own = Default.empty() ? std::string() : LanguagePicturePath(Default);
-            if (Entry.IsFolder || Own.empty() ||
-                LowerCaseText(Own).find(LowerCaseText(Entry.Name)) == std::string::npos) {
-                continue;
+            if (!Entry.IsFolder && !Default.empty() && IsPictureName(Default)) {
+                Defaults.insert(Default);
             }
+        }
+        for (const std::string& Default : Defaults) {
             // The link buttons keep their pictures under lower-case names.
-            for (const std::string& Name : std::set<std::string>{Default, LowerCaseText(Default)}) {
+            for (const std::string& Name : std::set<std::string>{Default, LowerCaseAscii(Default)}) {
                 if (SurfaceEngine->GetSurfaceIndex(Name) >= 0) {
-                    DeleteSurf(Name);
-                    SurfaceEngine->CreateSurfaceFromFile(Name, NativePath(Own));
+                    ReloadLanguagePicture(Name, Default, RestoreDefaults);
                 }
             }
         }
     } catch (const std::exception&) {
         LogError("TZorGameEngine.UseLanguagePictures");
     }
+}
+
+void TZorGameEngine::ReloadLanguagePicture(const std::string& Name, const std::string& Default,
+                                           bool RestoreDefaults) {
+    std::string Path = LanguagePicturePath(Default);
+    if (Path.empty() && !RestoreDefaults) {
+        return;
+    }
+    if (Path.empty()) {
+        // The default version: a link picture lies in the program folder, the rest in the data.
+        if (FileExists(ProgramFolder + Default)) {
+            Path = ProgramFolder + Default;
+        } else if (FileExists(ProgramFolder + LowerCaseAscii(Default))) {
+            Path = ProgramFolder + LowerCaseAscii(Default);
+        } else if (!FindFileInFolder(DataFolder(), Default, Path)) {
+            return;
+        }
+    }
+    DeleteSurf(Name);
+    SurfaceEngine->CreateSurfaceFromFile(Name, NativePath(Path));
 }

@@ -223,8 +223,9 @@ void TZorGameEngine::KeepPlayerIdsApart() {
         Highest = Game->Player.Player_id;
     }
     if (Highest >= 0 && OptionsHolder->GetInteger("Player_id", -1) <= Highest) {
-        LogWarning("TZorGameEngine.KeepPlayerIdsApart - the next player id follows " +
-                   std::to_string(Highest));
+        // A lost counter (options set aside, or a profile file brought from elsewhere) is
+        // mended here without harm: a note, not a warning.
+        LogHint("TZorGameEngine.KeepPlayerIdsApart - the next player id follows " + std::to_string(Highest));
         OptionsHolder->SetInteger("Player_id", Highest + 1, -1);
         SaveOptions();
     }

@@ -27,6 +27,16 @@ std::string LowerCaseAscii(std::string_view Text) {
     return Result;
 }
 
+std::string UpperCaseAscii(std::string_view Text) {
+    std::string Result(Text);
+    for (char& C : Result) {
+        if (C >= 'a' && C <= 'z') {
+            C = static_cast<char>(C - 'a' + 'A');
+        }
+    }
+    return Result;
+}
+
 std::optional<int64_t> ParseDecimalInteger(std::string_view Text) {
     // from_chars takes no "+", and it would stop quietly at the first character that
     // is not a digit; both are handled here so that only whole numbers pass.

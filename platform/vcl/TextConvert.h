@@ -11,6 +11,8 @@
 bool SameText(std::string_view A, std::string_view B);
 // The text with its ASCII letters in lower case.
 std::string LowerCaseAscii(std::string_view Text);
+// The text with its ASCII letters in upper case.
+std::string UpperCaseAscii(std::string_view Text);
 
 // A whole text that is a plain decimal integer: an optional "+" or "-" and at least
 // one digit, nothing else (no blanks, no fraction, no exponent). Nothing when the text

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 // The language chosen in the language window: OK keeps it where the next start reads it
 // and every window speaks it at once; Cancel changes nothing.
 
@@ -45,6 +47,16 @@ struct TLanguage {
     const char* Resume;
 };
 
+// The rows of the title frame with words drawn into pictures: the subtitle and the links
+// at the foot, where no window and no pointer stands in these steps.
+std::vector<uint8_t> TitleWords(const TGameHarness& H) {
+    const std::vector<uint8_t> Frame = H.FrameRGB();
+    const size_t Row = 800 * 3;
+    std::vector<uint8_t> Words(Frame.begin() + 105 * Row, Frame.begin() + 140 * Row);
+    Words.insert(Words.end(), Frame.begin() + 545 * Row, Frame.begin() + 600 * Row);
+    return Words;
+}
+
 } // namespace
 
 TEST(LanguageWindow, OkStoresTheChoiceAndEveryWindowSpeaksItAtOnce) {
@@ -56,6 +68,8 @@ TEST(LanguageWindow, OkStoresTheChoiceAndEveryWindowSpeaksItAtOnce) {
         return;
     }
     ASSERT_EQ(Caption(H, "WTitle_BPlay"), "Play");
+    // The title's pictures with words in them follow the language too, and come back.
+    const std::vector<uint8_t> EnglishTitle = TitleWords(H);
     const TLanguage Steps[] = {
         {"DEU", "Spielen", "Abbrechen", "Weiterspielen"},
         {"ENU", "Play", "Cancel", "Resume"},
@@ -80,6 +94,7 @@ TEST(LanguageWindow, OkStoresTheChoiceAndEveryWindowSpeaksItAtOnce) {
         ASSERT_TRUE(H.ClickControl("WOptions_BOk"));
         ASSERT_TRUE(WaitForTopWindow(H, "WTitle"));
         EXPECT_TRUE(H.SaveFrame(InUse == "ENU" ? "German/TitleAfterChoice" : "TitleBackInEnglish"));
+        EXPECT_EQ(TitleWords(H) == EnglishTitle, std::string(Step.Code) == "ENU");
         InUse = Step.Code;
     }
     ExpectACleanLog(H.Log());
