@@ -122,10 +122,15 @@ template <TMode Mode, TBlender Blender>
 inline void TailBytes(uint8_t* D, const uint8_t* S, const uint8_t* P, int32_t RowBytes, int32_t First,
                       const TLanes& L) {
     const int32_t Window = RowBytes - 16;
-    const __m128i Dv = Load16(D + Window);
-    const __m128i R = Rule<Mode, Blender>(Dv, Load16(S + Window), Load16(P + Window), L, 0);
+    const __m128i Pv = Load16(P + Window);
     const __m128i Index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m128i Done = _mm_cmplt_epi8(Index, _mm_set1_epi8(static_cast<char>(First - Window)));
+    // A sprite's right edge is mostly without alpha: then the row is left as it is.
+    if (_mm_movemask_epi8(_mm_or_si128(Done, _mm_cmpeq_epi8(Pv, L.Zero))) == 0xFFFF) {
+        return;
+    }
+    const __m128i Dv = Load16(D + Window);
+    const __m128i R = Rule<Mode, Blender>(Dv, Load16(S + Window), Pv, L, 0);
     Store16(D + Window, Select(Done, Dv, R));
 }
 
