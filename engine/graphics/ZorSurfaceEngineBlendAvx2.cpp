@@ -72,7 +72,12 @@ struct TLanes {
         HighBytes = _mm256_set1_epi16(static_cast<short>(0xFF00));
         Alpha = _mm256_set1_epi16(static_cast<short>(Args.Alpha));
         TintKeep = _mm256_set1_epi16(static_cast<short>(256 - Args.TintAmount));
+        // The tint's lanes cost more than a small sprite's pixels: made only for a tint.
         for (int Vector = 0; Vector < 3; ++Vector) {
+            if (Args.Blender != TBlender::Tint) {
+                TintPart[Vector][0] = TintPart[Vector][1] = Zero;
+                continue;
+            }
             uint16_t Part[32];
             for (int J = 0; J < 32; ++J) {
                 Part[J] = static_cast<uint16_t>(Args.Tint[(Vector * 32 + J) % 3] * Args.TintAmount);

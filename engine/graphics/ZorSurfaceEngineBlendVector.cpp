@@ -33,7 +33,8 @@ struct TLanes {
     explicit TLanes(const TBlendArgs& Args) {
         Alpha = _mm_set1_epi16(static_cast<short>(Args.Alpha));
         TintKeep = _mm_set1_epi16(static_cast<short>(256 - Args.TintAmount));
-        for (int Phase = 0; Phase < 3; ++Phase) {
+        // The tint's lanes cost more than a small sprite's pixels: made only for a tint.
+        for (int Phase = 0; Phase < 3 && Args.Blender == TBlender::Tint; ++Phase) {
             alignas(16) uint16_t Part[2][8];
             for (int J = 0; J < 16; ++J) {
                 Part[J % 2][J / 2] = static_cast<uint16_t>(Args.Tint[(Phase * 16 + J) % 3] * Args.TintAmount);
@@ -113,6 +114,26 @@ inline __m128i Whole16(__m128i D, __m128i S, __m128i P, const TLanes& L, int Pha
     return R;
 }
 
+// The bytes from First to the end of a row of RowBytes >= 16 bytes, after its last whole
+// group: the byte rule on the row's last 16 bytes, kept only from First on (the bytes
+// before it are already final and are stored back as they are). A tint's components
+// follow the byte's position, so a tint takes the bytes one by one instead.
+template <TMode Mode, TBlender Blender>
+inline void TailBytes(uint8_t* D, const uint8_t* S, const uint8_t* P, int32_t RowBytes, int32_t First,
+                      const TLanes& L) {
+    const int32_t Window = RowBytes - 16;
+    const __m128i Pv = Load16(P + Window);
+    const __m128i Index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i Done = _mm_cmplt_epi8(Index, _mm_set1_epi8(static_cast<char>(First - Window)));
+    // A sprite's right edge is mostly without alpha: then the row is left as it is.
+    if (_mm_movemask_epi8(_mm_or_si128(Done, _mm_cmpeq_epi8(Pv, L.Zero))) == 0xFFFF) {
+        return;
+    }
+    const __m128i Dv = Load16(D + Window);
+    const __m128i R = Rule<Mode, Blender>(Dv, Load16(S + Window), Pv, L, 0);
+    Store16(D + Window, Select(Done, Dv, R));
+}
+
 // Each row from byte FirstByte (a multiple of 16) on.
 template <TMode Mode, TBlender Blender>
 void PackedBlock(const TBlock& B, const TBlendArgs& Args, int32_t FirstByte) {
@@ -140,19 +161,30 @@ void PackedBlock(const TBlock& B, const TBlendArgs& Args, int32_t FirstByte) {
             Store16(D + K, Whole16<Mode, Blender>(Load16(D + K), Load16(S + K), Pv, L, Phase));
         }
         if (K < GroupEnd) {
-            // One group of 8 in the low half; the high half's lanes are zero and unused.
+            // One group of 8 in the low half; the high half's lanes are zero and unused. Alpha
+            // 0 leaves a destination byte as it is, so a group without alpha is skipped.
             const __m128i Pv = Load8(P + K);
-            __m128i R = Rule<Mode, Blender>(Load8(D + K), Load8(S + K), Pv, L, Phase);
-            if constexpr (Blender == TBlender::Opaque) {
-                if ((_mm_movemask_epi8(_mm_cmpeq_epi8(Pv, _mm_set1_epi8(-1))) & 0xFF) == 0xFF) {
-                    R = Mode == TMode::Mix ? Load8(S + K) : _mm_adds_epu8(Load8(D + K), Load8(S + K));
+            if ((_mm_movemask_epi8(_mm_cmpeq_epi8(Pv, L.Zero)) & 0xFF) != 0xFF) {
+                __m128i R = Rule<Mode, Blender>(Load8(D + K), Load8(S + K), Pv, L, Phase);
+                if constexpr (Blender == TBlender::Opaque) {
+                    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(Pv, _mm_set1_epi8(-1))) & 0xFF) == 0xFF) {
+                        R = Mode == TMode::Mix ? Load8(S + K) : _mm_adds_epu8(Load8(D + K), Load8(S + K));
+                    }
                 }
+                Store8(D + K, R);
             }
-            Store8(D + K, R);
             K += 8;
         }
+        if (K < RowBytes && RowBytes >= 16) {
+            if constexpr (Blender != TBlender::Tint) {
+                TailBytes<Mode, Blender>(D, S, P, RowBytes, K, L);
+                K = RowBytes;
+            }
+        }
         for (; K < RowBytes; ++K) {
-            D[K] = PackedByte<Mode, Blender>(D[K], S[K], P[K], Args.Tint[K % 3], Args);
+            if (P[K] != 0) {
+                D[K] = PackedByte<Mode, Blender>(D[K], S[K], P[K], Args.Tint[K % 3], Args);
+            }
         }
     }
 }
