@@ -3,7 +3,9 @@
 #include "platform/vcl/Streams.h"
 
 #include <charconv>
+#include <cstddef>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -26,27 +28,29 @@ std::string_view Trim(std::string_view S) {
     return S.substr(Begin, End - Begin);
 }
 
-void AppendLineBreaksToSpaces(std::string& Out, std::string_view S) {
+// Every CR LF pair and every TAB becomes one blank; with EveryBreak a lone CR or LF
+// does too, as it would once the text's line breaks were made CR LF.
+void AppendLineBreaksToSpaces(std::string& Out, std::string_view S, bool EveryBreak = false) {
     const size_t Size = S.size();
     size_t I = 0;
     while (I < Size) {
-        // Copy the run up to the next CR or TAB in one go.
+        // Copy the run up to the next CR, TAB (or LF) in one go.
         size_t J = I;
-        while (J < Size && S[J] != '\r' && S[J] != '\t') {
+        while (J < Size && S[J] != '\r' && S[J] != '\t' && !(EveryBreak && S[J] == '\n')) {
             ++J;
         }
         Out.append(S.data() + I, J - I);
         if (J == Size) {
             break;
         }
-        if (S[J] == '\t') {
+        if (S[J] != '\r') {
             Out.push_back(' ');
             I = J + 1;
         } else if (J + 1 < Size && S[J + 1] == '\n') {
             Out.push_back(' ');
             I = J + 2;
         } else {
-            Out.push_back('\r');
+            Out.push_back(EveryBreak ? ' ' : '\r');
             I = J + 1;
         }
     }
@@ -188,29 +192,6 @@ int HexDigitValue(char C) {
     return -1;
 }
 
-// Line breaks CR LF, CR and LF all become CR LF, and a last line without one gets
-// it: the text as a list of lines gives it back when each line is followed by CR LF.
-std::string NormaliseLineBreaks(std::string_view Raw) {
-    std::string Text;
-    Text.reserve(Raw.size() + Raw.size() / 16 + 2);
-    const size_t Size = Raw.size();
-    size_t I = 0;
-    while (I < Size) {
-        size_t J = I;
-        while (J < Size && Raw[J] != '\r' && Raw[J] != '\n') {
-            ++J;
-        }
-        Text.append(Raw.data() + I, J - I);
-        if (J == Size) {
-            Text += CRLF;
-            break;
-        }
-        Text += CRLF;
-        I = (Raw[J] == '\r' && J + 1 < Size && Raw[J + 1] == '\n') ? J + 2 : J + 1;
-    }
-    return Text;
-}
-
 std::vector<std::string> SplitLines(std::string_view Text) {
     std::vector<std::string> Lines;
     const size_t Size = Text.size();
@@ -339,6 +320,103 @@ double SafeStrToFloat(std::string_view S) {
         return 0;
     }
     return S[0] == '-' ? -Number : Number;
+}
+
+// --- Blocks of the tree -----------------------------------------------------------
+
+namespace {
+
+// Blocks of one size carved from large chunks and reused through a free list, so
+// that a document of many small elements is built and freed without a heap call
+// for each. The chunks stay for the life of the process; the largest tree read
+// sets their number. With the address checker on, every block comes from the heap
+// so that each stays checked.
+class TBlockPool {
+public:
+    explicit TBlockPool(size_t ABlockSize) : BlockSize((ABlockSize + 15) / 16 * 16) {}
+
+    void* Allocate() {
+#ifdef __SANITIZE_ADDRESS__
+        return ::operator new(BlockSize);
+#else
+        const std::lock_guard<std::mutex> Lock(Mutex);
+        if (Free == nullptr) {
+            Grow();
+        }
+        TNode* Node = Free;
+        Free = Node->Next;
+        return Node;
+#endif
+    }
+
+    void Release(void* Block) {
+#ifdef __SANITIZE_ADDRESS__
+        ::operator delete(Block);
+#else
+        const std::lock_guard<std::mutex> Lock(Mutex);
+        auto* Node = static_cast<TNode*>(Block);
+        Node->Next = Free;
+        Free = Node;
+#endif
+    }
+
+private:
+    struct TNode {
+        TNode* Next;
+    };
+    static constexpr size_t BlocksPerChunk = 1024;
+
+    void Grow() {
+        Chunks.push_back(std::make_unique<std::byte[]>(BlockSize * BlocksPerChunk));
+        std::byte* Chunk = Chunks.back().get();
+        for (size_t I = BlocksPerChunk; I-- > 0;) {
+            auto* Node = reinterpret_cast<TNode*>(Chunk + I * BlockSize);
+            Node->Next = Free;
+            Free = Node;
+        }
+    }
+
+    const size_t BlockSize;
+    std::mutex Mutex;
+    TNode* Free = nullptr;
+    std::vector<std::unique_ptr<std::byte[]>> Chunks;
+};
+
+// Never destroyed: elements freed while the process ends still return to it.
+TBlockPool& TagPool() {
+    static auto* Pool = new TBlockPool(sizeof(TZorXMLTag));
+    return *Pool;
+}
+
+TBlockPool& AttributePool() {
+    static auto* Pool = new TBlockPool(sizeof(TZorParserAttribute));
+    return *Pool;
+}
+
+} // namespace
+
+void* TZorXMLTag::operator new(size_t Size) {
+    return Size == sizeof(TZorXMLTag) ? TagPool().Allocate() : ::operator new(Size);
+}
+
+void TZorXMLTag::operator delete(void* Block, size_t Size) {
+    if (Size == sizeof(TZorXMLTag)) {
+        TagPool().Release(Block);
+    } else {
+        ::operator delete(Block);
+    }
+}
+
+void* TZorParserAttribute::operator new(size_t Size) {
+    return Size == sizeof(TZorParserAttribute) ? AttributePool().Allocate() : ::operator new(Size);
+}
+
+void TZorParserAttribute::operator delete(void* Block, size_t Size) {
+    if (Size == sizeof(TZorParserAttribute)) {
+        AttributePool().Release(Block);
+    } else {
+        ::operator delete(Block);
+    }
 }
 
 // --- Attributes -------------------------------------------------------------------
@@ -701,14 +779,14 @@ void TZorParser::LoadFromStream(TStream& Stream) {
         ClearAttributes();
         throw EZorParserError("[TZorParser.LoadFromStream]: the document is too large");
     }
-    LoadText(NormaliseLineBreaks(Stream.ReadRest()));
+    LoadText(Stream.ReadRest());
 }
 
 namespace {
 
-// Walks a document text (every line followed by CR LF) and hands each typed line to
-// Sink.Add(Kind, Payload), the payload as written (line breaks, tabs and entities
-// still in it); false at an unterminated comment or head.
+// Walks a document text (its lines ending in CR, LF or CR LF) and hands each typed
+// line to Sink.Add(Kind, Payload), the payload as written (line breaks, tabs and
+// entities still in it); false at an unterminated comment or head.
 template <typename TSink> bool ScanText(std::string_view Text, TSink& Sink) {
     const size_t Size = Text.size();
     // The first ">" at or after the last place searched; npos once none is left.
@@ -770,9 +848,9 @@ template <typename TSink> bool ScanText(std::string_view Text, TSink& Sink) {
 
 // The payload of a typed line: line breaks and tabs as blanks, and for text the
 // entities decoded.
-void AppendPayload(std::string& Out, char Kind, std::string_view Payload) {
+void AppendPayload(std::string& Out, char Kind, std::string_view Payload, bool EveryBreak) {
     const size_t Start = Out.size();
-    AppendLineBreaksToSpaces(Out, Payload);
+    AppendLineBreaksToSpaces(Out, Payload, EveryBreak);
     if (Kind == '0') {
         DecodeEntitiesInPlace(Out, Start);
     }
@@ -781,21 +859,22 @@ void AppendPayload(std::string& Out, char Kind, std::string_view Payload) {
 // Collects the typed lines of a text: the kind's digit followed by the payload.
 struct TLineSink {
     std::vector<std::string>& Typed;
+    bool EveryBreak;
 
     void Add(char Kind, std::string_view Payload) {
         std::string Line;
         Line.reserve(Payload.size() + 1);
         Line += Kind;
-        AppendPayload(Line, Kind, Payload);
+        AppendPayload(Line, Kind, Payload, EveryBreak);
         Typed.push_back(std::move(Line));
     }
 };
 
 // Typed := the typed lines of Text; false (Typed unchanged) at an unterminated
-// comment or head.
-bool TypeLines(std::string_view Text, std::vector<std::string>& Typed) {
+// comment or head. EveryBreak: the text's lines may end in CR, LF or CR LF.
+bool TypeLines(std::string_view Text, std::vector<std::string>& Typed, bool EveryBreak) {
     std::vector<std::string> Lines;
-    TLineSink Sink{Lines};
+    TLineSink Sink{Lines, EveryBreak};
     if (!ScanText(Text, Sink)) {
         return false;
     }
@@ -872,7 +951,7 @@ public:
     void Add(char Kind, std::string_view Payload) {
         ++Count;
         Buffer.clear();
-        AppendPayload(Buffer, Kind, Payload);
+        AppendPayload(Buffer, Kind, Payload, true);
         Builder.Add(Kind, Buffer);
     }
 
@@ -898,7 +977,7 @@ const std::vector<std::string>& TZorParserLines::Items() const {
     if (Pending) {
         // The text was read whole once already, so it types without fail.
         Pending = false;
-        TypeLines(PendingText, Lines);
+        TypeLines(PendingText, Lines, true);
         PendingText = std::string();
     }
     return Lines;
@@ -919,9 +998,8 @@ void TZorParserLines::SetPendingText(std::string Text) {
     Pending = true;
 }
 
-// Text holds the document with every line followed by CR LF, as MakeTypifiedLines
-// would join Lines. The tree is built from it in one pass; the typed lines are made
-// from it only when read.
+// Text holds the document as read, its lines ending in CR, LF or CR LF. The tree is
+// built from it in one pass; the typed lines are made from it only when read.
 void TZorParser::LoadText(std::string Text) {
     Lines.clear();
     LinesAreTyped = false;
@@ -950,7 +1028,7 @@ void TZorParser::LoadText(std::string Text) {
 
 void TZorParser::MakeTypifiedLines() {
     std::vector<std::string> Typed;
-    LinesAreTyped = TypeLines(JoinLines(Lines), Typed);
+    LinesAreTyped = TypeLines(JoinLines(Lines), Typed, false);
     if (LinesAreTyped) {
         Lines = std::move(Typed);
     }

@@ -30,6 +30,10 @@ public:
     TZorParserAttribute(std::string AName, std::string AValue)
         : Name(std::move(AName)), Value(std::move(AValue)) {}
 
+    // Attributes come from a shared pool of blocks, reused as documents are freed.
+    static void* operator new(size_t Size);
+    static void operator delete(void* Block, size_t Size);
+
     void SetValue(const std::string& AValue) { Value = AValue; }
     // ` Name="Value"` with the value entity-encoded.
     std::string GetXMLText() const;
@@ -46,6 +50,11 @@ public:
     virtual ~TZorXMLTag();
     TZorXMLTag(const TZorXMLTag&) = delete;
     TZorXMLTag& operator=(const TZorXMLTag&) = delete;
+
+    // Elements come from a shared pool of blocks, reused as documents are freed;
+    // a larger derived object from the heap.
+    static void* operator new(size_t Size);
+    static void operator delete(void* Block, size_t Size);
 
     void SetName(const std::string& AName) { Name = AName; }
     void SetValue(const std::string& AValue) { Value = AValue; }
