@@ -326,6 +326,12 @@ double SafeStrToFloat(std::string_view S) {
 
 namespace {
 
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool PoolBlocks = false;
+#else
+constexpr bool PoolBlocks = true;
+#endif
+
 // Blocks of one size carved from large chunks and reused through a free list, so
 // that a document of many small elements is built and freed without a heap call
 // for each. The chunks stay for the life of the process; the largest tree read
@@ -333,12 +339,14 @@ namespace {
 // so that each stays checked.
 class TBlockPool {
 public:
-    explicit TBlockPool(size_t ABlockSize) : BlockSize((ABlockSize + 15) / 16 * 16) {}
+    explicit TBlockPool(size_t AObjectSize)
+        : ObjectSize(AObjectSize), BlockSize((AObjectSize + 15) / 16 * 16) {}
 
-    void* Allocate() {
-#ifdef __SANITIZE_ADDRESS__
-        return ::operator new(BlockSize);
-#else
+    // An object of another size (a larger derived one) comes from the heap.
+    void* Allocate(size_t Size) {
+        if (!Pooled(Size)) {
+            return ::operator new(Size);
+        }
         const std::lock_guard<std::mutex> Lock(Mutex);
         if (Free == nullptr) {
             Grow();
@@ -346,18 +354,17 @@ public:
         TNode* Node = Free;
         Free = Node->Next;
         return Node;
-#endif
     }
 
-    void Release(void* Block) {
-#ifdef __SANITIZE_ADDRESS__
-        ::operator delete(Block);
-#else
+    void Release(void* Block, size_t Size) {
+        if (!Pooled(Size)) {
+            ::operator delete(Block);
+            return;
+        }
         const std::lock_guard<std::mutex> Lock(Mutex);
         auto* Node = static_cast<TNode*>(Block);
         Node->Next = Free;
         Free = Node;
-#endif
     }
 
 private:
@@ -366,8 +373,10 @@ private:
     };
     static constexpr size_t BlocksPerChunk = 1024;
 
+    bool Pooled(size_t Size) const { return PoolBlocks && Size == ObjectSize; }
+
     void Grow() {
-        Chunks.push_back(std::make_unique<std::byte[]>(BlockSize * BlocksPerChunk));
+        Chunks.push_back(std::unique_ptr<std::byte[]>(new std::byte[BlockSize * BlocksPerChunk]));
         std::byte* Chunk = Chunks.back().get();
         for (size_t I = BlocksPerChunk; I-- > 0;) {
             auto* Node = reinterpret_cast<TNode*>(Chunk + I * BlockSize);
@@ -376,6 +385,7 @@ private:
         }
     }
 
+    const size_t ObjectSize;
     const size_t BlockSize;
     std::mutex Mutex;
     TNode* Free = nullptr;
@@ -396,27 +406,19 @@ TBlockPool& AttributePool() {
 } // namespace
 
 void* TZorXMLTag::operator new(size_t Size) {
-    return Size == sizeof(TZorXMLTag) ? TagPool().Allocate() : ::operator new(Size);
+    return TagPool().Allocate(Size);
 }
 
 void TZorXMLTag::operator delete(void* Block, size_t Size) {
-    if (Size == sizeof(TZorXMLTag)) {
-        TagPool().Release(Block);
-    } else {
-        ::operator delete(Block);
-    }
+    TagPool().Release(Block, Size);
 }
 
 void* TZorParserAttribute::operator new(size_t Size) {
-    return Size == sizeof(TZorParserAttribute) ? AttributePool().Allocate() : ::operator new(Size);
+    return AttributePool().Allocate(Size);
 }
 
 void TZorParserAttribute::operator delete(void* Block, size_t Size) {
-    if (Size == sizeof(TZorParserAttribute)) {
-        AttributePool().Release(Block);
-    } else {
-        ::operator delete(Block);
-    }
+    AttributePool().Release(Block, Size);
 }
 
 // --- Attributes -------------------------------------------------------------------
@@ -496,14 +498,30 @@ void TZorXMLTag::AddTagByString(std::string_view S) {
         return;
     }
     TZorXMLTag& Child = *Tags.back();
+    // The pairs are found once; the first few are held here so that the list is
+    // sized once.
+    constexpr size_t Held = 8;
+    std::pair<std::string_view, std::string_view> Pairs[Held];
     size_t Count = 0;
-    ForEachAttribute(S, Blank, [&Count](std::string_view, std::string_view) { ++Count; });
+    ForEachAttribute(S, Blank, [&Pairs, &Count](std::string_view AName, std::string_view AValue) {
+        if (Count < Held) {
+            Pairs[Count] = {AName, AValue};
+        }
+        ++Count;
+    });
     Child.Attributes.reserve(Count);
-    ForEachAttribute(S, Blank, [&Child](std::string_view AName, std::string_view AValue) {
+    auto Add = [&Child](std::string_view AName, std::string_view AValue) {
         auto Attribute = std::make_unique<TZorParserAttribute>(std::string(AName), std::string(AValue));
         DecodeEntitiesInPlace(Attribute->Value, 0);
         Child.Attributes.push_back(std::move(Attribute));
-    });
+    };
+    if (Count <= Held) {
+        for (size_t I = 0; I < Count; ++I) {
+            Add(Pairs[I].first, Pairs[I].second);
+        }
+    } else {
+        ForEachAttribute(S, Blank, Add);
+    }
 }
 
 void TZorXMLTag::Assign(const TZorXMLTag* Source) {
