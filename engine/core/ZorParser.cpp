@@ -444,7 +444,12 @@ TZorXMLTag::~TZorXMLTag() {
         std::unique_ptr<TZorXMLTag> Tag = std::move(Pending.back());
         Pending.pop_back();
         for (auto& Child : Tag->Tags) {
-            Pending.push_back(std::move(Child));
+            // A leaf goes at once; only an element with children waits its turn.
+            if (Child->Tags.empty()) {
+                Child.reset();
+            } else {
+                Pending.push_back(std::move(Child));
+            }
         }
         Tag->Tags.clear();
     }
