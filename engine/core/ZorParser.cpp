@@ -3,7 +3,9 @@
 #include "platform/vcl/Streams.h"
 
 #include <charconv>
+#include <cstddef>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -26,27 +28,29 @@ std::string_view Trim(std::string_view S) {
     return S.substr(Begin, End - Begin);
 }
 
-void AppendLineBreaksToSpaces(std::string& Out, std::string_view S) {
+// Every CR LF pair and every TAB becomes one blank; with EveryBreak a lone CR or LF
+// does too, as it would once the text's line breaks were made CR LF.
+void AppendLineBreaksToSpaces(std::string& Out, std::string_view S, bool EveryBreak = false) {
     const size_t Size = S.size();
     size_t I = 0;
     while (I < Size) {
-        // Copy the run up to the next CR or TAB in one go.
+        // Copy the run up to the next CR, TAB (or LF) in one go.
         size_t J = I;
-        while (J < Size && S[J] != '\r' && S[J] != '\t') {
+        while (J < Size && S[J] != '\r' && S[J] != '\t' && !(EveryBreak && S[J] == '\n')) {
             ++J;
         }
         Out.append(S.data() + I, J - I);
         if (J == Size) {
             break;
         }
-        if (S[J] == '\t') {
+        if (S[J] != '\r') {
             Out.push_back(' ');
             I = J + 1;
         } else if (J + 1 < Size && S[J + 1] == '\n') {
             Out.push_back(' ');
             I = J + 2;
         } else {
-            Out.push_back('\r');
+            Out.push_back(EveryBreak ? ' ' : '\r');
             I = J + 1;
         }
     }
@@ -188,29 +192,6 @@ int HexDigitValue(char C) {
     return -1;
 }
 
-// Line breaks CR LF, CR and LF all become CR LF, and a last line without one gets
-// it: the text as a list of lines gives it back when each line is followed by CR LF.
-std::string NormaliseLineBreaks(std::string_view Raw) {
-    std::string Text;
-    Text.reserve(Raw.size() + Raw.size() / 16 + 2);
-    const size_t Size = Raw.size();
-    size_t I = 0;
-    while (I < Size) {
-        size_t J = I;
-        while (J < Size && Raw[J] != '\r' && Raw[J] != '\n') {
-            ++J;
-        }
-        Text.append(Raw.data() + I, J - I);
-        if (J == Size) {
-            Text += CRLF;
-            break;
-        }
-        Text += CRLF;
-        I = (Raw[J] == '\r' && J + 1 < Size && Raw[J + 1] == '\n') ? J + 2 : J + 1;
-    }
-    return Text;
-}
-
 std::vector<std::string> SplitLines(std::string_view Text) {
     std::vector<std::string> Lines;
     const size_t Size = Text.size();
@@ -341,6 +322,105 @@ double SafeStrToFloat(std::string_view S) {
     return S[0] == '-' ? -Number : Number;
 }
 
+// --- Blocks of the tree -----------------------------------------------------------
+
+namespace {
+
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool PoolBlocks = false;
+#else
+constexpr bool PoolBlocks = true;
+#endif
+
+// Blocks of one size carved from large chunks and reused through a free list, so
+// that a document of many small elements is built and freed without a heap call
+// for each. The chunks stay for the life of the process; the largest tree read
+// sets their number. With the address checker on, every block comes from the heap
+// so that each stays checked.
+class TBlockPool {
+public:
+    explicit TBlockPool(size_t AObjectSize)
+        : ObjectSize(AObjectSize), BlockSize((AObjectSize + 15) / 16 * 16) {}
+
+    // An object of another size (a larger derived one) comes from the heap.
+    void* Allocate(size_t Size) {
+        if (!Pooled(Size)) {
+            return ::operator new(Size);
+        }
+        const std::lock_guard<std::mutex> Lock(Mutex);
+        if (Free == nullptr) {
+            Grow();
+        }
+        TNode* Node = Free;
+        Free = Node->Next;
+        return Node;
+    }
+
+    void Release(void* Block, size_t Size) {
+        if (!Pooled(Size)) {
+            ::operator delete(Block);
+            return;
+        }
+        const std::lock_guard<std::mutex> Lock(Mutex);
+        auto* Node = static_cast<TNode*>(Block);
+        Node->Next = Free;
+        Free = Node;
+    }
+
+private:
+    struct TNode {
+        TNode* Next;
+    };
+    static constexpr size_t BlocksPerChunk = 1024;
+
+    bool Pooled(size_t Size) const { return PoolBlocks && Size == ObjectSize; }
+
+    void Grow() {
+        Chunks.push_back(std::unique_ptr<std::byte[]>(new std::byte[BlockSize * BlocksPerChunk]));
+        std::byte* Chunk = Chunks.back().get();
+        for (size_t I = BlocksPerChunk; I-- > 0;) {
+            auto* Node = reinterpret_cast<TNode*>(Chunk + I * BlockSize);
+            Node->Next = Free;
+            Free = Node;
+        }
+    }
+
+    const size_t ObjectSize;
+    const size_t BlockSize;
+    std::mutex Mutex;
+    TNode* Free = nullptr;
+    std::vector<std::unique_ptr<std::byte[]>> Chunks;
+};
+
+// Never destroyed: elements freed while the process ends still return to it.
+TBlockPool& TagPool() {
+    static auto* Pool = new TBlockPool(sizeof(TZorXMLTag));
+    return *Pool;
+}
+
+TBlockPool& AttributePool() {
+    static auto* Pool = new TBlockPool(sizeof(TZorParserAttribute));
+    return *Pool;
+}
+
+} // namespace
+
+void* TZorXMLTag::operator new(size_t Size) {
+    return TagPool().Allocate(Size);
+}
+
+void TZorXMLTag::operator delete(void* Block, size_t Size) {
+    TagPool().Release(Block, Size);
+}
+
+void* TZorParserAttribute::operator new(size_t Size) {
+    return AttributePool().Allocate(Size);
+}
+
+void TZorParserAttribute::operator delete(void* Block, size_t Size) {
+    AttributePool().Release(Block, Size);
+}
+
 // --- Attributes -------------------------------------------------------------------
 
 std::string TZorParserAttribute::GetXMLText() const {
@@ -364,7 +444,12 @@ TZorXMLTag::~TZorXMLTag() {
         std::unique_ptr<TZorXMLTag> Tag = std::move(Pending.back());
         Pending.pop_back();
         for (auto& Child : Tag->Tags) {
-            Pending.push_back(std::move(Child));
+            // A leaf goes at once; only an element with children waits its turn.
+            if (Child->Tags.empty()) {
+                Child.reset();
+            } else {
+                Pending.push_back(std::move(Child));
+            }
         }
         Tag->Tags.clear();
     }
@@ -386,17 +471,11 @@ void TZorXMLTag::AddTag(const std::string& AName, const std::string& AValue) {
     Tags.push_back(std::make_unique<TZorXMLTag>(AName, AValue, this));
 }
 
-void TZorXMLTag::AddTagByString(std::string_view S) {
-    Tags.push_back(std::make_unique<TZorXMLTag>(std::string(), std::string(), this));
-    TZorXMLTag& Child = *Tags.back();
-    const size_t Blank = S.find(' ');
-    if (Blank == std::string_view::npos) {
-        Child.Name = S;
-        return;
-    }
-    Child.Name = S.substr(0, Blank);
-    size_t Pos = Blank;
-    // Name="Value" pairs until a part is missing; what follows the last one is ignored.
+namespace {
+
+// Calls Found(Name, Value) for each Name="Value" pair from Pos on, the value as
+// written, until a part is missing; what follows the last pair is ignored.
+template <typename TFound> void ForEachAttribute(std::string_view S, size_t Pos, TFound Found) {
     while (Pos < S.size()) {
         const size_t Equals = S.find('=', Pos);
         if (Equals == std::string_view::npos) {
@@ -410,12 +489,43 @@ void TZorXMLTag::AddTagByString(std::string_view S) {
         if (CloseQuote == std::string_view::npos) {
             return;
         }
-        auto Attribute = std::make_unique<TZorParserAttribute>(
-            std::string(Trim(S.substr(Pos, Equals - Pos))),
-            std::string(S.substr(OpenQuote + 1, CloseQuote - OpenQuote - 1)));
+        Found(Trim(S.substr(Pos, Equals - Pos)), S.substr(OpenQuote + 1, CloseQuote - OpenQuote - 1));
+        Pos = CloseQuote + 1;
+    }
+}
+
+} // namespace
+
+void TZorXMLTag::AddTagByString(std::string_view S) {
+    const size_t Blank = S.find(' ');
+    Tags.push_back(std::make_unique<TZorXMLTag>(std::string(S.substr(0, Blank)), std::string(), this));
+    if (Blank == std::string_view::npos) {
+        return;
+    }
+    TZorXMLTag& Child = *Tags.back();
+    // The pairs are found once; the first few are held here so that the list is
+    // sized once.
+    constexpr size_t Held = 8;
+    std::pair<std::string_view, std::string_view> Pairs[Held];
+    size_t Count = 0;
+    ForEachAttribute(S, Blank, [&Pairs, &Count](std::string_view AName, std::string_view AValue) {
+        if (Count < Held) {
+            Pairs[Count] = {AName, AValue};
+        }
+        ++Count;
+    });
+    Child.Attributes.reserve(Count);
+    auto Add = [&Child](std::string_view AName, std::string_view AValue) {
+        auto Attribute = std::make_unique<TZorParserAttribute>(std::string(AName), std::string(AValue));
         DecodeEntitiesInPlace(Attribute->Value, 0);
         Child.Attributes.push_back(std::move(Attribute));
-        Pos = CloseQuote + 1;
+    };
+    if (Count <= Held) {
+        for (size_t I = 0; I < Count; ++I) {
+            Add(Pairs[I].first, Pairs[I].second);
+        }
+    } else {
+        ForEachAttribute(S, Blank, Add);
     }
 }
 
@@ -692,61 +802,37 @@ void TZorParser::LoadFromStream(TStream& Stream) {
         ClearAttributes();
         throw EZorParserError("[TZorParser.LoadFromStream]: the document is too large");
     }
-    LoadText(NormaliseLineBreaks(Stream.ReadRest()));
+    LoadText(Stream.ReadRest());
 }
 
-// Text holds the document with every line followed by CR LF, as MakeTypifiedLines
-// would join Lines; Lines are only split from it when the text is kept as it is.
-void TZorParser::LoadText(std::string Text) {
-    LinesAreTyped = false;
-    if (!TypifyText(Text)) {
-        Lines = SplitLines(Text);
-    }
-    MakeTagsFromLines();
-}
+namespace {
 
-void TZorParser::MakeTypifiedLines() {
-    TypifyText(JoinLines(Lines));
-}
-
-bool TZorParser::TypifyText(const std::string& Text) {
-    std::vector<std::string> Typed;
+// Walks a document text (its lines ending in CR, LF or CR LF) and hands each typed
+// line to Sink.Add(Kind, Payload), the payload as written (line breaks, tabs and
+// entities still in it); false at an unterminated comment or head.
+template <typename TSink> bool ScanText(std::string_view Text, TSink& Sink) {
     const size_t Size = Text.size();
     // The first ">" at or after the last place searched; npos once none is left.
     size_t NextClose = 0;
     bool CloseSearched = false;
     size_t I = 0;
-    auto AddText = [&Typed](std::string_view Chunk) {
+    auto AddText = [&Sink](std::string_view Chunk) {
         Chunk = Trim(Chunk);
-        if (Chunk.empty()) {
-            return;
+        if (!Chunk.empty()) {
+            Sink.Add('0', Chunk);
         }
-        std::string Line;
-        Line.reserve(Chunk.size() + 1);
-        Line += '0';
-        AppendLineBreaksToSpaces(Line, Chunk);
-        DecodeEntitiesInPlace(Line, 1);
-        Typed.push_back(std::move(Line));
-    };
-    auto AddTyped = [&Typed](char Kind, std::string_view Payload) {
-        std::string Line;
-        Line.reserve(Payload.size() + 1);
-        Line += Kind;
-        AppendLineBreaksToSpaces(Line, Payload);
-        Typed.push_back(std::move(Line));
     };
     while (I < Size) {
         const size_t Open = Text.find('<', I);
-        if (Open == std::string::npos) {
-            AddText(std::string_view(Text).substr(I));
+        if (Open == std::string_view::npos) {
+            AddText(Text.substr(I));
             break;
         }
-        AddText(std::string_view(Text).substr(I, Open - I));
-        const std::string_view At = std::string_view(Text).substr(Open);
+        AddText(Text.substr(I, Open - I));
+        const std::string_view At = Text.substr(Open);
         if (At.starts_with("<!--")) {
             const size_t End = Text.find("-->", Open + 4);
-            if (End == std::string::npos) {
-                LinesAreTyped = false;
+            if (End == std::string_view::npos) {
                 return false;
             }
             I = End + 3;
@@ -754,59 +840,78 @@ bool TZorParser::TypifyText(const std::string& Text) {
         }
         if (At.starts_with("<?")) {
             const size_t End = Text.find("?>", Open + 2);
-            if (End == std::string::npos) {
-                LinesAreTyped = false;
+            if (End == std::string_view::npos) {
                 return false;
             }
-            AddTyped('4', std::string_view(Text).substr(Open + 2, End - Open - 2));
+            Sink.Add('4', Text.substr(Open + 2, End - Open - 2));
             I = End + 2;
             continue;
         }
-        if (!CloseSearched || (NextClose != std::string::npos && NextClose < Open)) {
+        if (!CloseSearched || (NextClose != std::string_view::npos && NextClose < Open)) {
             NextClose = Text.find('>', Open);
             CloseSearched = true;
         }
-        if (NextClose == std::string::npos) {
+        if (NextClose == std::string_view::npos) {
             // A "<" that is never closed is dropped; what follows it is text.
             I = Open + 1;
             continue;
         }
-        const std::string_view Inside = std::string_view(Text).substr(Open + 1, NextClose - Open - 1);
+        const std::string_view Inside = Text.substr(Open + 1, NextClose - Open - 1);
         if (Inside.starts_with('/')) {
-            AddTyped('1', Inside.substr(1));
+            Sink.Add('1', Inside.substr(1));
         } else if (Inside.ends_with('/')) {
-            AddTyped('2', Trim(Inside.substr(0, Inside.size() - 1)));
+            Sink.Add('2', Trim(Inside.substr(0, Inside.size() - 1)));
         } else {
-            AddTyped('3', Trim(Inside));
+            Sink.Add('3', Trim(Inside));
         }
         I = NextClose + 1;
     }
-    Lines = std::move(Typed);
-    LinesAreTyped = true;
     return true;
 }
 
-void TZorParser::MakeTagsFromLines() {
-    ClearTags();
-    ClearAttributes();
-    if (!LinesAreTyped) {
-        // The text could not be read as typed lines (an unterminated comment or head):
-        // the document has no elements.
-        return;
+// The payload of a typed line: line breaks and tabs as blanks, and for text the
+// entities decoded.
+void AppendPayload(std::string& Out, char Kind, std::string_view Payload, bool EveryBreak) {
+    const size_t Start = Out.size();
+    AppendLineBreaksToSpaces(Out, Payload, EveryBreak);
+    if (Kind == '0') {
+        DecodeEntitiesInPlace(Out, Start);
     }
-    if (Lines.empty()) {
-        throw EZorParserError("[TZorParser.MakeTagsFromLines]: the document holds no XML");
+}
+
+// Collects the typed lines of a text: the kind's digit followed by the payload.
+struct TLineSink {
+    std::vector<std::string>& Typed;
+    bool EveryBreak;
+
+    void Add(char Kind, std::string_view Payload) {
+        std::string Line;
+        Line.reserve(Payload.size() + 1);
+        Line += Kind;
+        AppendPayload(Line, Kind, Payload, EveryBreak);
+        Typed.push_back(std::move(Line));
     }
-    TZorXMLTag* Current = this;
-    int Depth = 0;
-    // Opening tags met below the deepest level kept, not yet closed.
-    int Dropped = 0;
-    for (const std::string& Line : Lines) {
-        if (Line.empty()) {
-            continue;
-        }
-        const std::string_view Payload = std::string_view(Line).substr(1);
-        switch (Line[0]) {
+};
+
+// Typed := the typed lines of Text; false (Typed unchanged) at an unterminated
+// comment or head. EveryBreak: the text's lines may end in CR, LF or CR LF.
+bool TypeLines(std::string_view Text, std::vector<std::string>& Typed, bool EveryBreak) {
+    std::vector<std::string> Lines;
+    TLineSink Sink{Lines, EveryBreak};
+    if (!ScanText(Text, Sink)) {
+        return false;
+    }
+    Typed = std::move(Lines);
+    return true;
+}
+
+// Builds the tree below a document's root from typed lines, one at a time.
+class TTreeBuilder {
+public:
+    explicit TTreeBuilder(TZorParser& ARoot) : Root(ARoot), Current(&ARoot) {}
+
+    void Add(char Kind, std::string_view Payload) {
+        switch (Kind) {
         case '3':
             if (Payload.empty()) {
                 break; // "<>" names no element
@@ -827,14 +932,14 @@ void TZorParser::MakeTagsFromLines() {
         case '1':
             if (Dropped > 0) {
                 --Dropped;
-            } else if (Current != this) {
+            } else if (Current != &Root) {
                 Current = Current->Parent;
                 --Depth;
             }
             break;
         case '0':
             if (Dropped == 0) {
-                Current->SetValue(std::string(Payload));
+                Current->Value.assign(Payload);
             }
             break;
         case '4': {
@@ -842,14 +947,132 @@ void TZorParser::MakeTagsFromLines() {
             // goes on at the root.
             TZorXMLTag Head;
             Head.AddTagByString(Payload);
-            Assign(Head.Tags.front().get());
-            Current = this;
+            Root.Assign(Head.Tags.front().get());
+            Current = &Root;
             Depth = 0;
             Dropped = 0;
             break;
         }
         default:
             break;
+        }
+    }
+
+private:
+    TZorParser& Root;
+    TZorXMLTag* Current;
+    int Depth = 0;
+    // Opening tags met below the deepest level kept, not yet closed.
+    int Dropped = 0;
+};
+
+// Builds the tree straight from the text, each payload made ready in one buffer.
+class TTextTreeSink {
+public:
+    explicit TTextTreeSink(TZorParser& Root) : Builder(Root) {}
+
+    void Add(char Kind, std::string_view Payload) {
+        ++Count;
+        Buffer.clear();
+        AppendPayload(Buffer, Kind, Payload, true);
+        Builder.Add(Kind, Buffer);
+    }
+
+    size_t Count = 0;
+
+private:
+    TTreeBuilder Builder;
+    std::string Buffer;
+};
+
+} // namespace
+
+// --- Typed lines ------------------------------------------------------------------
+
+TZorParserLines& TZorParserLines::operator=(std::vector<std::string> ALines) {
+    Lines = std::move(ALines);
+    PendingText = std::string();
+    Pending = false;
+    return *this;
+}
+
+const std::vector<std::string>& TZorParserLines::Items() const {
+    if (Pending) {
+        // The text was read whole once already, so it types without fail.
+        Pending = false;
+        TypeLines(PendingText, Lines, true);
+        PendingText = std::string();
+    }
+    return Lines;
+}
+
+std::vector<std::string>& TZorParserLines::Items() {
+    std::as_const(*this).Items();
+    return Lines;
+}
+
+void TZorParserLines::clear() {
+    *this = std::vector<std::string>();
+}
+
+void TZorParserLines::SetPendingText(std::string Text) {
+    Lines.clear();
+    PendingText = std::move(Text);
+    Pending = true;
+}
+
+// Text holds the document as read, its lines ending in CR, LF or CR LF. The tree is
+// built from it in one pass; the typed lines are made from it only when read.
+void TZorParser::LoadText(std::string Text) {
+    Lines.clear();
+    LinesAreTyped = false;
+    ClearTags();
+    ClearAttributes();
+    // A head read before an unterminated comment must not rename the root.
+    std::string OldName = Name;
+    std::string OldValue = Value;
+    TTextTreeSink Sink(*this);
+    if (!ScanText(Text, Sink)) {
+        // An unterminated comment or head: the text is kept as its lines, and the
+        // document has no elements.
+        ClearTags();
+        ClearAttributes();
+        Name = std::move(OldName);
+        Value = std::move(OldValue);
+        Lines = SplitLines(Text);
+        return;
+    }
+    LinesAreTyped = true;
+    if (Sink.Count == 0) {
+        throw EZorParserError("[TZorParser.MakeTagsFromLines]: the document holds no XML");
+    }
+    Lines.SetPendingText(std::move(Text));
+}
+
+void TZorParser::MakeTypifiedLines() {
+    std::vector<std::string> Typed;
+    LinesAreTyped = TypeLines(JoinLines(Lines), Typed, false);
+    if (LinesAreTyped) {
+        Lines = std::move(Typed);
+    }
+}
+
+void TZorParser::MakeTagsFromLines() {
+    ClearTags();
+    ClearAttributes();
+    if (!LinesAreTyped) {
+        // The text could not be read as typed lines (an unterminated comment or head):
+        // the document has no elements.
+        return;
+    }
+    const std::vector<std::string>& Typed = Lines;
+    if (Typed.empty()) {
+        throw EZorParserError("[TZorParser.MakeTagsFromLines]: the document holds no XML");
+    }
+    TTreeBuilder Builder(*this);
+    for (const std::string& Line : Typed) {
+        if (!Line.empty()) {
+            Builder.Add(Line[0], std::string_view(Line).substr(1));
         }
     }
 }

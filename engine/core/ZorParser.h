@@ -30,6 +30,10 @@ public:
     TZorParserAttribute(std::string AName, std::string AValue)
         : Name(std::move(AName)), Value(std::move(AValue)) {}
 
+    // Attributes come from a shared pool of blocks, reused as documents are freed.
+    static void* operator new(size_t Size);
+    static void operator delete(void* Block, size_t Size);
+
     void SetValue(const std::string& AValue) { Value = AValue; }
     // ` Name="Value"` with the value entity-encoded.
     std::string GetXMLText() const;
@@ -46,6 +50,11 @@ public:
     virtual ~TZorXMLTag();
     TZorXMLTag(const TZorXMLTag&) = delete;
     TZorXMLTag& operator=(const TZorXMLTag&) = delete;
+
+    // Elements come from a shared pool of blocks, reused as documents are freed;
+    // a larger derived object from the heap.
+    static void* operator new(size_t Size);
+    static void operator delete(void* Block, size_t Size);
 
     void SetName(const std::string& AName) { Name = AName; }
     void SetValue(const std::string& AValue) { Value = AValue; }
@@ -93,6 +102,32 @@ public:
     TZorXMLTag* Parent = nullptr; // not owning; none for a root or a detached tag
 };
 
+// The typed lines of a document. A document read from text keeps the text and
+// types its lines only when they are first read: most documents are read for
+// their tree alone.
+class TZorParserLines {
+public:
+    TZorParserLines& operator=(std::vector<std::string> ALines);
+    operator const std::vector<std::string>&() const { return Items(); }
+
+    const std::vector<std::string>& Items() const;
+    std::vector<std::string>& Items();
+    size_t size() const { return Items().size(); }
+    bool empty() const { return Items().empty(); }
+    const std::string& operator[](size_t Index) const { return Items()[Index]; }
+    std::vector<std::string>::const_iterator begin() const { return Items().begin(); }
+    std::vector<std::string>::const_iterator end() const { return Items().end(); }
+    void clear();
+
+    // The lines are those typed from Text, made when first read.
+    void SetPendingText(std::string Text);
+
+private:
+    mutable std::vector<std::string> Lines;
+    mutable std::string PendingText;
+    mutable bool Pending = false;
+};
+
 // A document: the root of the tree (named "root", or after the name of a head such
 // as "xml"), and the lines of text it was read from or is written to.
 class TZorParser : public TZorXMLTag {
@@ -118,11 +153,10 @@ public:
     void SaveToFile(const std::string& FileName);
     void SaveToStream(TStream& Stream);
 
-    std::vector<std::string> Lines;
+    TZorParserLines Lines;
 
 private:
     void LoadText(std::string Text);
-    bool TypifyText(const std::string& Text);
 
     bool LinesAreTyped = false;
 };

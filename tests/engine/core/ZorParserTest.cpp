@@ -119,6 +119,21 @@ TEST(ZorParserRead, TypesTheLinesOfTheText) {
     EXPECT_EQ(Parser.Tags[0]->Parent, &Parser);
 }
 
+TEST(ZorParserRead, ReadsEveryKindOfLineBreakAlike) {
+    const std::string Text = "<?xml v=\"1\"#?>#<a x=\"1\"#y=\"2\">#<b#/>#one#two &amp;#three#</a#>#<c>#x</c>";
+    for (const char* Break : {"\r\n", "\r", "\n"}) {
+        SCOPED_TRACE(Break);
+        std::string WithBreaks;
+        for (char C : Text) {
+            WithBreaks += C == '#' ? std::string(Break) : std::string(1, C);
+        }
+        TZorParser Parser;
+        Load(Parser, WithBreaks);
+        EXPECT_EQ(Dump(Parser), "xml(v=1){a(x=1,y=2):one two & three{b} c:x}");
+        EXPECT_EQ(Join(Parser.Lines), "4xml v=\"1\" |3a x=\"1\" y=\"2\"|2b|0one two & three|1a |3c|0x|1c|");
+    }
+}
+
 TEST(ZorParserRead, MakesTypedLinesFromLinesSetByHand) {
     TZorParser Parser;
     Parser.Lines = {"<a>", "x</a>"};
