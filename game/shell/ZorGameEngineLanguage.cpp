@@ -144,6 +144,10 @@ void TZorGameEngine::WLanguage_BOk_MouseUp() {
         // The language files are applied as at start-up: every window shows their texts now.
         ChangeLanguage();
         UseLanguagePictures(true);
+        // The title's picture lies drawn into the background: drawn again in the new words.
+        if (Game && Game->State == TGameState::Title && SurfaceEngine->GetSurfaceIndex("title.jpg") >= 0) {
+            SurfaceEngine->Draw("title.jpg", "BackGround", 0, 0, 255);
+        }
     } catch (const std::exception&) {
         LogError("TZorGameEngine.WLanguage_BOk_MouseUp");
     }

@@ -47,14 +47,14 @@ struct TLanguage {
     const char* Resume;
 };
 
-// The rows of the title frame with words drawn into pictures: the subtitle and the links
-// at the foot, where no window and no pointer stands in these steps.
-std::vector<uint8_t> TitleWords(const TGameHarness& H) {
+// Rows of the title frame with words drawn into pictures, where no window and no pointer
+// stands in these steps: the subtitle (First 105, Count 35) and the links at the foot
+// (First 545, Count 55).
+std::vector<uint8_t> TitleRows(const TGameHarness& H, size_t First, size_t Count) {
     const std::vector<uint8_t> Frame = H.FrameRGB();
     const size_t Row = 800 * 3;
-    std::vector<uint8_t> Words(Frame.begin() + 105 * Row, Frame.begin() + 140 * Row);
-    Words.insert(Words.end(), Frame.begin() + 545 * Row, Frame.begin() + 600 * Row);
-    return Words;
+    return {Frame.begin() + static_cast<std::ptrdiff_t>(First * Row),
+            Frame.begin() + static_cast<std::ptrdiff_t>((First + Count) * Row)};
 }
 
 } // namespace
@@ -69,7 +69,8 @@ TEST(LanguageWindow, OkStoresTheChoiceAndEveryWindowSpeaksItAtOnce) {
     }
     ASSERT_EQ(Caption(H, "WTitle_BPlay"), "Play");
     // The title's pictures with words in them follow the language too, and come back.
-    const std::vector<uint8_t> EnglishTitle = TitleWords(H);
+    const std::vector<uint8_t> EnglishSubtitle = TitleRows(H, 105, 35);
+    const std::vector<uint8_t> EnglishLinks = TitleRows(H, 545, 55);
     const TLanguage Steps[] = {
         {"DEU", "Spielen", "Abbrechen", "Weiterspielen"},
         {"ENU", "Play", "Cancel", "Resume"},
@@ -94,7 +95,9 @@ TEST(LanguageWindow, OkStoresTheChoiceAndEveryWindowSpeaksItAtOnce) {
         ASSERT_TRUE(H.ClickControl("WOptions_BOk"));
         ASSERT_TRUE(WaitForTopWindow(H, "WTitle"));
         EXPECT_TRUE(H.SaveFrame(InUse == "ENU" ? "German/TitleAfterChoice" : "TitleBackInEnglish"));
-        EXPECT_EQ(TitleWords(H) == EnglishTitle, std::string(Step.Code) == "ENU");
+        const bool English = std::string(Step.Code) == "ENU";
+        EXPECT_EQ(TitleRows(H, 105, 35) == EnglishSubtitle, English);
+        EXPECT_EQ(TitleRows(H, 545, 55) == EnglishLinks, English);
         InUse = Step.Code;
     }
     ExpectACleanLog(H.Log());
