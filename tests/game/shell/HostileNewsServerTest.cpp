@@ -133,6 +133,9 @@ TEST(HostileNewsServer, EachExchangeEndsInTimeWithinMemoryAndTheCacheStaysSmall)
         Host.OnNews = [&](const TZorParser& D) { News.FromParserToNewsArray(D); };
 
         const bool PeakReset = ResetPeakMemory();
+        // What the exchange adds to what the process held before it: a build with the
+        // address checker holds far more from the start.
+        const int64_t Before = StatusMb("VmRSS");
         const int64_t Start = NowMs();
         Online.News = true;
         const bool Received = Online.Connection({}, "", false, true);
@@ -145,7 +148,7 @@ TEST(HostileNewsServer, EachExchangeEndsInTimeWithinMemoryAndTheCacheStaysSmall)
         EXPECT_LE(Exchange, kDeadlineMs + 1000); // the deadline and a busy machine's slack
         EXPECT_EQ(Received, C.Mode != TScoreServer::TMode::Trickle);
         if (PeakReset) {
-            EXPECT_LT(Peak, kMemoryCapMb) << "peak resident memory in MB";
+            EXPECT_LT(Peak - Before, kMemoryCapMb) << "peak resident memory in MB above " << Before;
         }
         EXPECT_LE(News.Items.size(), kMaxNewsItems);
         size_t Elements = 0;
