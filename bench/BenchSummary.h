@@ -2,6 +2,8 @@
 // a summary of ratios of ours to a peer's, each line with its goal.
 #pragma once
 
+#include "BenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -51,11 +53,5 @@ inline void PrintSummaryLine(const char* Text, double Figure, const char* Goal) 
 
 // Runs the benchmarks given on the command line through the reporter.
 inline bool RunWithSummary(int argc, char** argv, TSummaryReporter& Reporter) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return false;
-    }
-    benchmark::RunSpecifiedBenchmarks(&Reporter);
-    benchmark::Shutdown();
-    return true;
+    return RunBenchmarks(argc, argv, &Reporter);
 }

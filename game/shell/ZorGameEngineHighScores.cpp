@@ -8,6 +8,7 @@
 #include "game/shell/ZorGameEngine.h"
 #include "game/shell/ZorSettings.h"
 #include "game/simulation/Game.h"
+#include "platform/display/Display.h"
 #include "platform/os/Clock.h"
 #include "platform/os/CodePage.h"
 
@@ -113,6 +114,11 @@ void TZorGameEngine::CreateOnlineScore() {
     }
     ScoreHost = std::make_unique<TFormScoreHost>(*this);
     OnlineScore = new TOnlineScoreEx(*ScoreHost);
+    // The exchange holds the loop; a close of the window ends it rather than waiting on.
+    OnlineScore->Abandon = [this] {
+        IDisplay* Display = SurfaceEngine ? SurfaceEngine->Display.get() : nullptr;
+        return Display && Display->QuitWaiting();
+    };
 }
 
 // ---- Helpers ----------------------------------------------------------------------------

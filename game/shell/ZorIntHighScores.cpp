@@ -208,6 +208,7 @@ void TInternetCore::ConnectionThread() {
         Request.WantReply = WantReply;
         Request.ReplyCap = ReplyCap;
         Request.StallLimitMs = StallLimitMs;
+        Request.Abandon = Abandon;
 
         // Attempts keep to one sending limit from the first, each with the time left, with
         // a pause between them; there is always at least one. The whole exchange keeps to
@@ -222,6 +223,12 @@ void TInternetCore::ConnectionThread() {
             Request.DeadlineMs = std::max<int64_t>(1, End - Now);
             Result = HttpClient().Post(Request);
             Sent = Result.Sent;
+            if (Result.Abandoned || (!Sent && Abandon && Abandon())) {
+                LogHint("TInternetCore.ConnectionThread - abandoned: the window was closed");
+                Sent = false;
+                Data.clear();
+                return;
+            }
             if (Sent || SteadyMs() + RetryPauseMs >= Deadline) {
                 break;
             }

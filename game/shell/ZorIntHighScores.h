@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -85,6 +86,9 @@ public:
     // come by then counts as no connection.
     int64_t DeadlineMs = 8000;
     size_t ReplyCap = size_t{16} << 20;
+    // Asked while an exchange runs; true ends it at once as no connection (the player
+    // closed the window and waits for nothing more).
+    std::function<bool()> Abandon;
 };
 
 class TOnlineScoreEx : public TInternetCore {

@@ -74,6 +74,10 @@ public:
     // The next event of the window, if any; WaitInput waits up to TimeoutMs for one.
     virtual bool PollInput(TInputEvent& Event) = 0;
     virtual bool WaitInput(TInputEvent& Event, int32_t TimeoutMs) = 0;
+    // Takes in what the system has for the window, without handing any of it out, and
+    // says whether the user's close of the window waits among it. For work that keeps the
+    // loop from turning for a while and should stop when the player leaves.
+    virtual bool QuitWaiting() = 0;
 
     // The window on the desktop. A display without a window of its own keeps the state
     // it is told and shows nothing.

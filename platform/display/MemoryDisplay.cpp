@@ -84,6 +84,11 @@ bool TMemoryDisplay::PollInput(TInputEvent& Event) {
     return true;
 }
 
+bool TMemoryDisplay::QuitWaiting() {
+    return std::any_of(Pending.begin(), Pending.end(),
+                       [](const TInputEvent& Event) { return Event.Kind == TInputKind::Quit; });
+}
+
 uint32_t TMemoryDisplay::PixelAt(int32_t X, int32_t Y) const {
     const int32_t Bytes = (Format.BitsPerPixel + 7) / 8;
     if (!Opened || X < 0 || Y < 0 || X >= BufferWidth || Y >= BufferHeight || Bytes > 4) {

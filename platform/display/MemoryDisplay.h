@@ -29,6 +29,7 @@ public:
     void OutText(int32_t X, int32_t Y, const std::string& Text, int32_t Height, uint32_t Color) override;
     bool PollInput(TInputEvent& Event) override;
     bool WaitInput(TInputEvent& Event, int32_t TimeoutMs) override { return PollInput(Event); }
+    bool QuitWaiting() override;
 
     void ShowWindowNormal() override {
         Visible = true;

@@ -4,6 +4,7 @@
 #include "platform/display/DisplayMode.h"
 #include "platform/os/CodePage.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -252,6 +253,18 @@ bool TSdlDisplay::WaitInput(TInputEvent& Event, int32_t TimeoutMs) {
         Take(Raw);
     }
     return PollInput(Event);
+}
+
+bool TSdlDisplay::QuitWaiting() {
+    if (!IsOpen()) {
+        return false;
+    }
+    SDL_Event Raw;
+    while (SDL_PollEvent(&Raw) != 0) {
+        Take(Raw);
+    }
+    return std::any_of(Pending.begin(), Pending.end(),
+                       [](const TInputEvent& Event) { return Event.Kind == TInputKind::Quit; });
 }
 
 bool TSdlDisplay::ReadWindow(std::vector<uint32_t>& Pixels, int32_t& OutWidth, int32_t& OutHeight) {

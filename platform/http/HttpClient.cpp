@@ -22,6 +22,7 @@ struct TTransfer {
     bool Oversized = false;
     bool Stalled = false;
     bool Late = false;
+    bool Abandoned = false;
     int64_t DeadlineAt = 0;
     bool RequestOut = false; // without a wanted reply: the whole body went out
     curl_off_t LastMoved = -1;
@@ -41,6 +42,10 @@ size_t WriteReply(char* Data, size_t Size, size_t Count, void* User) {
 
 int Progress(void* User, curl_off_t DownTotal, curl_off_t DownNow, curl_off_t UpTotal, curl_off_t UpNow) {
     TTransfer& T = *static_cast<TTransfer*>(User);
+    if (T.Request->Abandon && T.Request->Abandon()) {
+        T.Abandoned = true;
+        return 1;
+    }
     const int64_t Now = SteadyMs();
     if (Now >= T.DeadlineAt) {
         T.Late = true;
@@ -147,7 +152,11 @@ public:
         if (T.RequestOut) {
             return Result;
         }
-        if (T.Oversized) {
+        if (T.Abandoned) {
+            Result.Abandoned = true;
+            Result.Body.clear();
+            Result.Error = "abandoned";
+        } else if (T.Oversized) {
             Result.Body.clear();
             Result.Error = "reply larger than " + std::to_string(Request.ReplyCap) + " bytes";
         } else if (T.Late || Code == CURLE_OPERATION_TIMEDOUT) {

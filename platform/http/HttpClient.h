@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // One HTTP POST exchange with a server: a body sent, a reply read, each bounded in time
@@ -25,14 +26,18 @@ struct THttpRequest {
     // The whole exchange, connection and reply included, ends after this long however
     // the bytes come; a server that keeps it alive a byte at a time cannot hold it.
     int64_t DeadlineMs = 8000;
+    // Asked now and then while the exchange runs (at least about once a second); true
+    // ends it at once, as no connection.
+    std::function<bool()> Abandon;
 };
 
 struct THttpResult {
-    bool Sent = false;     // the request went out
-    bool Received = false; // a whole reply with a status of 200 to 299 and a body came back
-    int Status = 0;        // the reply's status, 0 when none came
-    std::string Body;      // the reply's body as it came (also for an error status)
-    std::string Error;     // why the exchange fell short, empty when it did not
+    bool Sent = false;      // the request went out
+    bool Received = false;  // a whole reply with a status of 200 to 299 and a body came back
+    int Status = 0;         // the reply's status, 0 when none came
+    std::string Body;       // the reply's body as it came (also for an error status)
+    std::string Error;      // why the exchange fell short, empty when it did not
+    bool Abandoned = false; // the request's Abandon ended it
 };
 
 class IHttpClient {

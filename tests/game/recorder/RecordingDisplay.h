@@ -31,6 +31,7 @@ public:
     bool WaitInput(TInputEvent& Event, int32_t TimeoutMs) override {
         return Note(Inner->WaitInput(Event, TimeoutMs), Event);
     }
+    bool QuitWaiting() override { return Inner->QuitWaiting(); }
     void ShowWindowNormal() override { Inner->ShowWindowNormal(); }
     void HideWindow() override { Inner->HideWindow(); }
     void MinimizeWindow() override { Inner->MinimizeWindow(); }

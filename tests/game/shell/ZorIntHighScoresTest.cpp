@@ -313,6 +313,31 @@ TEST_F(TExchangeTest, AClosedPortIsRetriedWithPausesUntilTheDeadline) {
     }
 }
 
+// The player closes the window while the exchange holds the loop: a server that trickles
+// and a port that refuses (retried until the sending limit) both end at the close, long
+// before their limits, and the exchange counts as no connection.
+TEST_F(TExchangeTest, AnAbandonedExchangeEndsAtOnce) {
+    Server.SetMode(TScoreServer::TMode::Trickle);
+    Server.SetTricklePause(200);
+    Online.DeadlineMs = 30000;
+    Online.SendLimitMs = 30000;
+    Online.StallLimitMs = 30000;
+    for (const bool Refused : {false, true}) {
+        SCOPED_TRACE(Refused ? "a refused port" : "a trickling server");
+        Online.Server.Port = Refused ? ClosedLocalPort() : Server.Port();
+        Counter.Starts.clear();
+        Online.Abandon = [&] { return Refused ? !Counter.Starts.empty() : !Server.Requests().empty(); };
+        const int64_t Start = NowMs();
+        EXPECT_FALSE(Online.Connection({0}, "Day", false, true));
+        EXPECT_LT(NowMs() - Start, 5000);
+        EXPECT_FALSE(Online.Sent);
+        EXPECT_TRUE(Online.Data.empty());
+        EXPECT_LE(Counter.Starts.size(), 1u);
+    }
+    EXPECT_TRUE(Log.Contains("abandoned: the window was closed"));
+    EXPECT_FALSE(Log.Contains("not sent"));
+}
+
 TEST_F(TExchangeTest, OfflineSendsNothingAndReturnsAtOnce) {
     Online.Server.Host.clear();
     // Offline returns at once: no attempt is started, so nothing can wait.
