@@ -6,10 +6,12 @@
 #include "platform/os/Files.h"
 #include "platform/vcl/Streams.h"
 
+#include <cstring>
 #include <optional>
 #include <span>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -57,22 +59,96 @@ bool ReadEntry(TFileFolder& Folder, const std::string& Entry, std::string& Bytes
 // How each loader reads its picture: the codec of its format.
 enum class TFormat { PNG, JPG };
 
+// Splits a row of R, G, B (Channels 3) or R, G, B, A (Channels 4) pixels into colour and,
+// when OwnAlpha, alpha, each alpha value in all three of a pixel's bytes.
+void SplitRow(const uint8_t* From, size_t Pixels, size_t Channels, bool OwnAlpha, uint8_t* Colour,
+              uint8_t* Alpha) {
+    for (size_t I = 0; I < Pixels; ++I, From += Channels) {
+        Colour[I * 3] = From[0];
+        Colour[I * 3 + 1] = From[1];
+        Colour[I * 3 + 2] = From[2];
+    }
+    if (!OwnAlpha) {
+        return;
+    }
+    From -= Pixels * Channels;
+    for (size_t I = 0; I < Pixels; ++I, From += Channels) {
+        Alpha[I * 3] = From[3];
+        Alpha[I * 3 + 1] = From[3];
+        Alpha[I * 3 + 2] = From[3];
+    }
+}
+
+// Takes a PNG's rows into a record's planes. Each row is split in scratch space and
+// appended to planes reserved at their full size, so no plane is cleared before it is
+// written.
+class TSurfaceRows : public TPictureRows {
+public:
+    TSurfaceRows(TZorSurface& Into, const TPngFacts& Of) : Surface(Into), Facts(Of) {}
+
+    bool Begin(int32_t Width, int32_t Height, int32_t Channels) override {
+        Surface.Width = Width;
+        Surface.Height = Height;
+        Step = static_cast<size_t>(Channels);
+        OwnAlpha = (Facts.ColorType == 4 || Facts.ColorType == 6) && Channels == 4;
+        const size_t Pixels = static_cast<size_t>(Width) * static_cast<size_t>(Height);
+        Surface.Pixels.clear();
+        Surface.Pixels.reserve(Pixels * 3);
+        if (OwnAlpha) {
+            Surface.Alpha.clear();
+            Surface.Alpha.reserve(Pixels * 3);
+        } else {
+            Surface.Alpha.assign(Pixels * 3, 255);
+        }
+        Surface.Shader.clear();
+        Surface.ShaderPlane.clear();
+        const size_t RowPixels = static_cast<size_t>(Width);
+        Decoded.resize(RowPixels * Step);
+        Colour.resize(RowPixels * 3);
+        Alpha.resize(OwnAlpha ? RowPixels * 3 : 0);
+        return true;
+    }
+
+    uint8_t* RowTarget(int32_t) override { return Decoded.data(); }
+
+    void RowDone(int32_t) override {
+        SplitRow(Decoded.data(), static_cast<size_t>(Surface.Width), Step, OwnAlpha, Colour.data(),
+                 Alpha.data());
+        Surface.Pixels.insert(Surface.Pixels.end(), Colour.begin(), Colour.end());
+        if (OwnAlpha) {
+            Surface.Alpha.insert(Surface.Alpha.end(), Alpha.begin(), Alpha.end());
+        }
+    }
+
+private:
+    TZorSurface& Surface;
+    const TPngFacts& Facts;
+    size_t Step = 0;
+    bool OwnAlpha = false;
+    std::vector<uint8_t> Decoded; // one row as the decoder gives it
+    std::vector<uint8_t> Colour;  // the same row split
+    std::vector<uint8_t> Alpha;
+};
+
 // Decodes the bytes into a record, or answers false.
 bool DecodeToSurface(TFormat Format, const std::string& Bytes, TZorSurface& Surface) {
-    TPicture Picture;
     std::string Error;
     if (Format == TFormat::PNG) {
         TPngFacts Facts;
-        if (!DecodePng(BytesOf(Bytes), Picture, Facts, Error)) {
-            return false;
-        }
-        TZorSurfaceEngine::PNGToSurface(Surface, Picture, Facts);
-    } else {
-        if (!DecodeJpeg(BytesOf(Bytes), Picture, Error)) {
-            return false;
-        }
-        TZorSurfaceEngine::BitmapToSurface(Surface, Picture, nullptr);
+        TSurfaceRows Rows(Surface, Facts);
+        return DecodePng(BytesOf(Bytes), Rows, Facts, Error);
     }
+    TPicture Picture;
+    if (!DecodeJpeg(BytesOf(Bytes), Picture, Error)) {
+        return false;
+    }
+    // A decoded JPEG's rows are the colour plane as it stands.
+    Surface.Width = Picture.Width;
+    Surface.Height = Picture.Height;
+    Surface.Pixels = std::move(Picture.Bytes);
+    Surface.Alpha.assign(Surface.Pixels.size(), 255);
+    Surface.Shader.clear();
+    Surface.ShaderPlane.clear();
     return true;
 }
 
@@ -261,26 +337,13 @@ bool TZorSurfaceEngine::CreateSurfaceByConvolveFromFileFolder(const std::string&
 // ---- Records and pictures --------------------------------------------------------------
 
 void TZorSurfaceEngine::PNGToSurface(TZorSurface& Surface, const TPicture& PNG, const TPngFacts& Facts) {
-    Surface.Width = PNG.Width;
-    Surface.Height = PNG.Height;
-    const size_t Pixels = static_cast<size_t>(PNG.Width) * static_cast<size_t>(PNG.Height);
-    const size_t Step = static_cast<size_t>(PNG.Channels);
-    Surface.Pixels.resize(Pixels * 3);
-    Surface.Alpha.assign(Pixels * 3, 255);
-    const bool OwnAlpha = (Facts.ColorType == 4 || Facts.ColorType == 6) && PNG.Channels == 4;
-    for (size_t I = 0; I < Pixels; ++I) {
-        const uint8_t* From = &PNG.Bytes[I * Step];
-        Surface.Pixels[I * 3] = From[0];
-        Surface.Pixels[I * 3 + 1] = From[1];
-        Surface.Pixels[I * 3 + 2] = From[2];
-        if (OwnAlpha) {
-            Surface.Alpha[I * 3] = From[3];
-            Surface.Alpha[I * 3 + 1] = From[3];
-            Surface.Alpha[I * 3 + 2] = From[3];
-        }
+    TSurfaceRows Rows(Surface, Facts);
+    Rows.Begin(PNG.Width, PNG.Height, PNG.Channels);
+    const size_t RowBytes = static_cast<size_t>(PNG.Width) * static_cast<size_t>(PNG.Channels);
+    for (int32_t Y = 0; Y < PNG.Height; ++Y) {
+        std::memcpy(Rows.RowTarget(Y), PNG.Bytes.data() + static_cast<size_t>(Y) * RowBytes, RowBytes);
+        Rows.RowDone(Y);
     }
-    Surface.Shader.clear();
-    Surface.ShaderPlane.clear();
 }
 
 void TZorSurfaceEngine::BitmapToSurface(TZorSurface& Surface, const TPicture& Bitmap, const TRect* Rect) {

@@ -145,7 +145,7 @@ public:
     // A language's own version of a picture with words in it: "<stem>_<CODE><ext>" in the
     // program folder's lng folder stands in for "<stem><ext>" while that language is in
     // use. The path of the current language's version, or empty.
-    std::string LanguagePicturePath(const std::string& FileName) const;
+    std::string LanguagePicturePath(const std::string& FileName);
     // Every loaded picture that the current language has its own version of gives way to
     // that version; with RestoreDefaults, after a change of language, a picture the
     // language has no version of goes back to its default version.

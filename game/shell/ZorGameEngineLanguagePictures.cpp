@@ -37,15 +37,22 @@ std::string DefaultPictureName(const std::string& Name) {
 
 } // namespace
 
-std::string TZorGameEngine::LanguagePicturePath(const std::string& FileName) const {
+std::string TZorGameEngine::LanguagePicturePath(const std::string& FileName) {
     const size_t Dot = FileName.rfind('.');
     if (LanguageCode.empty() || Dot == std::string::npos || !IsPictureName(FileName) ||
         !IsBareFileName(FileName)) {
         return {};
     }
-    const std::string Path = ProgramFolder + "lng\\" + FileName.substr(0, Dot) + "_" +
-                             UpperCaseAscii(LanguageCode.substr(0, 3)) + FileName.substr(Dot);
-    return FileExists(Path) ? Path : std::string();
+    const std::string Own =
+        FileName.substr(0, Dot) + "_" + UpperCaseAscii(LanguageCode.substr(0, 3)) + FileName.substr(Dot);
+    // Looked up in the index of the folder (asked for every picture the game loads); only
+    // the lng folder itself counts, not a folder below it.
+    const std::string Folder = ProgramFolder + "lng\\";
+    std::string Path;
+    if (!FindFileInFolder(Folder, Own, Path) || ExtractFilePath(Path) != NativePath(Folder)) {
+        return {};
+    }
+    return Path;
 }
 
 void TZorGameEngine::UseLanguagePictures(bool RestoreDefaults) {

@@ -27,6 +27,18 @@ struct TPngFacts {
     bool HasTransparencyChunk = false;
 };
 
+// Where a decoder puts a picture's rows. Begin comes first, with the size and the channels
+// (3 or 4) of the rows to come, and answers false to refuse the picture. Then each row is
+// decoded, top-down, into the Width x Channels bytes that RowTarget(Y) gives, and RowDone(Y)
+// follows it. A target stays the sink's: the decoder writes it only until RowDone.
+class TPictureRows {
+public:
+    virtual ~TPictureRows() = default;
+    virtual bool Begin(int32_t Width, int32_t Height, int32_t Channels) = 0;
+    virtual uint8_t* RowTarget(int32_t Y) = 0;
+    virtual void RowDone(int32_t Y) = 0;
+};
+
 // Decodes a PNG into 8-bit R, G, B rows, or R, G, B, A rows when the file has an alpha
 // channel (colour types 4 and 6) or a transparency chunk. Palette and grey pictures are
 // expanded to colour (a grey value g becomes g, g, g) and 16-bit samples scaled to 8 bits.
@@ -34,6 +46,10 @@ struct TPngFacts {
 bool DecodePng(std::span<const uint8_t> Data, TPicture& Picture, TPngFacts& Facts, std::string& Error,
                int32_t MaxSide = kMaxPictureSide);
 bool DecodePng(std::span<const uint8_t> Data, TPicture& Picture, std::string& Error,
+               int32_t MaxSide = kMaxPictureSide);
+// The same rows handed to Rows one at a time, with no copy of the whole picture (except
+// for an interlaced file, whose passes need one). Facts are known before Begin.
+bool DecodePng(std::span<const uint8_t> Data, TPictureRows& Rows, TPngFacts& Facts, std::string& Error,
                int32_t MaxSide = kMaxPictureSide);
 
 // Decodes a baseline or progressive JPEG at full size into 8-bit R, G, B rows; grey

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -59,6 +61,7 @@ struct TPngHeader {
     bool HasTransparencyChunk;
     int Channels;
     size_t RowBytes;
+    bool Interlaced;
 };
 
 void PngError(png_structp Png, png_const_charp Message) {
@@ -132,7 +135,7 @@ bool ReadPngHeader(png_structp Png, png_infop Info, int32_t MaxSide, TPngHeader*
     if (Header->ColorType == PNG_COLOR_TYPE_GRAY || Header->ColorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
         png_set_gray_to_rgb(Png);
     }
-    png_set_interlace_handling(Png);
+    Header->Interlaced = png_set_interlace_handling(Png) > 1;
     png_read_update_info(Png, Info);
     Header->Channels = png_get_channels(Png, Info);
     Header->RowBytes = png_get_rowbytes(Png, Info);
@@ -144,6 +147,19 @@ bool ReadPngRows(png_structp Png, png_infop Info, png_bytepp Rows) {
         return false;
     }
     png_read_image(Png, Rows);
+    png_read_end(Png, nullptr);
+    return true;
+}
+
+// A file without interlacing, one row at a time straight into the sink's targets.
+bool ReadPngRowByRow(png_structp Png, uint32_t Height, TPictureRows* Rows) {
+    if (setjmp(png_jmpbuf(Png))) {
+        return false;
+    }
+    for (uint32_t Row = 0; Row < Height; ++Row) {
+        png_read_row(Png, Rows->RowTarget(static_cast<int32_t>(Row)), nullptr);
+        Rows->RowDone(static_cast<int32_t>(Row));
+    }
     png_read_end(Png, nullptr);
     return true;
 }
@@ -205,9 +221,62 @@ std::string Reason(const TPngErrorBox& Box, const char* Fallback) {
 
 } // namespace
 
-bool DecodePng(std::span<const uint8_t> Data, TPicture& Picture, TPngFacts& Facts, std::string& Error,
+namespace {
+
+// Whole rows kept together, top-down, for an interlaced file (whose passes revisit every
+// row) and for callers that want the whole picture.
+class TWholePicture : public TPictureRows {
+public:
+    explicit TWholePicture(TPicture& Into) : Picture(Into) {}
+    bool Begin(int32_t Width, int32_t Height, int32_t Channels) override {
+        size_t Bytes = 0;
+        std::string Ignored;
+        if (!CheckPictureSize(Width, Height, Channels, kMaxPictureSide, Bytes, Ignored)) {
+            return false;
+        }
+        Picture.Width = Width;
+        Picture.Height = Height;
+        Picture.Channels = Channels;
+        Picture.Bytes.resize(Bytes);
+        return true;
+    }
+    uint8_t* RowTarget(int32_t Y) override {
+        return Picture.Bytes.data() + static_cast<size_t>(Y) * static_cast<size_t>(Picture.Width) *
+                                          static_cast<size_t>(Picture.Channels);
+    }
+    void RowDone(int32_t) override {}
+
+private:
+    TPicture& Picture;
+};
+
+// An interlaced file: its passes into a whole picture, then each row to the sink.
+bool ReadInterlaced(png_structp Png, png_infop Info, const TPngHeader& Header, TPictureRows& Rows) {
+    TPicture Whole;
+    TWholePicture Into(Whole);
+    const auto Width = static_cast<int32_t>(Header.Width);
+    const auto Height = static_cast<int32_t>(Header.Height);
+    if (!Into.Begin(Width, Height, Header.Channels)) {
+        return false;
+    }
+    std::vector<png_bytep> Pointers(Header.Height);
+    for (int32_t Row = 0; Row < Height; ++Row) {
+        Pointers[static_cast<size_t>(Row)] = Into.RowTarget(Row);
+    }
+    if (!ReadPngRows(Png, Info, Pointers.data())) {
+        return false;
+    }
+    for (int32_t Row = 0; Row < Height; ++Row) {
+        std::memcpy(Rows.RowTarget(Row), Pointers[static_cast<size_t>(Row)], Header.RowBytes);
+        Rows.RowDone(Row);
+    }
+    return true;
+}
+
+} // namespace
+
+bool DecodePng(std::span<const uint8_t> Data, TPictureRows& Rows, TPngFacts& Facts, std::string& Error,
                int32_t MaxSide) {
-    Picture = TPicture{};
     Facts = TPngFacts{};
     TPngErrorBox Box{};
     TPngReadGuard Guard(&Box);
@@ -232,22 +301,33 @@ bool DecodePng(std::span<const uint8_t> Data, TPicture& Picture, TPngFacts& Fact
         Error = "Unsupported PNG layout";
         return false;
     }
-    std::vector<uint8_t> Pixels(Bytes);
-    std::vector<png_bytep> Rows(Header.Height);
-    for (uint32_t Row = 0; Row < Header.Height; ++Row) {
-        Rows[Row] = Pixels.data() + static_cast<size_t>(Row) * Header.RowBytes;
-    }
-    if (!ReadPngRows(Guard.Png, Guard.Info, Rows.data())) {
-        Error = Reason(Box, "Cannot read the PNG pixels");
-        return false;
-    }
-    Picture.Width = static_cast<int32_t>(Header.Width);
-    Picture.Height = static_cast<int32_t>(Header.Height);
-    Picture.Channels = Header.Channels;
-    Picture.Bytes = std::move(Pixels);
     Facts.ColorType = Header.ColorType;
     Facts.BitDepth = Header.BitDepth;
     Facts.HasTransparencyChunk = Header.HasTransparencyChunk;
+    if (!Rows.Begin(static_cast<int32_t>(Header.Width), static_cast<int32_t>(Header.Height),
+                    Header.Channels)) {
+        Error = "Cannot hold the PNG pixels";
+        return false;
+    }
+    const bool Read = Header.Interlaced ? ReadInterlaced(Guard.Png, Guard.Info, Header, Rows)
+                                        : ReadPngRowByRow(Guard.Png, Header.Height, &Rows);
+    if (!Read) {
+        Error = Reason(Box, "Cannot read the PNG pixels");
+        return false;
+    }
+    return true;
+}
+
+bool DecodePng(std::span<const uint8_t> Data, TPicture& Picture, TPngFacts& Facts, std::string& Error,
+               int32_t MaxSide) {
+    Picture = TPicture{};
+    TPicture Decoded;
+    TWholePicture Into(Decoded);
+    if (!DecodePng(Data, Into, Facts, Error, MaxSide)) {
+        Facts = TPngFacts{};
+        return false;
+    }
+    Picture = std::move(Decoded);
     return true;
 }
 

@@ -263,6 +263,62 @@ TEST(PngDecode, ExpandsEveryColourTypeAndDepthToEightBitRgbOrRgba) {
     }
 }
 
+// Takes each row through one reused buffer, as a caller that splits rows does, and keeps
+// the rows in the order they came.
+class TRowGatherer : public TPictureRows {
+public:
+    bool Refuse = false;
+    int32_t Channels = 0;
+    std::vector<int32_t> Order;
+    std::vector<uint8_t> Gathered;
+
+    bool Begin(int32_t Width, int32_t Height, int32_t PictureChannels) override {
+        Channels = PictureChannels;
+        Row.assign(static_cast<size_t>(Width * PictureChannels), 0xAB);
+        Gathered.reserve(static_cast<size_t>(Width * Height * PictureChannels));
+        return !Refuse;
+    }
+    uint8_t* RowTarget(int32_t) override { return Row.data(); }
+    void RowDone(int32_t Y) override {
+        Order.push_back(Y);
+        Gathered.insert(Gathered.end(), Row.begin(), Row.end());
+    }
+
+private:
+    std::vector<uint8_t> Row;
+};
+
+TEST(PngDecode, HandsRowsTopDownThroughTheCallersBufferAndStopsWhenRefused) {
+    for (const TDecodeCase& Case : kDecodeCases) {
+        SCOPED_TRACE(Case.Name);
+        TPngFixture Fixture;
+        Fixture.ColorType = Case.ColorType;
+        Fixture.BitDepth = Case.BitDepth;
+        Fixture.TransparentColour = Case.TransparentColour;
+        Fixture.Interlaced = Case.Interlaced;
+        bool HasAlpha = false;
+        const std::vector<uint8_t> Expected = FillPattern(Fixture, HasAlpha);
+        const std::vector<uint8_t> File = WritePng(Fixture);
+
+        TRowGatherer Rows;
+        TPngFacts Facts;
+        std::string Error;
+        ASSERT_TRUE(DecodePng(File, Rows, Facts, Error)) << Error;
+        std::vector<int32_t> TopDown(static_cast<size_t>(Fixture.Height));
+        for (int32_t Y = 0; Y < Fixture.Height; ++Y) {
+            TopDown[static_cast<size_t>(Y)] = Y;
+        }
+        EXPECT_EQ(Rows.Order, TopDown);
+        EXPECT_EQ(Rows.Channels, HasAlpha ? 4 : 3);
+        EXPECT_EQ(Rows.Gathered, Expected);
+
+        TRowGatherer Refusing;
+        Refusing.Refuse = true;
+        EXPECT_FALSE(DecodePng(File, Refusing, Facts, Error));
+        EXPECT_TRUE(Refusing.Order.empty());
+    }
+}
+
 TPicture MakePicture(int Width, int Height, int Channels) {
     TPicture Picture{Width, Height, Channels, {}};
     for (int I = 0; I < Width * Height * Channels; ++I) {
