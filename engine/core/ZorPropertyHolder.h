@@ -94,11 +94,13 @@ public:
     std::string ScrambleKey;
     size_t MaxFileBytes = size_t{16} << 20;
 
-private:
     // Declares the properties of a parsed template; MissingDefaultsWarning is logged for
-    // a text array without default elements, when not empty.
+    // a text array without default elements, when not empty. One parsed template can so
+    // declare many holders alike.
     void DeclareFromTemplate(const TZorParser& Template, const std::string& TagIsNilWarning,
                              const std::string& MissingDefaultsWarning);
+
+private:
     void WritePropertiesInTag(TZorXMLTag& Tag, bool Defaults);
     bool ValidStateIndex(int32_t Index) const;
     // The file's states document, or nullptr when the file is damaged.

@@ -140,6 +140,46 @@ private:
     }
 
     void ApplyTag(const std::u16string& Tag) {
+        // The tags found anywhere in the text all hold a "$" or a blank: a tag without
+        // them is looked into no further for those.
+        const bool HasDollar = Contains(Tag, u"$");
+        const bool HasBlank = Contains(Tag, u" ");
+        if (HasDollar)
+            ApplyColorTag(Tag);
+        if (StartsWith(Tag, u"F"))
+            Fonts.push_back(FontOfTag(Tag));
+        if (StartsWith(Tag, u"/F"))
+            Pop(Fonts);
+        if (Tag == u"Table") {
+            AlignLine();
+            Y += FontHeight;
+            X = 0;
+            LineStart = RunCount();
+            InTable = true;
+        }
+        if (HasBlank && Contains(Tag, u"Link Action"))
+            BeginLink(Tag.size() > 12 ? Tag.substr(12) : std::u16string());
+        if (Tag == u"/Link")
+            InLink = false;
+        if (Tag == u"BR/")
+            LineBreak(FontHeight);
+        if (HasBlank)
+            ApplySpacingTag(Tag);
+        ApplyAlignmentTag(Tag);
+        if (HasBlank)
+            ApplyCellTag(Tag);
+        if (Tag == u"/Table") {
+            AlignTableCell();
+            X = 0;
+            Y += FontHeight;
+            LineStart = RunCount();
+            TableAlign = TRichAlign::Left;
+            TableColumn = 0;
+            InTable = false;
+        }
+    }
+
+    void ApplyColorTag(const std::u16string& Tag) {
         if (StartsWith(Tag, u"$")) {
             const int32_t N = ZorStrToInt(WideToUtf8(Tag));
             Colors.push_back(N);
@@ -157,23 +197,9 @@ private:
             DisabledColors.push_back(TagNumber(Tag, 1, 0));
         if (Contains(Tag, u"/D$"))
             Pop(DisabledColors);
-        if (StartsWith(Tag, u"F"))
-            Fonts.push_back(FontOfTag(Tag));
-        if (StartsWith(Tag, u"/F"))
-            Pop(Fonts);
-        if (Tag == u"Table") {
-            AlignLine();
-            Y += FontHeight;
-            X = 0;
-            LineStart = RunCount();
-            InTable = true;
-        }
-        if (Contains(Tag, u"Link Action"))
-            BeginLink(Tag.size() > 12 ? Tag.substr(12) : std::u16string());
-        if (Tag == u"/Link")
-            InLink = false;
-        if (Tag == u"BR/")
-            LineBreak(FontHeight);
+    }
+
+    void ApplySpacingTag(const std::u16string& Tag) {
         if (Contains(Tag, u"BR "))
             LineBreak(TagNumber(Tag, 3, 1));
         if (Contains(Tag, u"HR ")) {
@@ -182,24 +208,16 @@ private:
                 Label.RichBlocks.back().Spacing = Wrap(int64_t{Label.RichBlocks.back().Spacing} + N);
             X += N;
         }
-        ApplyAlignmentTag(Tag);
+    }
+
+    void ApplyCellTag(const std::u16string& Tag) {
         if (Contains(Tag, u"TLeft "))
             BeginCell(TagNumber(Tag, 6, 1), TRichAlign::Left);
         if (Contains(Tag, u"TCenter "))
             BeginCell(TagNumber(Tag, 8, 1), TRichAlign::Center);
         if (Contains(Tag, u"TRight "))
             BeginCell(TagNumber(Tag, 7, 1), TRichAlign::Right);
-        if (Tag == u"/Table") {
-            AlignTableCell();
-            X = 0;
-            Y += FontHeight;
-            LineStart = RunCount();
-            TableAlign = TRichAlign::Left;
-            TableColumn = 0;
-            InTable = false;
-        }
     }
-
     // The name from the tag's sixth character up to the next blank; empty without one.
     static std::string FontOfTag(const std::u16string& Tag) {
         if (Tag.size() <= 5)

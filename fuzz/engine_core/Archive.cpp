@@ -1,9 +1,7 @@
 // Opens arbitrary bytes as a data archive and reads every entry of its directory.
 #include "engine/core/FileFolder.h"
 
-#include "platform/os/Files.h"
-
-#include <unistd.h>
+#include "fuzz/game/FuzzFolder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,15 +11,10 @@
 
 namespace {
 
-// The archive is read from a file, so each input is written to one first.
+// The archive is read from a file, so each input is written to one first, in the run's
+// scratch folder.
 struct TScratchFile {
-    TScratchFile() {
-        const char* Tmp = std::getenv("TMPDIR");
-        Path = std::string(Tmp && *Tmp ? Tmp : "/tmp") + "/zor_fuzz_archive_" + std::to_string(::getpid()) +
-               ".zxc";
-    }
-    ~TScratchFile() { DeleteFile(Path); }
-    std::string Path;
+    std::string Path = FuzzFolder() + "Archive.zxc";
 };
 
 } // namespace

@@ -1,10 +1,8 @@
 // Loads arbitrary bytes as the sound-events file, then looks up, queues, plays and
 // stops each of its events on the silent output.
 #include "engine/core/ZorSound.h"
+#include "fuzz/game/FuzzFolder.h"
 #include "platform/os/Clock.h"
-#include "platform/os/Files.h"
-
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -15,19 +13,10 @@
 
 namespace {
 
-// The events file is read from a folder, so each input is written to one first.
+// The events file is read from a folder, so each input is written to one first: the
+// run's scratch folder.
 struct TScratchFolder {
-    TScratchFolder() {
-        const char* Tmp = std::getenv("TMPDIR");
-        Path =
-            std::string(Tmp && *Tmp ? Tmp : "/tmp") + "/zor_fuzz_sounds_" + std::to_string(::getpid()) + "/";
-        ForceFolders(Path);
-    }
-    ~TScratchFolder() {
-        DeleteFile(Path + "Sounds.xml");
-        RemoveFolder(Path);
-    }
-    std::string Path;
+    std::string Path = FuzzFolder();
 };
 
 constexpr size_t MaxEvents = 32;
@@ -36,7 +25,7 @@ constexpr size_t MaxEvents = 32;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     static const TScratchFolder Scratch;
-    if (!WriteWholeFile(Scratch.Path + "Sounds.xml",
+    if (!WriteFuzzInput(Scratch.Path + "Sounds.xml",
                         std::string_view(reinterpret_cast<const char*>(Data), Size))) {
         return 0;
     }

@@ -2,7 +2,8 @@
 // An interface engine wired with a drawing interface that measures every surface as
 // 64 x 32 and draws nothing, and a font "Mono", for the fuzz targets of the toolkit. One
 // rig serves the whole run: the classes and the font are made once, and each input
-// starts from an engine without windows.
+// starts from an engine without windows and leaves none behind (what an input makes it
+// also frees, so the fuzzer finds no growth to look into for leaks).
 #include "engine/core/ZorHandlerTable.h"
 #include "engine/graphics/ZorFont.h"
 #include "engine/graphics/ZorFontEngine.h"
@@ -81,10 +82,9 @@ struct TFuzzRig {
     TFuzzRig(const TFuzzRig&) = delete;
     TFuzzRig& operator=(const TFuzzRig&) = delete;
 
-    // The run's rig with the windows of the previous input removed.
-    static TFuzzRig& ForInput() {
+    // The run's rig, made on first use.
+    static TFuzzRig& Shared() {
         static TFuzzRig Rig;
-        Rig.Engine.Clear();
         return Rig;
     }
 
@@ -132,4 +132,16 @@ struct TFuzzRig {
     TZorFontEngine Fonts;
     TNullGame Game;
     TZorInterfaceEngine Engine;
+};
+
+// One input's hold on the run's rig: the engine is without windows from its start to its
+// end.
+class TFuzzInput {
+public:
+    TFuzzInput() : Rig(TFuzzRig::Shared()) { Rig.Engine.Clear(); }
+    ~TFuzzInput() { Rig.Engine.Clear(); }
+    TFuzzInput(const TFuzzInput&) = delete;
+    TFuzzInput& operator=(const TFuzzInput&) = delete;
+
+    TFuzzRig& Rig;
 };

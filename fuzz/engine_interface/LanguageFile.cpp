@@ -1,12 +1,13 @@
 // Applies arbitrary bytes as a language file over a small window file, restores the
 // saved values and drives the windows.
 #include "FuzzRig.h"
+#include "fuzz/game/FuzzFolder.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
+#include <string>
+#include <string_view>
 
 namespace {
 const char* const kWindows =
@@ -23,15 +24,12 @@ const char* const kWindows =
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-    TFuzzRig& Rig = TFuzzRig::ForInput();
+    const TFuzzInput Hold;
+    TFuzzRig& Rig = Hold.Rig;
     TMemoryStream Windows(kWindows);
     Rig.Engine.LoadFromStream(Windows);
-    const std::string Path =
-        (std::filesystem::temp_directory_path() / ("zor_fuzz_lng_" + std::to_string(::getpid()))).string();
-    {
-        std::ofstream File(Path, std::ios::binary | std::ios::trunc);
-        File.write(reinterpret_cast<const char*>(Data), static_cast<std::streamsize>(Size));
-    }
+    const std::string Path = FuzzFolder() + "fuzz.lng";
+    WriteFuzzInput(Path, std::string_view(reinterpret_cast<const char*>(Data), Size));
     for (int Pass = 0; Pass < 2; ++Pass) {
         try {
             Rig.Engine.RestoreModProps();

@@ -21,7 +21,8 @@ const char* const kWindows =
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-    TFuzzRig& Rig = TFuzzRig::ForInput();
+    const TFuzzInput Hold;
+    TFuzzRig& Rig = Hold.Rig;
     TMemoryStream Windows(kWindows);
     Rig.Engine.LoadFromStream(Windows);
     Rig.Engine.RefreshForms();

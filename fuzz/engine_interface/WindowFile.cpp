@@ -6,7 +6,8 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-    TFuzzRig& Rig = TFuzzRig::ForInput();
+    const TFuzzInput Hold;
+    TFuzzRig& Rig = Hold.Rig;
     TMemoryStream Input(std::string(reinterpret_cast<const char*>(Data), Size));
     try {
         Rig.Engine.LoadFromStream(Input);

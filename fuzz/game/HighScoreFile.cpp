@@ -7,17 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-std::string FileName() {
-    static const std::string Name = [] {
-        std::string Pattern = (std::filesystem::temp_directory_path() / "zor_fuzz_scores_XXXXXX").string();
-        return std::string(::mkdtemp(Pattern.data())) + "/HighScores.dat";
-    }();
+// The table's file, in the run's scratch folder.
+const std::string& FileName() {
+    static const std::string Name = FuzzFolder() + "HighScores.dat";
     return Name;
 }
 

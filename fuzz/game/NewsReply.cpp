@@ -1,5 +1,6 @@
 // Reads arbitrary bytes as a news reply into a cache folder of its own, takes held
 // items from the cache, writes the cache and reads it back.
+#include "FuzzFolder.h"
 #include "engine/core/ZorParser.h"
 #include "engine/graphics/ZorSurfaceEngine.h"
 #include "game/shell/News.h"
@@ -7,18 +8,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-std::string CacheFolder() {
-    static const std::string Folder = [] {
-        std::string Pattern = (std::filesystem::temp_directory_path() / "zor_fuzz_news_XXXXXX").string();
-        return std::string(::mkdtemp(Pattern.data())) + "/NEWs/";
-    }();
+// The news cache of the run, in the scratch folder: emptied after each input.
+const std::string& CacheFolder() {
+    static const std::string Folder = MakeFuzzScratchFolder("zor_fuzz_news_") + "NEWs/";
     return Folder;
 }
 
@@ -38,7 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     News.SaveNews();
     TZorNews Again(Surfaces, CacheFolder());
     Again.LoadNEWs();
-    std::error_code Ignored;
-    std::filesystem::remove_all(CacheFolder(), Ignored);
+    EmptyFuzzFolder(CacheFolder());
     return 0;
 }

@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as the profile file "Players.dat" as the start-up does, takes the
 // current profile into the game, writes the profiles back and reads them again. The main form
-// and the game object are made once; each input starts from a fresh holder and profile.
+// and the game object are made once; each input starts from a fresh holder and profile and an
+// empty save folder, and leaves neither behind.
 #include "ShellFuzzSupport.h"
 #include "game/simulation/Game.h"
 
@@ -14,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (!Game) {
         Game = new TGame();
     }
+    Rig.StartInput();
     const std::string Path = Rig.Form.SaveFolder + "Players.dat";
     if (!TShellFuzzRig::Write(Path, Data, Size)) {
         return 0;
@@ -31,5 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
             WriteHolderPlainly(*PlayersHolder, Path);
         }
     }
+    Game->Player = TPlayer();
+    DropHolder(PlayersHolder);
+    Rig.EndInput();
     return 0;
 }

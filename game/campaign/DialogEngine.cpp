@@ -182,6 +182,7 @@ bool TDialog::LoadDialog(const std::string& AFileName, bool FromFileFolder, TFil
         CreatePatterns(Document);
         const TZorXMLTag* Root = Document ? Document->FindTagRecursive("Dialog") : nullptr;
         if (Root) {
+            Commands.reserve(Commands.size() + Root->Tags.size());
             for (const auto& Child : Root->Tags) {
                 Commands.emplace_back();
                 GetDialogList(Child.get(), static_cast<int32_t>(Commands.size()) - 1);
