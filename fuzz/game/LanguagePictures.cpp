@@ -1,4 +1,5 @@
 // Reads the pictures a language file names from arbitrary bytes.
+#include "GameFuzzSupport.h"
 #include "ShellFuzzSupport.h"
 
 #include "engine/core/ZorBaseClasses.h"
@@ -23,8 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         return true;
     }();
     (void)Windows;
-    const std::string Path = Rig.Form.ProgramFolder + "lng/fuzz.lng";
-    if (TShellFuzzRig::Write(Path, Data, Size)) {
+    // The file may lie anywhere; the pictures it names are looked for in the program's
+    // language folder.
+    const std::string Path = GameFuzzFolder() + "fuzz.lng";
+    if (WriteScratchFile(Path, std::string_view(reinterpret_cast<const char*>(Data), Size))) {
         Rig.Form.ReLoadSurfaceByModificators(Path);
     }
     return 0;

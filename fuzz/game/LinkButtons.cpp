@@ -1,4 +1,6 @@
-// Reads the link buttons' list from arbitrary bytes onto a title window.
+// Reads the link buttons' list from arbitrary bytes onto a title window. The font engine
+// is made once; the windows are made anew for each input, as the buttons go onto them.
+#include "GameFuzzSupport.h"
 #include "ShellFuzzSupport.h"
 
 #include "engine/core/ZorBaseClasses.h"
@@ -24,12 +26,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (!Game) {
         Game = new TGame();
     }
-    Rig.Form.FontEngine = std::make_unique<TZorFontEngine>();
+    if (!Rig.Form.FontEngine) {
+        Rig.Form.FontEngine = std::make_unique<TZorFontEngine>();
+    }
     Rig.Form.InterfaceEngine = std::make_unique<TZorInterfaceEngine>();
     Rig.Form.InterfaceEngine->FontEngine = Rig.Form.FontEngine.get();
     Rig.Form.InterfaceEngine->AddObject("WTitle", "Screen", "TZorForm");
-    if (TShellFuzzRig::Write(Rig.Form.ProgramFolder + "AddLogo.xml", Data, Size)) {
-        Rig.Form.LoadAdditionalButtons(Rig.Form.ProgramFolder + "AddLogo.xml");
+    // The list may lie anywhere; its pictures are looked for in the program folder.
+    const std::string List = GameFuzzFolder() + "AddLogo.xml";
+    if (WriteScratchFile(List, std::string_view(reinterpret_cast<const char*>(Data), Size))) {
+        Rig.Form.LoadAdditionalButtons(List);
     }
     Rig.Form.InterfaceEngine.reset();
     return 0;

@@ -241,10 +241,18 @@ std::string TZorGameEngine::FindFileInList(const std::string& FileName) {
 bool TZorGameEngine::FindFileInFolder(const std::string& Folder, const std::string& FileName,
                                       std::string& Path) {
     try {
-        if (!IsBareFileName(FileName) || !DirectoryExists(Folder)) {
+        if (!IsBareFileName(FileName)) {
             return false;
         }
         const std::string Native = NativeFolder(Folder);
+        // A folder an index holds was there when it was read, and a name not found below
+        // looks at every folder of the index again; any other folder is looked at first.
+        const bool Indexed = std::any_of(
+            FolderIndexes.begin(), FolderIndexes.end(),
+            [&Native](const std::unique_ptr<TFolderIndex>& Index) { return Index->Holds(Native); });
+        if (!Indexed && !DirectoryExists(Native)) {
+            return false;
+        }
         const TFolderIndex* Index = &FolderIndexFor(Native);
         if (Index->Find(Native, FileName, Path)) {
             return true;

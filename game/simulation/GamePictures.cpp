@@ -126,7 +126,10 @@ void TGame::LoadPersPicture(int32_t TypeIndex) {
             const std::string Left = Type.ID + "_R" + std::to_string(N) + ".png";
             const std::string Right = Type.ID + "_L" + std::to_string(N) + ".png";
             LoadPicture(Left);
-            MakeMirroredPicture(Left, Right);
+            // A left-hand picture that was not found is not searched for again.
+            if (SurfaceExists(Left)) {
+                MakeMirroredPicture(Left, Right);
+            }
             Type.AnimeArray[2][N - 1] = Frame(Left);
             Type.AnimeArray[1][N - 1] = Frame(Right);
         }

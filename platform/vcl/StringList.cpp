@@ -3,6 +3,7 @@
 #include "platform/os/Files.h"
 #include "platform/vcl/TextConvert.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 void TStringList::CheckIndex(int Index, int Limit) const {
@@ -55,7 +56,12 @@ void TStringList::SetText(std::string_view Text) {
     Lines.clear();
     size_t Start = 0;
     while (Start < Text.size()) {
-        const size_t Break = Text.find_first_of("\r\n", Start);
+        // One pass over the characters: a search for either of a set calls a search of
+        // the set for each character.
+        const auto Stop = std::find_if(Text.begin() + static_cast<std::ptrdiff_t>(Start), Text.end(),
+                                       [](char C) { return C == '\r' || C == '\n'; });
+        const size_t Break =
+            Stop == Text.end() ? std::string_view::npos : static_cast<size_t>(Stop - Text.begin());
         if (Break == std::string_view::npos) {
             Lines.emplace_back(Text.substr(Start));
             break;
