@@ -398,9 +398,9 @@ constexpr bool CarveBlocks = true;
 // Elements and attributes are carved from chunks in the order they are made, so
 // that a document's parts lie together in reading order and are made and freed
 // without a heap call each. Each thread carves from a chunk of its own; a chunk
-// counts its live blocks and goes back to the heap when the last is freed and no
-// thread carves from it any more. Blocks may be freed on any thread. With the
-// address checker on, every block comes from the heap so that each stays checked.
+// counts its live blocks and is carved again once the last is freed and no thread
+// carves from it any more. Blocks may be freed on any thread. With the address
+// checker on, every block comes from the heap so that each stays checked.
 namespace Carving {
 
 constexpr size_t ChunkSize = size_t{64} << 10;
