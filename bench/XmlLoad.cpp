@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 
 #include <cstdio>
+#include <malloc.h>
 
 #include <string>
 
@@ -106,6 +107,14 @@ BENCHMARK(PugixmlLoadBuffer)->Apply(Repeated);
 BENCHMARK(LibXml2ReadMemory)->Apply(Repeated);
 
 int main(int argc, char** argv) {
+    // Each reader copies the 10 MB text into a buffer of its own on every load. Left
+    // to itself the allocator hands such a buffer back to the system when it is freed
+    // and takes it again on the next load, some runs and not others, and the page
+    // faults that follow cost a virtual machine more than the reading itself: keep
+    // freed memory in the process, alike for every reader, so that the reading is what
+    // is measured.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     TSummaryReporter Reporter;
     if (!RunWithSummary(argc, argv, Reporter)) {
         return 1;

@@ -2,10 +2,13 @@
 
 #include "platform/vcl/Streams.h"
 
+#include <atomic>
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <utility>
 
 namespace {
@@ -28,6 +31,47 @@ std::string_view Trim(std::string_view S) {
     return S.substr(Begin, End - Begin);
 }
 
+// The first C in S at or after From, or npos. The bytes near From are looked at
+// here; a longer search goes to memchr. Most marks of a document are a few bytes apart.
+size_t FindChar(std::string_view S, char C, size_t From) {
+    constexpr size_t Near = 16;
+    const size_t Size = S.size();
+    const size_t NearEnd = From + Near < Size ? From + Near : Size;
+    for (size_t I = From; I < NearEnd; ++I) {
+        if (S[I] == C) {
+            return I;
+        }
+    }
+    if (NearEnd == Size) {
+        return std::string_view::npos;
+    }
+    const void* Found = std::memchr(S.data() + NearEnd, C, Size - NearEnd);
+    return Found == nullptr ? std::string_view::npos
+                            : static_cast<size_t>(static_cast<const char*>(Found) - S.data());
+}
+
+// True when some byte of the eight in Word is below 14 (a TAB, LF or CR among them).
+bool HasByteBelow14(uint64_t Word) {
+    constexpr uint64_t Ones = ~uint64_t{0} / 255;
+    return ((Word - Ones * 14) & ~Word & (Ones * 128)) != 0;
+}
+
+// The length of the run at the start of S holding no TAB, LF or CR.
+size_t PlainRun(std::string_view S) {
+    size_t I = 0;
+    for (; I + 8 <= S.size(); I += 8) {
+        uint64_t Word;
+        std::memcpy(&Word, S.data() + I, 8);
+        if (HasByteBelow14(Word)) {
+            break;
+        }
+    }
+    while (I < S.size() && S[I] != '\r' && S[I] != '\t' && S[I] != '\n') {
+        ++I;
+    }
+    return I;
+}
+
 // Every CR LF pair and every TAB becomes one blank; with EveryBreak a lone CR or LF
 // does too, as it would once the text's line breaks were made CR LF.
 void AppendLineBreaksToSpaces(std::string& Out, std::string_view S, bool EveryBreak = false) {
@@ -35,9 +79,9 @@ void AppendLineBreaksToSpaces(std::string& Out, std::string_view S, bool EveryBr
     size_t I = 0;
     while (I < Size) {
         // Copy the run up to the next CR, TAB (or LF) in one go.
-        size_t J = I;
-        while (J < Size && S[J] != '\r' && S[J] != '\t' && !(EveryBreak && S[J] == '\n')) {
-            ++J;
+        size_t J = I + PlainRun(S.substr(I));
+        while (!EveryBreak && J < Size && S[J] == '\n') {
+            J += 1 + PlainRun(S.substr(J + 1));
         }
         Out.append(S.data() + I, J - I);
         if (J == Size) {
@@ -56,36 +100,55 @@ void AppendLineBreaksToSpaces(std::string& Out, std::string_view S, bool EveryBr
     }
 }
 
-// Replaces every occurrence of From, left to right, by the shorter To, in place.
-void ReplaceAllShorter(std::string& S, size_t Start, std::string_view From, char To) {
-    size_t Found = S.find(From, Start);
-    if (Found == std::string::npos) {
-        return;
-    }
-    size_t Write = Found;
-    size_t Read = Found;
-    while (Found != std::string::npos) {
-        std::memmove(S.data() + Write, S.data() + Read, Found - Read);
-        Write += Found - Read;
-        S[Write++] = To;
-        Read = Found + From.size();
-        Found = S.find(From, Read);
-    }
-    std::memmove(S.data() + Write, S.data() + Read, S.size() - Read);
-    S.resize(Write + S.size() - Read);
-}
-
-// The five entities, each kind replaced all through the text before the next kind,
-// from Start on.
+// The five entities, from Start on, decoded in one pass with the result of
+// replacing each kind all through the text before the next kind (&lt; &gt; &amp;
+// &apos; &quot;): an "&amp;" that comes before "apos;" or "quot;" makes an
+// entity that is decoded too.
 void DecodeEntitiesInPlace(std::string& S, size_t Start) {
-    if (S.find('&', Start) == std::string::npos) {
+    size_t Read = FindChar(S, '&', Start);
+    if (Read == std::string::npos) {
         return;
     }
-    ReplaceAllShorter(S, Start, "&lt;", '<');
-    ReplaceAllShorter(S, Start, "&gt;", '>');
-    ReplaceAllShorter(S, Start, "&amp;", '&');
-    ReplaceAllShorter(S, Start, "&apos;", '\'');
-    ReplaceAllShorter(S, Start, "&quot;", '"');
+    const std::string_view View(S);
+    size_t Write = Read;
+    auto Entity = [&View](size_t At, std::string_view Name) { return View.substr(At).starts_with(Name); };
+    while (Read < S.size()) {
+        const char C = S[Read];
+        if (C != '&') {
+            S[Write++] = C;
+            ++Read;
+            continue;
+        }
+        const size_t After = Read + 1;
+        if (Entity(After, "lt;")) {
+            S[Write++] = '<';
+            Read = After + 3;
+        } else if (Entity(After, "gt;")) {
+            S[Write++] = '>';
+            Read = After + 3;
+        } else if (Entity(After, "amp;")) {
+            Read = After + 4;
+            if (Entity(Read, "apos;")) {
+                S[Write++] = '\'';
+                Read += 5;
+            } else if (Entity(Read, "quot;")) {
+                S[Write++] = '"';
+                Read += 5;
+            } else {
+                S[Write++] = '&';
+            }
+        } else if (Entity(After, "apos;")) {
+            S[Write++] = '\'';
+            Read = After + 5;
+        } else if (Entity(After, "quot;")) {
+            S[Write++] = '"';
+            Read = After + 5;
+        } else {
+            S[Write++] = '&';
+            Read = After;
+        }
+    }
+    S.resize(Write);
 }
 
 void AppendEncoded(std::string& Out, std::string_view S) {
@@ -165,7 +228,7 @@ TQuery ParseQuery(const std::string& Text, bool WithAttributeQuery) {
 
 // The entries to test: the one at a valid index, or all of them from the first.
 template <typename T, typename TMatch>
-T* FindByQuery(const std::vector<std::unique_ptr<T>>& List, const TQuery& Q, TMatch Matches) {
+T* FindByQuery(const TZorTreeList<T>& List, const TQuery& Q, TMatch Matches) {
     const int Count = static_cast<int>(List.size());
     if (Q.HasIndex && Q.Index >= 0 && Q.Index < Count) {
         T* Entry = List[static_cast<size_t>(Q.Index)].get();
@@ -327,98 +390,224 @@ double SafeStrToFloat(std::string_view S) {
 namespace {
 
 #ifdef __SANITIZE_ADDRESS__
-constexpr bool PoolBlocks = false;
+constexpr bool CarveBlocks = false;
 #else
-constexpr bool PoolBlocks = true;
+constexpr bool CarveBlocks = true;
 #endif
 
-// Blocks of one size carved from large chunks and reused through a free list, so
-// that a document of many small elements is built and freed without a heap call
-// for each. The chunks stay for the life of the process; the largest tree read
-// sets their number. With the address checker on, every block comes from the heap
-// so that each stays checked.
-class TBlockPool {
-public:
-    explicit TBlockPool(size_t AObjectSize)
-        : ObjectSize(AObjectSize), BlockSize((AObjectSize + 15) / 16 * 16) {}
+// Elements and attributes are carved from chunks in the order they are made, so
+// that a document's parts lie together in reading order and are made and freed
+// without a heap call each. Each thread carves from a chunk of its own; a chunk
+// counts its live blocks and is carved again once the last is freed and no thread
+// carves from it any more. Blocks may be freed on any thread. With the address
+// checker on, every block comes from the heap so that each stays checked.
+namespace Carving {
 
-    // An object of another size (a larger derived one) comes from the heap.
-    void* Allocate(size_t Size) {
-        if (!Pooled(Size)) {
-            return ::operator new(Size);
-        }
+constexpr size_t ChunkSize = size_t{64} << 10;
+constexpr size_t Alignment = 16;
+// Larger objects (a derived element) come from the heap.
+constexpr size_t LargestCarved = 512;
+// The count a chunk holds for the thread carving from it, far above any number of
+// blocks a chunk can hold.
+constexpr uint64_t CarverHold = uint64_t{1} << 40;
+
+struct alignas(Alignment) TChunk {
+    std::atomic<uint64_t> Live;
+};
+
+bool Carved(size_t Size) {
+    return CarveBlocks && Size <= LargestCarved;
+}
+
+size_t Rounded(size_t Size) {
+    return (Size + Alignment - 1) / Alignment * Alignment;
+}
+
+// Chunks whose blocks were all freed wait here to be carved again: like the heap's
+// own pages they stay for the life of the process, and the largest set of trees held
+// at once sets their number. Never destroyed, so that blocks freed while the process
+// ends still find it.
+class TSpareChunks {
+public:
+    void* Take() {
         const std::lock_guard<std::mutex> Lock(Mutex);
-        if (Free == nullptr) {
-            Grow();
+        TSpare* Chunk = First;
+        if (Chunk != nullptr) {
+            First = Chunk->Next;
         }
-        TNode* Node = Free;
-        Free = Node->Next;
-        return Node;
+        return Chunk;
     }
 
-    void Release(void* Block, size_t Size) {
-        if (!Pooled(Size)) {
-            ::operator delete(Block);
-            return;
-        }
+    // Keeps the link in the free chunk itself, so that giving never fails.
+    void Give(void* Chunk) noexcept {
         const std::lock_guard<std::mutex> Lock(Mutex);
-        auto* Node = static_cast<TNode*>(Block);
-        Node->Next = Free;
-        Free = Node;
+        First = new (Chunk) TSpare{First};
     }
 
 private:
-    struct TNode {
-        TNode* Next;
+    struct TSpare {
+        TSpare* Next;
     };
-    static constexpr size_t BlocksPerChunk = 1024;
-
-    bool Pooled(size_t Size) const { return PoolBlocks && Size == ObjectSize; }
-
-    void Grow() {
-        Chunks.push_back(std::unique_ptr<std::byte[]>(new std::byte[BlockSize * BlocksPerChunk]));
-        std::byte* Chunk = Chunks.back().get();
-        for (size_t I = BlocksPerChunk; I-- > 0;) {
-            auto* Node = reinterpret_cast<TNode*>(Chunk + I * BlockSize);
-            Node->Next = Free;
-            Free = Node;
-        }
-    }
-
-    const size_t ObjectSize;
-    const size_t BlockSize;
     std::mutex Mutex;
-    TNode* Free = nullptr;
-    std::vector<std::unique_ptr<std::byte[]>> Chunks;
+    TSpare* First = nullptr;
 };
 
-// Never destroyed: elements freed while the process ends still return to it.
-TBlockPool& TagPool() {
-    static auto* Pool = new TBlockPool(sizeof(TZorXMLTag));
-    return *Pool;
+TSpareChunks& Spares() {
+    static auto* Chunks = new TSpareChunks;
+    return *Chunks;
 }
 
-TBlockPool& AttributePool() {
-    static auto* Pool = new TBlockPool(sizeof(TZorParserAttribute));
-    return *Pool;
+TChunk* NewChunk(uint64_t Live) {
+    void* Memory = Spares().Take();
+    if (Memory == nullptr) {
+        Memory = ::operator new (ChunkSize, std::align_val_t{ChunkSize});
+    }
+    auto* Chunk = static_cast<TChunk*>(Memory);
+    new (&Chunk->Live) std::atomic<uint64_t>(Live);
+    return Chunk;
 }
+
+void FreeChunk(TChunk* Chunk) {
+    Spares().Give(Chunk);
+}
+
+void Drop(TChunk* Chunk, uint64_t Count) {
+    if (Chunk->Live.fetch_sub(Count, std::memory_order_acq_rel) == Count) {
+        FreeChunk(Chunk);
+    }
+}
+
+class TCarver {
+public:
+    ~TCarver() {
+        Leave();
+        Gone = true;
+    }
+
+    void* Carve(size_t Size) {
+        if (Next == nullptr || static_cast<size_t>(End - Next) < Size) {
+            Leave();
+            Chunk = NewChunk(CarverHold);
+            Next = reinterpret_cast<std::byte*>(Chunk) + sizeof(TChunk);
+            End = reinterpret_cast<std::byte*>(Chunk) + ChunkSize;
+        }
+        void* Block = Next;
+        Next += Size;
+        ++Count;
+        return Block;
+    }
+
+private:
+    // Gives up the chunk: its count becomes that of the blocks carved from it.
+    void Leave() {
+        if (Chunk != nullptr) {
+            Drop(Chunk, CarverHold - Count);
+        }
+        Chunk = nullptr;
+        Next = End = nullptr;
+        Count = 0;
+    }
+
+    TChunk* Chunk = nullptr;
+    std::byte* Next = nullptr;
+    std::byte* End = nullptr;
+    uint64_t Count = 0;
+
+public:
+    // Set once the thread's carver is destroyed, as the thread ends; a plain flag,
+    // so that it can still be read then.
+    static thread_local bool Gone;
+};
+
+thread_local bool TCarver::Gone = false;
+thread_local TCarver Carver;
+
+void* Allocate(size_t Size) {
+    if (!Carved(Size) || Size == 0) {
+        return ::operator new(Size);
+    }
+    if (TCarver::Gone) {
+        // A block made while the thread ends gets a chunk of its own.
+        return reinterpret_cast<std::byte*>(NewChunk(1)) + sizeof(TChunk);
+    }
+    return Carver.Carve(Rounded(Size));
+}
+
+// Blocks freed while a tree is taken apart are counted here and taken off their
+// chunk's count once per run of blocks from the same chunk, not one at a time.
+struct TReleaseBatch {
+    TChunk* Chunk = nullptr;
+    uint64_t Count = 0;
+    int Depth = 0; // of batches open on this thread
+};
+
+thread_local TReleaseBatch Batch;
+
+void FlushBatch() noexcept {
+    if (Batch.Chunk != nullptr) {
+        Drop(Batch.Chunk, Batch.Count);
+    }
+    Batch.Chunk = nullptr;
+    Batch.Count = 0;
+}
+
+void Release(void* Block, size_t Size) noexcept {
+    if (!Carved(Size) || Size == 0) {
+        ::operator delete(Block);
+        return;
+    }
+    const auto Address = reinterpret_cast<uintptr_t>(Block);
+    auto* Chunk = reinterpret_cast<TChunk*>(Address & ~(uintptr_t{ChunkSize} - 1));
+    if (Batch.Depth == 0) {
+        Drop(Chunk, 1);
+        return;
+    }
+    if (Chunk != Batch.Chunk) {
+        FlushBatch();
+        Batch.Chunk = Chunk;
+    }
+    ++Batch.Count;
+}
+
+// While one lives on a thread, the blocks it frees are released in batches.
+class TBatchedRelease {
+public:
+    TBatchedRelease() noexcept { ++Batch.Depth; }
+    ~TBatchedRelease() {
+        if (--Batch.Depth == 0) {
+            FlushBatch();
+        }
+    }
+    TBatchedRelease(const TBatchedRelease&) = delete;
+    TBatchedRelease& operator=(const TBatchedRelease&) = delete;
+};
+
+} // namespace Carving
 
 } // namespace
 
+void* ZorTreeAllocate(size_t Size) {
+    return Carving::Allocate(Size);
+}
+
+void ZorTreeRelease(void* Block, size_t Size) noexcept {
+    Carving::Release(Block, Size);
+}
+
 void* TZorXMLTag::operator new(size_t Size) {
-    return TagPool().Allocate(Size);
+    return Carving::Allocate(Size);
 }
 
 void TZorXMLTag::operator delete(void* Block, size_t Size) {
-    TagPool().Release(Block, Size);
+    Carving::Release(Block, Size);
 }
 
 void* TZorParserAttribute::operator new(size_t Size) {
-    return AttributePool().Allocate(Size);
+    return Carving::Allocate(Size);
 }
 
 void TZorParserAttribute::operator delete(void* Block, size_t Size) {
-    AttributePool().Release(Block, Size);
+    Carving::Release(Block, Size);
 }
 
 // --- Attributes -------------------------------------------------------------------
@@ -437,21 +626,39 @@ std::string TZorParserAttribute::GetXMLText() const {
 // --- Tags -------------------------------------------------------------------------
 
 TZorXMLTag::~TZorXMLTag() {
-    // Children are taken apart one level at a time so that no depth of nesting
-    // can exhaust the stack.
-    std::vector<std::unique_ptr<TZorXMLTag>> Pending = std::move(Tags);
-    while (!Pending.empty()) {
-        std::unique_ptr<TZorXMLTag> Tag = std::move(Pending.back());
-        Pending.pop_back();
-        for (auto& Child : Tag->Tags) {
-            // A leaf goes at once; only an element with children waits its turn.
-            if (Child->Tags.empty()) {
-                Child.reset();
-            } else {
-                Pending.push_back(std::move(Child));
+    if (Tags.empty()) {
+        return;
+    }
+    // The subtree is walked in document order without recursion, so that no depth of
+    // nesting can exhaust the stack; an element's children go once each of them has
+    // lost its own, so that each is then freed at once.
+    const Carving::TBatchedRelease Batched;
+    struct TOpen {
+        TZorXMLTag* Tag;
+        size_t Next; // the index of the next child to visit
+    };
+    std::vector<TOpen> Open{{this, 0}};
+    while (!Open.empty()) {
+        TOpen& Top = Open.back();
+        if (Top.Next == Top.Tag->Tags.size()) {
+            Top.Tag->Tags.clear();
+            Open.pop_back();
+            continue;
+        }
+        const auto& Children = Top.Tag->Tags;
+        // The walk would wait on memory at each child: ask early for one ahead and
+        // the parts made after it (its attributes lie behind it).
+        constexpr size_t Ahead = 4;
+        if (Top.Next + Ahead < Children.size()) {
+            const auto* Line = reinterpret_cast<const char*>(Children[Top.Next + Ahead].get());
+            for (int I = 0; I < 6; ++I) {
+                __builtin_prefetch(Line + I * 64);
             }
         }
-        Tag->Tags.clear();
+        TZorXMLTag* Child = Children[Top.Next++].get();
+        if (!Child->Tags.empty()) {
+            Open.push_back({Child, 0});
+        }
     }
 }
 
@@ -473,60 +680,87 @@ void TZorXMLTag::AddTag(const std::string& AName, const std::string& AValue) {
 
 namespace {
 
-// Calls Found(Name, Value) for each Name="Value" pair from Pos on, the value as
-// written, until a part is missing; what follows the last pair is ignored.
+// Calls Found(Name, Value, HasEntity) for each Name="Value" pair from Pos on, the
+// value as written and HasEntity when it holds an "&", until a part is missing;
+// what follows the last pair is ignored.
 template <typename TFound> void ForEachAttribute(std::string_view S, size_t Pos, TFound Found) {
-    while (Pos < S.size()) {
-        const size_t Equals = S.find('=', Pos);
+    const size_t Size = S.size();
+    while (Pos < Size) {
+        const size_t Equals = FindChar(S, '=', Pos);
         if (Equals == std::string_view::npos) {
             return;
         }
-        const size_t OpenQuote = S.find('"', Equals);
+        const size_t OpenQuote = FindChar(S, '"', Equals);
         if (OpenQuote == std::string_view::npos) {
             return;
         }
-        const size_t CloseQuote = S.find('"', OpenQuote + 1);
-        if (CloseQuote == std::string_view::npos) {
+        size_t CloseQuote = OpenQuote + 1;
+        bool HasEntity = false;
+        while (CloseQuote < Size && S[CloseQuote] != '"') {
+            HasEntity |= S[CloseQuote] == '&';
+            ++CloseQuote;
+        }
+        if (CloseQuote == Size) {
             return;
         }
-        Found(Trim(S.substr(Pos, Equals - Pos)), S.substr(OpenQuote + 1, CloseQuote - OpenQuote - 1));
+        Found(Trim(S.substr(Pos, Equals - Pos)), S.substr(OpenQuote + 1, CloseQuote - OpenQuote - 1),
+              HasEntity);
         Pos = CloseQuote + 1;
     }
+}
+
+// An attribute as written in a tag. Plain data, so that an array of them is not
+// cleared before it is filled.
+struct TRawAttribute {
+    const char* Name;
+    size_t NameSize;
+    const char* Value;
+    size_t ValueSize;
+    bool HasEntity;
+};
+
+// A new element read from the inside of a tag: `Name Attr="Value" ...`.
+std::unique_ptr<TZorXMLTag> TagFromString(std::string_view S, TZorXMLTag* Parent) {
+    const size_t Blank = FindChar(S, ' ', 0);
+    auto Tag = std::make_unique<TZorXMLTag>(std::string(S.substr(0, Blank)), std::string(), Parent);
+    if (Blank == std::string_view::npos) {
+        return Tag;
+    }
+    // The pairs are found once; the first few are held here so that the list is
+    // sized once.
+    constexpr size_t Held = 8;
+    TRawAttribute Pairs[Held];
+    size_t Count = 0;
+    ForEachAttribute(
+        S, Blank, [&Pairs, &Count](std::string_view AName, std::string_view AValue, bool HasEntity) {
+            if (Count < Held) {
+                Pairs[Count] = {AName.data(), AName.size(), AValue.data(), AValue.size(), HasEntity};
+            }
+            ++Count;
+        });
+    Tag->Attributes.reserve(Count);
+    auto Add = [&Tag](std::string_view AName, std::string_view AValue, bool HasEntity) {
+        auto Attribute = std::make_unique<TZorParserAttribute>(std::string(AName), std::string(AValue));
+        if (HasEntity) {
+            DecodeEntitiesInPlace(Attribute->Value, 0);
+        }
+        Tag->Attributes.push_back(std::move(Attribute));
+    };
+    if (Count <= Held) {
+        for (size_t I = 0; I < Count; ++I) {
+            const TRawAttribute& Pair = Pairs[I];
+            Add({Pair.Name, Pair.NameSize}, {Pair.Value, Pair.ValueSize}, Pair.HasEntity);
+        }
+    } else {
+        ForEachAttribute(S, Blank, Add);
+    }
+    return Tag;
 }
 
 } // namespace
 
 void TZorXMLTag::AddTagByString(std::string_view S) {
-    const size_t Blank = S.find(' ');
-    Tags.push_back(std::make_unique<TZorXMLTag>(std::string(S.substr(0, Blank)), std::string(), this));
-    if (Blank == std::string_view::npos) {
-        return;
-    }
-    TZorXMLTag& Child = *Tags.back();
-    // The pairs are found once; the first few are held here so that the list is
-    // sized once.
-    constexpr size_t Held = 8;
-    std::pair<std::string_view, std::string_view> Pairs[Held];
-    size_t Count = 0;
-    ForEachAttribute(S, Blank, [&Pairs, &Count](std::string_view AName, std::string_view AValue) {
-        if (Count < Held) {
-            Pairs[Count] = {AName, AValue};
-        }
-        ++Count;
-    });
-    Child.Attributes.reserve(Count);
-    auto Add = [&Child](std::string_view AName, std::string_view AValue) {
-        auto Attribute = std::make_unique<TZorParserAttribute>(std::string(AName), std::string(AValue));
-        DecodeEntitiesInPlace(Attribute->Value, 0);
-        Child.Attributes.push_back(std::move(Attribute));
-    };
-    if (Count <= Held) {
-        for (size_t I = 0; I < Count; ++I) {
-            Add(Pairs[I].first, Pairs[I].second);
-        }
-    } else {
-        ForEachAttribute(S, Blank, Add);
-    }
+    Tags.push_back(TagFromString(S, this));
 }
 
 void TZorXMLTag::Assign(const TZorXMLTag* Source) {
@@ -793,6 +1027,27 @@ void TZorParser::LoadFromFile(const std::string& FileName) {
     LoadFromStream(Stream);
 }
 
+namespace {
+
+// The stream from its position to its end; a stream in memory is copied once, not
+// cleared first.
+std::string ReadRestOf(TStream& Stream) {
+    auto* Memory = dynamic_cast<TMemoryStream*>(&Stream);
+    if (Memory == nullptr) {
+        return Stream.ReadRest();
+    }
+    const std::string& Bytes = Memory->Bytes();
+    const auto From = static_cast<size_t>(Memory->Position());
+    if (From >= Bytes.size()) {
+        return {};
+    }
+    std::string Text = Bytes.substr(From);
+    Memory->SetPosition(static_cast<int64_t>(Bytes.size()));
+    return Text;
+}
+
+} // namespace
+
 void TZorParser::LoadFromStream(TStream& Stream) {
     if (Stream.Size() - Stream.Position() > static_cast<int64_t>(ZorXMLMaxDocumentSize)) {
         // Like any other document that cannot be read, it leaves no elements behind.
@@ -802,7 +1057,7 @@ void TZorParser::LoadFromStream(TStream& Stream) {
         ClearAttributes();
         throw EZorParserError("[TZorParser.LoadFromStream]: the document is too large");
     }
-    LoadText(Stream.ReadRest());
+    LoadText(ReadRestOf(Stream));
 }
 
 namespace {
@@ -823,7 +1078,7 @@ template <typename TSink> bool ScanText(std::string_view Text, TSink& Sink) {
         }
     };
     while (I < Size) {
-        const size_t Open = Text.find('<', I);
+        const size_t Open = FindChar(Text, '<', I);
         if (Open == std::string_view::npos) {
             AddText(Text.substr(I));
             break;
@@ -848,7 +1103,7 @@ template <typename TSink> bool ScanText(std::string_view Text, TSink& Sink) {
             continue;
         }
         if (!CloseSearched || (NextClose != std::string_view::npos && NextClose < Open)) {
-            NextClose = Text.find('>', Open);
+            NextClose = FindChar(Text, '>', Open);
             CloseSearched = true;
         }
         if (NextClose == std::string_view::npos) {
@@ -905,52 +1160,57 @@ bool TypeLines(std::string_view Text, std::vector<std::string>& Typed, bool Ever
     return true;
 }
 
-// Builds the tree below a document's root from typed lines, one at a time.
+// True when S holds a byte that the payload's line breaks and tabs would change.
+bool HasBreakOrTab(std::string_view S) {
+    return PlainRun(S) != S.size();
+}
+
+// Builds the tree below a document's root from typed lines, one at a time. The
+// children of the open elements wait in one list and move to their parent when
+// it closes, so that each list of children is sized once.
 class TTreeBuilder {
 public:
-    explicit TTreeBuilder(TZorParser& ARoot) : Root(ARoot), Current(&ARoot) {}
+    explicit TTreeBuilder(TZorParser& ARoot) : Root(ARoot) { Open.push_back({&ARoot, 0}); }
 
+    // Payload is as typed: line breaks and tabs made blanks, text decoded.
     void Add(char Kind, std::string_view Payload) {
         switch (Kind) {
         case '3':
             if (Payload.empty()) {
                 break; // "<>" names no element
             }
-            if (Dropped > 0 || Depth == ZorXMLMaxDepth) {
+            if (Dropped > 0 || Depth() == ZorXMLMaxDepth) {
                 ++Dropped;
                 break;
             }
-            Current->AddTagByString(Payload);
-            Current = Current->Tags.back().get();
-            ++Depth;
+            Children.push_back(TagFromString(Payload, Current()));
+            Open.push_back({Children.back().get(), Children.size()});
             break;
         case '2':
-            if (Dropped == 0 && Depth < ZorXMLMaxDepth) {
-                Current->AddTagByString(Payload);
+            if (Dropped == 0 && Depth() < ZorXMLMaxDepth) {
+                Children.push_back(TagFromString(Payload, Current()));
             }
             break;
         case '1':
             if (Dropped > 0) {
                 --Dropped;
-            } else if (Current != &Root) {
-                Current = Current->Parent;
-                --Depth;
+            } else if (Open.size() > 1) {
+                CloseTop();
             }
             break;
         case '0':
             if (Dropped == 0) {
-                Current->Value.assign(Payload);
+                Current()->Value.assign(Payload);
             }
             break;
         case '4': {
             // A head renames the root and replaces what was read so far; reading
             // goes on at the root.
-            TZorXMLTag Head;
-            Head.AddTagByString(Payload);
-            Root.Assign(Head.Tags.front().get());
-            Current = &Root;
-            Depth = 0;
+            Children.clear();
+            Open.resize(1);
             Dropped = 0;
+            const std::unique_ptr<TZorXMLTag> Head = TagFromString(Payload, nullptr);
+            Root.Assign(Head.get());
             break;
         }
         default:
@@ -958,25 +1218,80 @@ public:
         }
     }
 
+    // The text of an element as written: line breaks and tabs become blanks and
+    // entities are decoded, straight into its value.
+    void AddRawText(std::string_view Payload, bool EveryBreak) {
+        if (Dropped == 0) {
+            std::string& Value = Current()->Value;
+            Value.clear();
+            Value.reserve(Payload.size());
+            AppendPayload(Value, '0', Payload, EveryBreak);
+        }
+    }
+
+    // Hands every element still open its children.
+    void Finish() {
+        while (Open.size() > 1) {
+            CloseTop();
+        }
+        MoveChildren(Root, 0);
+    }
+
 private:
+    struct TOpen {
+        TZorXMLTag* Tag;
+        size_t FirstChild; // in Children
+    };
+
+    int Depth() const { return static_cast<int>(Open.size()) - 1; }
+    TZorXMLTag* Current() const { return Open.back().Tag; }
+
+    void CloseTop() {
+        const TOpen Top = Open.back();
+        Open.pop_back();
+        MoveChildren(*Top.Tag, Top.FirstChild);
+    }
+
+    void MoveChildren(TZorXMLTag& Tag, size_t First) {
+        if (First == Children.size()) {
+            return;
+        }
+        Tag.Tags.reserve(Tag.Tags.size() + Children.size() - First);
+        for (size_t I = First; I < Children.size(); ++I) {
+            Tag.Tags.push_back(std::move(Children[I]));
+        }
+        Children.resize(First);
+    }
+
     TZorParser& Root;
-    TZorXMLTag* Current;
-    int Depth = 0;
+    std::vector<TOpen> Open; // the root first
+    std::vector<std::unique_ptr<TZorXMLTag>> Children;
     // Opening tags met below the deepest level kept, not yet closed.
     int Dropped = 0;
 };
 
-// Builds the tree straight from the text, each payload made ready in one buffer.
+// Builds the tree straight from the text; a payload is copied only where its line
+// breaks or tabs must become blanks.
 class TTextTreeSink {
 public:
     explicit TTextTreeSink(TZorParser& Root) : Builder(Root) {}
 
     void Add(char Kind, std::string_view Payload) {
         ++Count;
+        if (Kind == '0') {
+            Builder.AddRawText(Payload, true);
+            return;
+        }
+        if (!HasBreakOrTab(Payload)) {
+            Builder.Add(Kind, Payload);
+            return;
+        }
         Buffer.clear();
         AppendPayload(Buffer, Kind, Payload, true);
         Builder.Add(Kind, Buffer);
     }
+
+    void Finish() { Builder.Finish(); }
 
     size_t Count = 0;
 
@@ -1042,6 +1357,7 @@ void TZorParser::LoadText(std::string Text) {
         Lines = SplitLines(Text);
         return;
     }
+    Sink.Finish();
     LinesAreTyped = true;
     if (Sink.Count == 0) {
         throw EZorParserError("[TZorParser.MakeTagsFromLines]: the document holds no XML");
@@ -1075,6 +1391,7 @@ void TZorParser::MakeTagsFromLines() {
             Builder.Add(Line[0], std::string_view(Line).substr(1));
         }
     }
+    Builder.Finish();
 }
 
 void TZorParser::MakeLinesFromTags() {

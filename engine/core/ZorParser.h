@@ -25,6 +25,29 @@ inline constexpr int ZorXMLMaxDepth = 256;
 // The largest text the reader accepts (bytes).
 inline constexpr size_t ZorXMLMaxDocumentSize = size_t{64} << 20;
 
+// Storage for the parts of a tree, carved beside its elements in the order they are
+// made, so that a document lies together in memory and is made and freed without a
+// heap call for each part. Blocks may be freed on any thread.
+void* ZorTreeAllocate(size_t Size);
+void ZorTreeRelease(void* Block, size_t Size) noexcept;
+
+template <typename T> class TZorTreeAllocator {
+public:
+    using value_type = T;
+
+    TZorTreeAllocator() noexcept = default;
+    template <typename U> TZorTreeAllocator(const TZorTreeAllocator<U>&) noexcept {}
+
+    T* allocate(size_t Count) { return static_cast<T*>(ZorTreeAllocate(Count * sizeof(T))); }
+    void deallocate(T* Block, size_t Count) noexcept { ZorTreeRelease(Block, Count * sizeof(T)); }
+
+    friend bool operator==(const TZorTreeAllocator&, const TZorTreeAllocator&) noexcept { return true; }
+};
+
+// The owned children or attributes of an element, in order.
+template <typename T>
+using TZorTreeList = std::vector<std::unique_ptr<T>, TZorTreeAllocator<std::unique_ptr<T>>>;
+
 class TZorParserAttribute {
 public:
     TZorParserAttribute(std::string AName, std::string AValue)
@@ -97,8 +120,8 @@ public:
 
     std::string Name;
     std::string Value; // entities decoded, on one line
-    std::vector<std::unique_ptr<TZorXMLTag>> Tags;
-    std::vector<std::unique_ptr<TZorParserAttribute>> Attributes;
+    TZorTreeList<TZorXMLTag> Tags;
+    TZorTreeList<TZorParserAttribute> Attributes;
     TZorXMLTag* Parent = nullptr; // not owning; none for a root or a detached tag
 };
 

@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -459,6 +462,53 @@ TEST(ZorParserTree, WalksVeryDeepTreesWithoutRecursion) {
     Copy.Assign(Root.get());
     EXPECT_NE(Copy.FindTagRecursive("target"), nullptr);
     Root.reset();
+}
+
+// Documents are read on several threads at once, and each is edited and freed on a
+// thread other than the one that read it, some after that thread has ended.
+TEST(ZorParserTree, TreesMoveBetweenThreads) {
+    std::string Text = "<list>";
+    for (int I = 0; I < 2000; ++I) {
+        Text += "<item id=\"" + std::to_string(I) + "\" name=\"a &amp; b\"><v>" + std::to_string(I) +
+                "</v></item>";
+    }
+    Text += "</list>";
+    const std::string Expected = [&Text] {
+        TZorParser Parser;
+        Load(Parser, Text);
+        return Dump(Parser);
+    }();
+    constexpr int Threads = 4;
+    std::vector<std::unique_ptr<TZorParser>> Read(Threads);
+    std::vector<std::thread> Readers;
+    for (int T = 0; T < Threads; ++T) {
+        Readers.emplace_back([&Read, &Text, T] {
+            Read[static_cast<size_t>(T)] = std::make_unique<TZorParser>();
+            Load(*Read[static_cast<size_t>(T)], Text);
+        });
+    }
+    for (std::thread& Reader : Readers) {
+        Reader.join();
+    }
+    // The readers have ended: their trees are still whole, and are edited and freed here
+    // and on other threads while new documents are read.
+    std::vector<std::thread> Freers;
+    for (int T = 0; T < Threads; ++T) {
+        Freers.emplace_back([&Read, &Text, &Expected, T] {
+            std::unique_ptr<TZorParser> Mine = std::move(Read[static_cast<size_t>(T)]);
+            EXPECT_EQ(Dump(*Mine), Expected);
+            Mine->GetTag(0)->DeleteTag(0);
+            Mine->GetTag(0)->AddTag("last", "x");
+            EXPECT_EQ(Mine->GetTag(0)->Tags.size(), 2000u);
+            Mine.reset();
+            TZorParser Again;
+            Load(Again, Text);
+            EXPECT_EQ(Dump(Again), Expected);
+        });
+    }
+    for (std::thread& Freer : Freers) {
+        Freer.join();
+    }
 }
 
 // --- Binary data as hexadecimal text -----------------------------------------------
