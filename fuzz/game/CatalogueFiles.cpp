@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as each catalogue file and as the ultimate wish table, then draws
 // wishes from what was read. The main form's program folder lies in a temporary folder
 // whose data folder holds no pictures.
-#include "GameFuzzSupport.h"
+#include "FuzzFolder.h"
 #include "engine/graphics/ZorSurfaceEngine.h"
 #include "game/shell/ZorGameEngine.h"
 #include "game/simulation/Game.h"
@@ -13,8 +13,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     const std::string_view Bytes(reinterpret_cast<const char*>(Data), Size);
-    const std::string& Folder = GameFuzzFolder();
-    WriteScratchFile(Folder + "Catalogue.xml", Bytes);
+    const std::string& Folder = FuzzFolder();
+    WriteFuzzInput(Folder + "Catalogue.xml", Bytes);
     // The wish table is read from the data folder beside the program's folder.
     static const std::string Table = [&Folder] {
         ZorGameEngine = new TZorGameEngine();
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         ForceFolders(Folder + "GameFolder/Data/XMLS");
         return Folder + "GameFolder/Data/XMLS/PersUltimate.txt";
     }();
-    WriteScratchFile(Table, Bytes);
+    WriteFuzzInput(Table, Bytes);
 
     // The loading bar that the person catalogue moves reads the global game object.
     Game = new TGame();

@@ -1,9 +1,9 @@
 #pragma once
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -61,11 +61,21 @@ inline void EmptyFuzzFolder(const std::string& Folder) {
     }
 }
 
-// Writes an input where a loader reads it. The file is scratch, so it is written plainly:
-// the care of the game's own saves (a flush to the disk, a rename) would cost more than
-// the run of the input itself.
+// Writes an input where a loader reads it. The file is scratch, so it is written plainly, in
+// one write: the care of the game's own saves (a flush to the disk, a rename) would cost
+// more than the run of the input itself.
 inline bool WriteFuzzInput(const std::string& Path, std::string_view Bytes) {
-    std::ofstream File(Path, std::ios::binary | std::ios::trunc);
-    File.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-    return static_cast<bool>(File);
+    const int Fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (Fd < 0) {
+        return false;
+    }
+    size_t Done = 0;
+    while (Done < Bytes.size()) {
+        const ssize_t Written = ::write(Fd, Bytes.data() + Done, Bytes.size() - Done);
+        if (Written <= 0) {
+            break;
+        }
+        Done += static_cast<size_t>(Written);
+    }
+    return ::close(Fd) == 0 && Done == Bytes.size();
 }

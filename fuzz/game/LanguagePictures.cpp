@@ -1,5 +1,5 @@
 // Reads the pictures a language file names from arbitrary bytes.
-#include "GameFuzzSupport.h"
+#include "FuzzFolder.h"
 #include "ShellFuzzSupport.h"
 
 #include "engine/core/ZorBaseClasses.h"
@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     (void)Windows;
     // The file may lie anywhere; the pictures it names are looked for in the program's
     // language folder.
-    const std::string Path = GameFuzzFolder() + "fuzz.lng";
-    if (WriteScratchFile(Path, std::string_view(reinterpret_cast<const char*>(Data), Size))) {
+    const std::string Path = FuzzFolder() + "fuzz.lng";
+    if (WriteFuzzInput(Path, std::string_view(reinterpret_cast<const char*>(Data), Size))) {
         Rig.Form.ReLoadSurfaceByModificators(Path);
     }
     return 0;

@@ -1,6 +1,6 @@
 // Reads the link buttons' list from arbitrary bytes onto a title window. The font engine
 // is made once; the windows are made anew for each input, as the buttons go onto them.
-#include "GameFuzzSupport.h"
+#include "FuzzFolder.h"
 #include "ShellFuzzSupport.h"
 
 #include "engine/core/ZorBaseClasses.h"
@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     Rig.Form.InterfaceEngine->FontEngine = Rig.Form.FontEngine.get();
     Rig.Form.InterfaceEngine->AddObject("WTitle", "Screen", "TZorForm");
     // The list may lie anywhere; its pictures are looked for in the program folder.
-    const std::string List = GameFuzzFolder() + "AddLogo.xml";
-    if (WriteScratchFile(List, std::string_view(reinterpret_cast<const char*>(Data), Size))) {
+    const std::string List = FuzzFolder() + "AddLogo.xml";
+    if (WriteFuzzInput(List, std::string_view(reinterpret_cast<const char*>(Data), Size))) {
         Rig.Form.LoadAdditionalButtons(List);
     }
     Rig.Form.InterfaceEngine.reset();

@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as a scene file, reads every level of it and walks persons
 // between points of each of its graphs. No main form: no picture is loaded.
-#include "GameFuzzSupport.h"
+#include "FuzzFolder.h"
 #include "game/simulation/Game.h"
 #include "platform/os/Files.h"
 
@@ -9,13 +9,12 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-    WriteScratchFile(GameFuzzFolder() + "Scene1.xml",
-                     std::string_view(reinterpret_cast<const char*>(Data), Size));
+    WriteFuzzInput(FuzzFolder() + "Scene1.xml", std::string_view(reinterpret_cast<const char*>(Data), Size));
     TGame Game;
     Game.PersTypes.resize(2);
     Game.PersTypes[0].ID = "Girl";
     Game.PersTypes[1].ID = "Men";
-    Game.LoadEpisod("Scene1.xml", GameFuzzFolder());
+    Game.LoadEpisod("Scene1.xml", FuzzFolder());
     for (int32_t Index = -1; Index <= Game.LevelCount && Index < 64; ++Index) {
         Game.LoadLevel(Index);
     }

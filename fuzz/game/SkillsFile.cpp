@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as the skills file, then opens the skills room after a level and
 // selects every cup number around the eleven. The main form's program folder lies in a
 // temporary folder whose data folder holds no pictures.
-#include "GameFuzzSupport.h"
+#include "FuzzFolder.h"
 #include "engine/graphics/ZorSurfaceEngine.h"
 #include "game/shell/ZorGameEngine.h"
 #include "game/simulation/Game.h"
@@ -13,7 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     const std::string_view Bytes(reinterpret_cast<const char*>(Data), Size);
-    const std::string& Folder = GameFuzzFolder();
+    const std::string& Folder = FuzzFolder();
     static const bool Made = [&Folder] {
         ZorGameEngine = new TZorGameEngine();
         ZorGameEngine->SurfaceEngine = std::make_unique<TZorSurfaceEngine>();
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         return true;
     }();
     (void)Made;
-    WriteScratchFile(Folder + "Skills.xml", Bytes);
+    WriteFuzzInput(Folder + "Skills.xml", Bytes);
 
     Game = new TGame();
     TGame& G = *Game;
