@@ -44,6 +44,14 @@ public:
                                       uint8_t Alpha, int32_t TintColor, uint8_t TintAmount) = 0;
     virtual void SetResourceForEffect(const std::string& EffectName, const std::string& Key,
                                       const std::string& Value) = 0;
+    // The part of Dest that Draw(Src, X, Y, Dest, 255) of the whole source without a tint
+    // paints over whatever lay there; empty when none is known.
+    virtual TRect OpaqueCover(const std::string& Src, int32_t X, int32_t Y, const std::string& Dest) {
+        return {};
+    }
+    // Until the next call, drawing onto Dest may leave out what lies wholly inside Rect,
+    // since a later drawing of the same frame paints it over; an empty Rect ends that.
+    virtual void SetCover(const std::string& Dest, const TRect& Rect) {}
 };
 
 // Sound for controls and scripts: plays the sound event of that name now.

@@ -169,3 +169,12 @@ void TZorInterfaceMethods::SetResourceForEffect(const std::string& EffectName, c
     TZorSurfaceEngine::LinkEffectResources(*Engine->Effects[Slot], *Engine->OriginalEffects[Slot], Key,
                                            Value);
 }
+
+TRect TZorInterfaceMethods::OpaqueCover(const std::string& Src, int32_t X, int32_t Y,
+                                        const std::string& Dest) {
+    return Engine->OpaqueCover(Src, Destination(Dest), X, Y);
+}
+
+void TZorInterfaceMethods::SetCover(const std::string& Dest, const TRect& Rect) {
+    Engine->SetCover(Destination(Dest), Rect);
+}

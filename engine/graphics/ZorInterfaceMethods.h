@@ -34,6 +34,8 @@ public:
                               uint8_t Alpha, int32_t TintColor, uint8_t TintAmount) override;
     void SetResourceForEffect(const std::string& EffectName, const std::string& Key,
                               const std::string& Value) override;
+    TRect OpaqueCover(const std::string& Src, int32_t X, int32_t Y, const std::string& Dest) override;
+    void SetCover(const std::string& Dest, const TRect& Rect) override;
 
     TZorSurfaceEngine* Engine; // the engine that made this object; not owned
     std::string TargetSurface; // where calls without a Dest draw

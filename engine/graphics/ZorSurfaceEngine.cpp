@@ -75,7 +75,12 @@ int32_t TZorSurfaceEngine::GetSurfaceIndex(const std::string& Name) const {
 
 TZorSurface* TZorSurfaceEngine::FindSurface(const std::string& Name) {
     const int32_t Index = GetSurfaceIndex(Name);
-    return Index < 0 ? nullptr : &Surfaces[static_cast<size_t>(Index)];
+    if (Index < 0) {
+        return nullptr;
+    }
+    TZorSurface& Surface = Surfaces[static_cast<size_t>(Index)];
+    ++Surface.Writes;
+    return &Surface;
 }
 
 const TZorSurface* TZorSurfaceEngine::FindSurface(const std::string& Name) const {

@@ -39,6 +39,19 @@ struct TZorSurface {
     // Scratch plane of shaded drawing, present together with Shader.
     std::vector<uint8_t> ShaderPlane;
 
+    // Every writable lookup of the surface counts here, so that what was learnt from its
+    // planes is known to be stale once anyone may have written them.
+    uint64_t Writes = 0;
+    // The opaque box of the alpha plane (see TZorSurfaceEngine::OpaqueCover), as found for
+    // that plane and that count of writes.
+    struct TOpaqueMemo {
+        bool Known = false;
+        const uint8_t* Plane = nullptr;
+        uint64_t Writes = 0;
+        TRect Box;
+    };
+    mutable TOpaqueMemo OpaqueMemo;
+
     bool HasAlpha() const { return !Alpha.empty(); }
     bool HasShader() const { return !Shader.empty(); }
 };
@@ -187,6 +200,20 @@ public:
     void DrawRealAdd(const std::string& Src, const std::string& Dest, double X, double Y, uint8_t Alpha,
                      uint32_t TintColor = 0, uint8_t TintAmount = 0, const TRect* SrcRect = nullptr,
                      bool UpdateDirtyMap = false, uint8_t DirtyMask = 0);
+    // The rectangle of Dest that Draw(Src, Dest, X, Y, 255) of the whole source without a
+    // tint paints over whatever lay there: every byte in it is taken from the source as it
+    // is. Empty when there is none, or when Dest's edges would cut the blit.
+    TRect OpaqueCover(const std::string& Src, const std::string& Dest, int32_t X, int32_t Y) const;
+    // Until ClearCover, the blits and MoveBits onto Dest leave out what lies wholly inside
+    // Rect, which a later drawing of the same frame paints over; the dirty map is marked as
+    // if they had drawn. An empty Rect sets no cover.
+    void SetCover(const std::string& Dest, const TRect& Rect);
+    void ClearCover();
+    // The cover of Target, empty when it has none; it lies within Target.
+    TRect CoverOf(const TZorSurface& Target) const;
+    // Whether the cover holds every pixel of R (right column and bottom row excluded) of
+    // Target.
+    bool IsCovered(const TZorSurface& Target, const TRect& R) const;
     // The overlap of two rectangles, not tested for emptiness.
     static TRect IntersectRect(const TRect& A, const TRect& B);
     static bool RectsOverlap(const TRect& A, const TRect& B);
@@ -375,6 +402,10 @@ private:
     };
     mutable std::array<TResolvedName, 256> ResolvedNames;
     uint64_t TableGeneration = 1;
+    // The cover of SetCover: its surface as the table stood in CoverGeneration.
+    const TZorSurface* CoverTarget = nullptr;
+    uint64_t CoverGeneration = 0;
+    TRect CoverRect;
 };
 
 // The surface engine's display while one is set up, else null.

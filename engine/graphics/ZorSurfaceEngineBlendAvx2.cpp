@@ -178,31 +178,75 @@ inline void BlendChunk(uint8_t* D, const uint8_t* S, const uint8_t* P, const TLa
     Store(D + 64, Rule<Mode, Blender>(Load(D + 64), Load(S + 64), P2, L, 2));
 }
 
+// The vector of a tint's lanes for the 32 bytes from byte Offset of a row: the lanes made
+// for bytes 0, 32 and 64 start with the channels 0, 2 and 1.
+inline int TintVectorAt(int32_t Offset) {
+    constexpr int kVectorOfChannel[3] = {0, 2, 1};
+    return kVectorOfChannel[Offset % 3];
+}
+
+// The bytes of a row from First up to End, with End >= 32 and First within the 32 bytes
+// before End: the rule on those 32 bytes, kept only from First on (the bytes before it
+// are already final and are stored back as they are). With Groups, End is the end of a
+// whole group and a group of eight whose alpha bytes are all 255 takes the source (or the
+// plain sum) as in the loops above; without, the bytes lie after the last whole group and
+// each takes the rule.
+template <TMode Mode, TBlender Blender, bool Groups>
+inline void BlendLastBytes(uint8_t* D, const uint8_t* S, const uint8_t* P, int32_t First, int32_t End,
+                           const TLanes& L) {
+    const int32_t Start = End - 32;
+    const __m256i Pv = Load(P + Start);
+    const __m256i Index = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,
+                                           19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    const __m256i Final = _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(First - Start)), Index);
+    // A sprite's right edge is mostly without alpha: then the row is left as it is.
+    if (AllBytes(_mm256_or_si256(Final, _mm256_cmpeq_epi8(Pv, L.Zero)))) {
+        return;
+    }
+    const __m256i Dv = Load(D + Start);
+    const __m256i Sv = Load(S + Start);
+    __m256i R = Rule<Mode, Blender>(Dv, Sv, Pv, L, TintVectorAt(Start));
+    if constexpr (Groups && Blender == TBlender::Opaque) {
+        const __m256i Whole = Mode == TMode::Mix ? Sv : _mm256_adds_epu8(Dv, Sv);
+        R = _mm256_blendv_epi8(R, Whole, _mm256_cmpeq_epi64(_mm256_cmpeq_epi8(Pv, L.Ones), L.Ones));
+    }
+    Store(D + Start, _mm256_blendv_epi8(R, Dv, Final));
+}
+
 // Each row in chunks, then in whole vectors of 32 bytes up to its last whole group of
-// eight; the 16-byte loops take the bytes after them.
+// eight, then the rest of its groups and the bytes after them each in one vector that
+// ends where they end. Rows shorter than a vector go to the 16-byte loops.
 template <TMode Mode, TBlender Blender> void PackedBlock(const TBlock& B, const TBlendArgs& Args) {
-    const int32_t Chunks = B.Width / kChunkPixels;
     const int32_t RowBytes = B.Width * 3;
+    if (RowBytes < 32) {
+        sse2::BlendPackedFrom(B, Args, 0);
+        return;
+    }
+    const int32_t Chunks = B.Width / kChunkPixels;
     const int32_t GroupEnd = RowBytes - RowBytes % 8;
     const int32_t Vectors = (GroupEnd - Chunks * kChunkBytes) / 32;
     const int32_t Done = Chunks * kChunkBytes + Vectors * 32;
-    if (Done > 0) {
-        const TLanes L(Args);
-        for (int32_t Row = 0; Row < B.Height; ++Row) {
-            uint8_t* D = B.Dest + Row * B.DestStride;
-            const uint8_t* S = B.Src + Row * B.SrcStride;
-            const uint8_t* P = B.Alpha + Row * B.AlphaStride;
-            for (int32_t Chunk = 0; Chunk < Chunks;
-                 ++Chunk, D += kChunkBytes, S += kChunkBytes, P += kChunkBytes) {
-                BlendChunk<Mode, Blender>(D, S, P, L);
-            }
-            for (int32_t Vector = 0; Vector < Vectors; ++Vector, D += 32, S += 32, P += 32) {
-                BlendTested<Mode, Blender>(D, S, Load(P), L, Vector);
-            }
+    const TLanes L(Args);
+    for (int32_t Row = 0; Row < B.Height; ++Row) {
+        uint8_t* const RowD = B.Dest + Row * B.DestStride;
+        const uint8_t* const RowS = B.Src + Row * B.SrcStride;
+        const uint8_t* const RowP = B.Alpha + Row * B.AlphaStride;
+        uint8_t* D = RowD;
+        const uint8_t* S = RowS;
+        const uint8_t* P = RowP;
+        for (int32_t Chunk = 0; Chunk < Chunks;
+             ++Chunk, D += kChunkBytes, S += kChunkBytes, P += kChunkBytes) {
+            BlendChunk<Mode, Blender>(D, S, P, L);
         }
-    }
-    if (Done < RowBytes) {
-        sse2::BlendPackedFrom(B, Args, Done);
+        for (int32_t Vector = 0; Vector < Vectors; ++Vector, D += 32, S += 32, P += 32) {
+            BlendTested<Mode, Blender>(D, S, Load(P), L, Vector);
+        }
+        if (Done < GroupEnd) {
+            BlendLastBytes<Mode, Blender, true>(RowD, RowS, RowP, Done, GroupEnd, L);
+        }
+        if (GroupEnd < RowBytes) {
+            BlendLastBytes<Mode, Blender, false>(RowD, RowS, RowP, GroupEnd, RowBytes, L);
+        }
     }
 }
 

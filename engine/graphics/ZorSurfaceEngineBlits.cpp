@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 // The blending blits: whole-pixel and fractional positions, alpha blending and additive
@@ -101,8 +102,9 @@ void WarnMissing(const TBlitCall& Call, const char* Which) {
 }
 
 // Looks up both surfaces, the source first; only the first missing one is reported.
-bool FindPair(TZorSurfaceEngine& Engine, const TBlitCall& Call, TZorSurface*& Source, TZorSurface*& Target) {
-    Source = Engine.FindSurface(Call.Src);
+bool FindPair(TZorSurfaceEngine& Engine, const TBlitCall& Call, const TZorSurface*& Source,
+              TZorSurface*& Target) {
+    Source = std::as_const(Engine).FindSurface(Call.Src);
     if (!Source) {
         WarnMissing(Call, "Src");
         return false;
@@ -113,6 +115,13 @@ bool FindPair(TZorSurfaceEngine& Engine, const TBlitCall& Call, TZorSurface*& So
         return false;
     }
     return true;
+}
+
+// The dirty tiles of the rectangle a blit drew (right column and bottom row excluded).
+void MarkDirty(TZorSurfaceEngine& Engine, const TBlitCall& Call, const TRect& Drawn) {
+    if (Call.UpdateDirtyMap) {
+        Engine.AddDirtyRect({Drawn.Left, Drawn.Top, Drawn.Right - 1, Drawn.Bottom - 1}, Call.DirtyMask);
+    }
 }
 
 // A row of at least Bytes opaque alpha values, kept for the thread's later blits.
@@ -144,7 +153,7 @@ void BlitWhole(TZorSurfaceEngine& Engine, const TBlitCall& Call, int32_t X, int3
     if (Call.Alpha == 0) {
         return;
     }
-    TZorSurface* Source = nullptr;
+    const TZorSurface* Source = nullptr;
     TZorSurface* Target = nullptr;
     if (!FindPair(Engine, Call, Source, Target)) {
         return;
@@ -152,6 +161,11 @@ void BlitWhole(TZorSurfaceEngine& Engine, const TBlitCall& Call, int32_t X, int3
     zor_clip::TWholeClip Clip;
     if (!zor_clip::ClipWholePixel(X, Y, zor_clip::SourceRect(Call.SrcRect, Source->Width, Source->Height),
                                   Source->Width, Source->Height, Target->Width, Target->Height, Clip)) {
+        return;
+    }
+    const TRect Drawn{Clip.X, Clip.Y, Clip.X + Clip.Width, Clip.Y + Clip.Height};
+    if (Engine.IsCovered(*Target, Drawn)) {
+        MarkDirty(Engine, Call, Drawn);
         return;
     }
     const ptrdiff_t SrcStride = static_cast<ptrdiff_t>(Source->Width) * 3;
@@ -172,10 +186,7 @@ void BlitWhole(TZorSurfaceEngine& Engine, const TBlitCall& Call, int32_t X, int3
     } else {
         zor_blend::BlendPerPixel(Block, Args);
     }
-    if (Call.UpdateDirtyMap) {
-        Engine.AddDirtyRect({Clip.X, Clip.Y, Clip.X + Clip.Width - 1, Clip.Y + Clip.Height - 1},
-                            Call.DirtyMask);
-    }
+    MarkDirty(Engine, Call, Drawn);
 }
 
 // The whole-number part of a fractional position: trunc(V) when V >= 0, else trunc(V) - 1.
@@ -188,7 +199,7 @@ void BlitReal(TZorSurfaceEngine& Engine, const TBlitCall& Call, double X, double
     if (Call.Alpha == 0) {
         return;
     }
-    TZorSurface* Source = nullptr;
+    const TZorSurface* Source = nullptr;
     TZorSurface* Target = nullptr;
     if (!FindPair(Engine, Call, Source, Target)) {
         return;
@@ -242,6 +253,17 @@ void BlitReal(TZorSurfaceEngine& Engine, const TBlitCall& Call, double X, double
     const double G = FY - std::trunc(FY);
     const int32_t DestLeft = static_cast<int32_t>(std::trunc(FX));
     const int32_t DestTop = static_cast<int32_t>(std::trunc(FY));
+    const int32_t DirtyX = static_cast<int32_t>(IX);
+    const int32_t DirtyY = static_cast<int32_t>(IY);
+    const TRect Dirty{DirtyX, DirtyY, DirtyX + static_cast<int32_t>(W), DirtyY + static_cast<int32_t>(H)};
+    // What the blit may write lies within W x H pixels from its first destination pixel.
+    const TRect Reach{std::min(DestLeft, DirtyX), std::min(DestTop, DirtyY),
+                      std::max(DestLeft, DirtyX) + static_cast<int32_t>(W),
+                      std::max(DestTop, DirtyY) + static_cast<int32_t>(H)};
+    if (Engine.IsCovered(*Target, Reach)) {
+        MarkDirty(Engine, Call, Dirty);
+        return;
+    }
     const ptrdiff_t SrcStride = static_cast<ptrdiff_t>(SW) * 3;
     const ptrdiff_t DestStride = static_cast<ptrdiff_t>(Target->Width) * 3;
     const int32_t Left = static_cast<int32_t>(R.Left);
@@ -270,13 +292,7 @@ void BlitReal(TZorSurfaceEngine& Engine, const TBlitCall& Call, double X, double
             zor_blend::BlendRealPerPixel(Block, Args);
         }
     }
-    if (Call.UpdateDirtyMap) {
-        const int32_t DirtyX = static_cast<int32_t>(IX);
-        const int32_t DirtyY = static_cast<int32_t>(IY);
-        Engine.AddDirtyRect(
-            {DirtyX, DirtyY, DirtyX + static_cast<int32_t>(W) - 1, DirtyY + static_cast<int32_t>(H) - 1},
-            Call.DirtyMask);
-    }
+    MarkDirty(Engine, Call, Dirty);
 }
 
 } // namespace

@@ -83,6 +83,28 @@ void CopyColour(TZorSurfaceEngine& Engine, const TZorSurface& Source, TZorSurfac
     }
 }
 
+// The whole colour plane of Source into Target of the same size, less what the engine's
+// cover of Target holds: the rows the cover crosses lose the pixels under it.
+void CopyOutsideCover(const TZorSurfaceEngine& Engine, const TZorSurface& Source, TZorSurface& Target) {
+    const TRect Cover = Engine.CoverOf(Target);
+    if (Cover.Right <= Cover.Left || Cover.Bottom <= Cover.Top) {
+        std::memcpy(Target.Pixels.data(), Source.Pixels.data(), Source.Pixels.size());
+        return;
+    }
+    const size_t Row = static_cast<size_t>(RowBytes(Target));
+    const size_t Above = static_cast<size_t>(Cover.Top) * Row;
+    const size_t Below = static_cast<size_t>(Cover.Bottom) * Row;
+    std::memcpy(Target.Pixels.data(), Source.Pixels.data(), Above);
+    const size_t Left = static_cast<size_t>(Cover.Left) * 3;
+    const size_t Right = static_cast<size_t>(Cover.Right) * 3;
+    for (size_t Offset = Above; Offset < Below; Offset += Row) {
+        std::memcpy(Target.Pixels.data() + Offset, Source.Pixels.data() + Offset, Left);
+        std::memcpy(Target.Pixels.data() + Offset + Right, Source.Pixels.data() + Offset + Right,
+                    Row - Right);
+    }
+    std::memcpy(Target.Pixels.data() + Below, Source.Pixels.data() + Below, Source.Pixels.size() - Below);
+}
+
 } // namespace
 
 void TZorSurfaceEngine::DrawRectangle(const std::string& Surface, const TRect* Rect, uint32_t Color,
@@ -178,7 +200,7 @@ void TZorSurfaceEngine::MoveBits(const std::string& Src, const std::string& Dest
         return;
     }
     if (Source != Target && Source->Width == Target->Width && Source->Height == Target->Height) {
-        std::memcpy(Target->Pixels.data(), Source->Pixels.data(), Source->Pixels.size());
+        CopyOutsideCover(*this, *Source, *Target);
     }
 }
 

@@ -106,6 +106,10 @@ public:
     void MouseWheel(TSender Sender, TShiftState Shift, int32_t WheelDelta, TPoint MousePos, bool& Handled);
     void Tick(int32_t Time);
     void DrawInterface();
+    // Lets what is drawn below the windows before DrawInterface leave out the part of the
+    // target that the largest fully opaque window picture will paint over; EndCover ends it.
+    void BeginCover();
+    void EndCover();
 
     // ---- event scripts ----
     void AddScript(const std::string& SenderName, const std::string& Script);
@@ -149,6 +153,20 @@ private:
     bool RunningScripts = false;
 
     friend class TZorForm;
+};
+
+// BeginCover until End or the end of its life, so that the cover ends however the drawing
+// below the windows ends.
+class TCoveredDrawing {
+public:
+    explicit TCoveredDrawing(TZorInterfaceEngine& AEngine) : Engine(AEngine) { Engine.BeginCover(); }
+    ~TCoveredDrawing() { Engine.EndCover(); }
+    void End() { Engine.EndCover(); }
+    TCoveredDrawing(const TCoveredDrawing&) = delete;
+    TCoveredDrawing& operator=(const TCoveredDrawing&) = delete;
+
+private:
+    TZorInterfaceEngine& Engine;
 };
 
 // Calls the routine of that name (ASCII case ignored, the first 255 characters count)

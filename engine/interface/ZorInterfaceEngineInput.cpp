@@ -3,6 +3,7 @@
 #include "engine/interface/ZorInterfaceUtils.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 using namespace ZorInterfaceUtils;
 
@@ -227,4 +228,36 @@ void TZorInterfaceEngine::DrawInterface() {
         if (EffectForm)
             EffectDrawDone = EffectOpening ? !EffectForm->OpeningRunning : !EffectForm->ClosingRunning;
     }
+}
+
+void TZorInterfaceEngine::BeginCover() {
+    IZorGraphic* Drawing = Graphic.get();
+    if (!Drawing)
+        return;
+    // Only a window that DrawInterface will draw through TZorForm::Draw as it stands, its
+    // picture first, whole, without alpha or tint.
+    TRect Best;
+    int64_t BestArea = 0;
+    for (size_t I = 0; I < ModalList.size(); ++I) {
+        const TZorForm* Window = ModalList[I];
+        const TZorForm* Above = I + 1 < ModalList.size() ? ModalList[I + 1] : nullptr;
+        if (!Window->Visible || !Window->Ticked || (Above && Above->UseOpaqueRect) ||
+            typeid(*Window) != typeid(TZorForm) || Window->OpeningRunning || Window->ClosingRunning ||
+            Window->Picture.empty() || Window->PictureAlpha != 255)
+            continue;
+        const TRect Cover =
+            Drawing->OpaqueCover(Window->Picture, Wrap(int64_t{Window->AbsX} + Window->PictureX),
+                                 Wrap(int64_t{Window->AbsY} + Window->PictureY), "");
+        const int64_t Area = int64_t{Cover.Right - Cover.Left} * (Cover.Bottom - Cover.Top);
+        if (Cover.Right > Cover.Left && Cover.Bottom > Cover.Top && Area > BestArea) {
+            BestArea = Area;
+            Best = Cover;
+        }
+    }
+    Drawing->SetCover("", Best);
+}
+
+void TZorInterfaceEngine::EndCover() {
+    if (Graphic)
+        Graphic->SetCover("", {});
 }

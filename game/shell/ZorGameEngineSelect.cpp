@@ -155,6 +155,8 @@ void TZorGameEngine::_TickTimer_Select() {
 void TZorGameEngine::_DrawMemorySurface_Select() {
     try {
         TGame& G = *Game;
+        // The shop below the choice window leaves out what the window paints over.
+        TCoveredDrawing Covered(*InterfaceEngine);
         SurfaceEngine->MoveBits("BackGround", "MemorySurface");
         DrawList("Basic");
         G.DrawLift();
@@ -164,6 +166,7 @@ void TZorGameEngine::_DrawMemorySurface_Select() {
         G.DrawPersonsAndZones();
         G.DrawDiscount();
         DrawList("Coins");
+        Covered.End();
         InterfaceEngine->DrawInterface();
         G.DrawProgress();
     } catch (const std::exception&) {

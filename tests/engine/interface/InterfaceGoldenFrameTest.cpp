@@ -418,4 +418,39 @@ TEST(InterfaceGoldenFrame, ButtonsFollowThePointerAndRunTheirHandlers) {
     }
 }
 
+// Drawn under the cover of the shown window, the scene leaves out what the window's
+// picture paints over, and the frame comes out byte for byte as drawn in full, whatever
+// the target held before. A window drawn partly transparent gives no cover.
+TEST(InterfaceGoldenFrame, TheSceneUnderTheWindowsCoverLeavesTheSameFrame) {
+    TWelcomeFrame F;
+    F.ShowWelcome();
+    TZorSurface& Target = *F.Surfaces.FindSurface("MemorySurface");
+    const auto DrawScene = [&F] {
+        F.Surfaces.MoveBits("BackGround", "MemorySurface");
+        for (int I = 0; I < 40; ++I)
+            F.Surfaces.Draw("ButtonOver.png", "MemorySurface", 20 * I - 30, 15 * I - 20, I % 2 ? 255 : 140);
+    };
+    DrawScene();
+    F.Interface.DrawInterface();
+    const std::vector<uint8_t> Full = Target.Pixels;
+
+    std::fill(Target.Pixels.begin(), Target.Pixels.end(), uint8_t{0x77});
+    F.Interface.BeginCover();
+    const TRect Cover = F.Surfaces.CoverOf(Target);
+    DrawScene();
+    F.Interface.EndCover();
+    F.Interface.DrawInterface();
+    const TZorForm& Window = F.Welcome();
+    EXPECT_TRUE(Cover.Left <= Window.AbsX + 20 && Cover.Top <= Window.AbsY + 20 &&
+                Cover.Right >= Window.AbsX + 460 && Cover.Bottom >= Window.AbsY + 300)
+        << Cover.Left << "," << Cover.Top << "," << Cover.Right << "," << Cover.Bottom;
+    EXPECT_EQ(F.Surfaces.CoverOf(Target), TRect{});
+    EXPECT_TRUE(Target.Pixels == Full);
+
+    dynamic_cast<TZorForm*>(F.Interface.GetObjectByName("WWelcome"))->PictureAlpha = 254;
+    F.Interface.BeginCover();
+    EXPECT_EQ(F.Surfaces.CoverOf(Target), TRect{});
+    F.Interface.EndCover();
+}
+
 } // namespace
