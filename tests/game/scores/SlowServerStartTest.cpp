@@ -4,10 +4,12 @@
 #include "engine/interface/ZorInterfaceEngine.h"
 #include "game/shell/ZorGameEngine.h"
 #include "game/shell/ZorSettings.h"
+#include "platform/http/HttpClient.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <vector>
 
 // The game's start against a news server that keeps the line alive a byte at a time: the
 // exchange gives up at its deadline and the game goes on to its first window.
@@ -34,6 +36,22 @@ int64_t WallMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// Forwards to the real client and keeps how long each attempt took.
+class TTimedClient : public IHttpClient {
+public:
+    TTimedClient() { ReplaceHttpClientForTests(this); }
+    ~TTimedClient() override { ReplaceHttpClientForTests(nullptr); }
+    THttpResult Post(const THttpRequest& Request) override {
+        const int64_t Began = WallMs();
+        ReplaceHttpClientForTests(nullptr);
+        THttpResult Result = HttpClient().Post(Request);
+        ReplaceHttpClientForTests(this);
+        Took.push_back(WallMs() - Began);
+        return Result;
+    }
+    std::vector<int64_t> Took;
+};
+
 } // namespace
 
 TEST(SlowServerStart, TheNewsExchangeGivesUpAtItsDeadlineAndTheGameGoesOn) {
@@ -43,10 +61,9 @@ TEST(SlowServerStart, TheNewsExchangeGivesUpAtItsDeadlineAndTheGameGoesOn) {
     Server.SetTricklePause(200);
     Server.SetNewsReply("<News></News>");
     const TSlowServerSettings Settings(Server);
+    TTimedClient Client;
     TGameHarness H;
-    const int64_t Before = WallMs();
     H.Start();
-    const int64_t Took = WallMs() - Before;
     ASSERT_TRUE(H.RunUntil([&] { return H.Form().LoadingStarted; }, 2000));
     ASSERT_TRUE(H.RunUntil(
         [&] {
@@ -56,7 +73,9 @@ TEST(SlowServerStart, TheNewsExchangeGivesUpAtItsDeadlineAndTheGameGoesOn) {
         600));
     EXPECT_EQ(Server.Requests().size(), 1u);
     EXPECT_TRUE(H.LogContains("no whole reply within the deadline of 1500 ms")) << H.Log();
-    // The start-up waited for the exchange no longer than its deadline and the rest of the
-    // start; a server that trickles for ever would hold it for ever.
-    EXPECT_LT(Took, 1500 + 15000);
+    // The exchange ended at its deadline, although the server would have trickled for
+    // ever; the rest of the start does not count, as it depends on the machine's load.
+    ASSERT_EQ(Client.Took.size(), 1u);
+    EXPECT_GE(Client.Took[0], 1400);
+    EXPECT_LT(Client.Took[0], 1500 + 2000);
 }
