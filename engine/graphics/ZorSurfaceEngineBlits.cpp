@@ -4,6 +4,7 @@
 #include "engine/graphics/ZorSurfaceEngineClip.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -149,6 +150,44 @@ struct TSourceAlpha {
     }
 };
 
+// The parts of a packed blit's block (in pixels from its first pixel) that a cover leaves
+// to draw. Rows above and below the cover are drawn whole. In the rows beside it only the
+// columns left and right of it are drawn, cut at a multiple of eight pixels (24 bytes)
+// from the block's left edge: each part's groups of eight bytes are then the block's own,
+// and the part on the right ends where the block's rows end, so every byte comes out as
+// in the uncut block. Returns the number of parts.
+int32_t UncoveredParts(const TRect& Drawn, const TRect& Cover, std::array<TRect, 4>& Parts) {
+    const int32_t Width = Drawn.Right - Drawn.Left;
+    const int32_t Height = Drawn.Bottom - Drawn.Top;
+    const TRect Under = TZorSurfaceEngine::IntersectRect(Drawn, Cover);
+    if (Under.Right <= Under.Left || Under.Bottom <= Under.Top) {
+        Parts[0] = {0, 0, Width, Height};
+        return 1;
+    }
+    const int32_t Top = Under.Top - Drawn.Top;
+    const int32_t Bottom = Under.Bottom - Drawn.Top;
+    const int32_t LeftEnd = std::min(Width, (Under.Left - Drawn.Left + 7) / 8 * 8);
+    const int32_t RightStart = Under.Right == Drawn.Right ? Width : (Under.Right - Drawn.Left) / 8 * 8;
+    int32_t Count = 0;
+    if (Top > 0) {
+        Parts[static_cast<size_t>(Count++)] = {0, 0, Width, Top};
+    }
+    if (LeftEnd >= RightStart) {
+        Parts[static_cast<size_t>(Count++)] = {0, Top, Width, Bottom};
+    } else {
+        if (LeftEnd > 0) {
+            Parts[static_cast<size_t>(Count++)] = {0, Top, LeftEnd, Bottom};
+        }
+        if (RightStart < Width) {
+            Parts[static_cast<size_t>(Count++)] = {RightStart, Top, Width, Bottom};
+        }
+    }
+    if (Bottom < Height) {
+        Parts[static_cast<size_t>(Count++)] = {0, Bottom, Width, Height};
+    }
+    return Count;
+}
+
 void BlitWhole(TZorSurfaceEngine& Engine, const TBlitCall& Call, int32_t X, int32_t Y) {
     if (Call.Alpha == 0) {
         return;
@@ -181,10 +220,23 @@ void BlitWhole(TZorSurfaceEngine& Engine, const TBlitCall& Call, int32_t X, int3
     Block.Width = Clip.Width;
     Block.Height = Clip.Height;
     const zor_blend::TBlendArgs Args = BlendArgs(Call);
-    if (Engine.HasMMX) {
-        zor_blend::BlendPacked(Block, Args);
-    } else {
+    if (!Engine.HasMMX) {
         zor_blend::BlendPerPixel(Block, Args);
+        MarkDirty(Engine, Call, Drawn);
+        return;
+    }
+    std::array<TRect, 4> Parts;
+    const int32_t Count = UncoveredParts(Drawn, Engine.CoverOf(*Target), Parts);
+    for (int32_t I = 0; I < Count; ++I) {
+        const TRect& Part = Parts[static_cast<size_t>(I)];
+        zor_blend::TBlock Piece = Block;
+        const ptrdiff_t Column = static_cast<ptrdiff_t>(Part.Left) * 3;
+        Piece.Dest += Part.Top * Block.DestStride + Column;
+        Piece.Src += Part.Top * Block.SrcStride + Column;
+        Piece.Alpha += Part.Top * Block.AlphaStride + Column;
+        Piece.Width = Part.Right - Part.Left;
+        Piece.Height = Part.Bottom - Part.Top;
+        zor_blend::BlendPacked(Piece, Args);
     }
     MarkDirty(Engine, Call, Drawn);
 }

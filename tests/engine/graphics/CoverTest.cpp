@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // Covered drawing: what an opaque picture drawn later paints over may be left out before
@@ -18,6 +19,19 @@ using namespace blit_test;
 
 TRect Rect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) {
     return {Left, Top, Right, Bottom};
+}
+
+void Scramble(std::vector<uint8_t>& Bytes, std::mt19937& Rng) {
+    for (uint8_t& Byte : Bytes) {
+        Byte = static_cast<uint8_t>(Rng());
+    }
+}
+
+// The frame drawn in full, the frame drawn under a cover, and a random background for both.
+void MakeFrames(TZorSurfaceEngine& Engine, int32_t Width, int32_t Height, std::mt19937& Rng) {
+    MakeSurface(Engine, "Full", Width, Height, 0);
+    MakeSurface(Engine, "Covered", Width, Height, 0);
+    Scramble(MakeSurface(Engine, "Back", Width, Height, 0).Pixels, Rng);
 }
 
 // The rectangle OpaqueCover gives for pictures of a few shapes drawn at (5, 7) of a
@@ -118,12 +132,7 @@ TEST(CoverOpaque, LeavesTheFrameAsDrawingEverything) {
         for (int Round = 0; Round < 24; ++Round) {
             TZorSurfaceEngine Engine;
             SetForm(Engine, Form);
-            MakeSurface(Engine, "Full", 120, 90, 0);
-            MakeSurface(Engine, "Covered", 120, 90, 0);
-            TZorSurface& Back = MakeSurface(Engine, "Back", 120, 90, 0);
-            for (uint8_t& Byte : Back.Pixels) {
-                Byte = static_cast<uint8_t>(Rng());
-            }
+            MakeFrames(Engine, 120, 90, Rng);
             // The page: random colours, opaque but for a soft frame of a few pixels and a
             // few holes.
             const int32_t PageW = 30 + static_cast<int32_t>(Rng() % 60);
@@ -200,6 +209,56 @@ TEST(CoverOpaque, LeavesTheFrameAsDrawingEverything) {
             EXPECT_EQ(Maps[0], Maps[1]) << FormName(Form) << " round " << Round;
             EXPECT_LT(Cover.Left, Cover.Right) << "round " << Round;
         }
+    }
+}
+
+// Sprites reaching into the cover from every side and across it, at every column offset
+// modulo eight, in each kind of whole-pixel blit: only what lies beside or above or below
+// the cover is drawn, and the frame equals the one drawn in full.
+TEST(CoverOpaque, DrawsWhatBlitsReachOutsideTheCover) {
+    std::mt19937 Rng(1812);
+    for (const TForm Form : {TForm::Packed, TForm::PackedSSE2}) {
+        TZorSurfaceEngine Engine;
+        SetForm(Engine, Form);
+        MakeFrames(Engine, 160, 100, Rng);
+        Scramble(MakeSurface(Engine, "Page", 61, 43, 0).Pixels, Rng);
+        // Wide and narrow sprites with opaque runs, soft pixels and holes.
+        for (const auto& [Name, Width, Height] : {std::tuple{"Wide", 83, 9}, std::tuple{"Narrow", 13, 57}}) {
+            TZorSurface& Sprite = MakeSurface(Engine, Name, Width, Height, 0);
+            for (size_t I = 0; I < Sprite.Pixels.size(); ++I) {
+                Sprite.Pixels[I] = static_cast<uint8_t>(Rng());
+                Sprite.Alpha[I] = static_cast<uint8_t>(Rng() % 4 ? 255 : Rng() % 2 ? 0 : Rng());
+            }
+        }
+        const int32_t PageX = 50;
+        const int32_t PageY = 30;
+        const TRect Cover = Engine.OpaqueCover("Page", "Full", PageX, PageY);
+        // 61 pixels are 183 bytes: the last whole group ends in pixel 58.
+        ASSERT_EQ(Cover, Rect(50, 30, 108, 73));
+        for (const std::string Frame : {"Full", "Covered"}) {
+            Engine.ClearDirtyMap();
+            if (Frame == "Covered") {
+                Engine.SetCover(Frame, Cover);
+            }
+            Engine.MoveBits("Back", Frame);
+            for (int32_t Shift = 0; Shift < 16; ++Shift) {
+                const uint8_t Alpha = Shift % 3 ? 255 : 140;
+                const uint32_t Tint = Shift % 4 == 1 ? 90 : 0;
+                // Across the cover, into it from the left and from the right.
+                Engine.Draw("Wide", Frame, 40 + Shift, 26 + 3 * Shift, Alpha, 0x3366CC, Tint, nullptr, true,
+                            2);
+                Engine.Draw("Wide", Frame, -20 + 3 * Shift, 40, Alpha, 0x3366CC, Tint, nullptr, true, 2);
+                Engine.DrawAdd("Wide", Frame, 95 + Shift, 50, Alpha, 0x3366CC, Tint, nullptr, true, 2);
+                // Into it from above and from below, and down through it.
+                Engine.Draw("Narrow", Frame, 45 + 4 * Shift, -10 + Shift, Alpha, 0, 0, nullptr, true, 2);
+                Engine.DrawAdd("Narrow", Frame, 47 + 4 * Shift, 60 - Shift, Alpha, 0, 0, nullptr, true, 2);
+                Engine.Draw("Narrow", Frame, 52 + 3 * Shift, 22, Alpha, 0, 0, nullptr, true, 2);
+            }
+            Engine.ClearCover();
+            Engine.Draw("Page", Frame, PageX, PageY, 255, 0, 0, nullptr, true, 4);
+        }
+        ASSERT_EQ(Engine.FindSurface("Full")->Pixels, Engine.FindSurface("Covered")->Pixels)
+            << FormName(Form);
     }
 }
 
