@@ -137,6 +137,8 @@ public:
     // The index that holds the folder (this system's form, trailing "/"), read now when no
     // index holds it yet.
     const TFolderIndex& FolderIndexFor(const std::string& Native);
+    // The first index that holds the folder, if any.
+    const TFolderIndex* IndexHolding(const std::string& Native) const;
     // Reads the tree below the folder again, in place of any index that holds it.
     const TFolderIndex& ReindexFolder(const std::string& Native);
     void LoadSurfFromFileOrFileFolder(const std::string& FileName, const std::string& SurfaceName = "");

@@ -49,6 +49,16 @@ std::string ChangeFileExt(const std::string& Name, const std::string& Extension)
     return (Dot == std::string::npos ? Name : Name.substr(0, Dot)) + Extension;
 }
 
+// The folder with "/" for each "\\" and one trailing "/", its name not looked up.
+std::string SlashedFolder(const std::string& Folder) {
+    std::string Slashed = Folder;
+    std::replace(Slashed.begin(), Slashed.end(), '\\', '/');
+    if (Slashed.empty() || Slashed.back() != '/') {
+        Slashed += '/';
+    }
+    return Slashed;
+}
+
 // A folder as this system writes it, with one trailing "/".
 std::string NativeFolder(const std::string& Folder) {
     std::string Native = NativePath(Folder);
@@ -207,11 +217,18 @@ void TZorGameEngine::CreateFullPathStringList(TStringList& List, const std::stri
     }
 }
 
-const TFolderIndex& TZorGameEngine::FolderIndexFor(const std::string& Native) {
+const TFolderIndex* TZorGameEngine::IndexHolding(const std::string& Native) const {
     for (const std::unique_ptr<TFolderIndex>& Index : FolderIndexes) {
         if (Index->Holds(Native)) {
-            return *Index;
+            return Index.get();
         }
+    }
+    return nullptr;
+}
+
+const TFolderIndex& TZorGameEngine::FolderIndexFor(const std::string& Native) {
+    if (const TFolderIndex* Index = IndexHolding(Native)) {
+        return *Index;
     }
     return *FolderIndexes.emplace_back(std::make_unique<TFolderIndex>(Native));
 }
@@ -244,16 +261,25 @@ bool TZorGameEngine::FindFileInFolder(const std::string& Folder, const std::stri
         if (!IsBareFileName(FileName)) {
             return false;
         }
+        // A folder as written that an index holds is that folder while nothing below it has
+        // changed since it was read: no need to resolve its name on the disk again.
+        const std::string Written = SlashedFolder(Folder);
+        if (const TFolderIndex* Index = IndexHolding(Written)) {
+            if (Index->Find(Written, FileName, Path)) {
+                return true;
+            }
+            if (!Index->ChangedBelow(Written)) {
+                return false;
+            }
+        }
         const std::string Native = NativeFolder(Folder);
         // A folder an index holds was there when it was read, and a name not found below
         // looks at every folder of the index again; any other folder is looked at first.
-        const bool Indexed = std::any_of(
-            FolderIndexes.begin(), FolderIndexes.end(),
-            [&Native](const std::unique_ptr<TFolderIndex>& Index) { return Index->Holds(Native); });
-        if (!Indexed && !DirectoryExists(Native)) {
+        const TFolderIndex* Index = IndexHolding(Native);
+        if (Index == nullptr && !DirectoryExists(Native)) {
             return false;
         }
-        const TFolderIndex* Index = &FolderIndexFor(Native);
+        Index = &FolderIndexFor(Native);
         if (Index->Find(Native, FileName, Path)) {
             return true;
         }
@@ -293,7 +319,10 @@ void TZorGameEngine::LoadSurfFromFileOrFileFolder(const std::string& FileName,
                 SurfaceEngine->CreateSurfaceFromFile(Name, Path);
             }
         }
-        LogHint("TZorGameEngine.LoadSurfFromFileOrFileFolder (" + FileName + ", " + SurfaceName + ") - Done");
+        if (LogEngine != nullptr) { // the line is built only for a log that takes it
+            LogHint("TZorGameEngine.LoadSurfFromFileOrFileFolder (" + FileName + ", " + SurfaceName +
+                    ") - Done");
+        }
     } catch (const std::exception&) {
         LogError("TZorGameEngine.LoadSurfFromFileOrFileFolder (" + FileName + ", " + SurfaceName + ")");
     }

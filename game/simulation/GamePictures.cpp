@@ -30,7 +30,9 @@ TPoint TGame::LoadPicture(const std::string& Name) {
         return Size;
     }
     ZorGameEngine->LoadSurfFromFileOrFileFolder(Name, "");
-    if (TZorSurfaceEngine* Engine = Surfaces()) {
+    // A picture that did not load keeps the size zero; asking for its size anyway writes
+    // the warning that names it, which is worth building only for a running log.
+    if (TZorSurfaceEngine* Engine = Surfaces(); Engine && (LogEngine != nullptr || SurfaceExists(Name))) {
         Engine->GetSurfaceSize(Name, Size);
     }
     return Size;

@@ -114,7 +114,17 @@ std::vector<std::string> TFolderIndex::AllFiles(const std::string& Folder) const
 }
 
 bool TFolderIndex::Changed() const {
-    for (const TFolder& Folder : Folders) {
+    return AnyChanged(0, static_cast<int32_t>(Folders.size()));
+}
+
+bool TFolderIndex::ChangedBelow(const std::string& Folder) const {
+    const auto Start = FolderIds.find(Folder);
+    return Start == FolderIds.end() || AnyChanged(Start->second, Folders[Start->second].SubtreeEnd);
+}
+
+bool TFolderIndex::AnyChanged(int32_t First, int32_t End) const {
+    for (int32_t Id = First; Id < End; ++Id) {
+        const TFolder& Folder = Folders[Id];
         struct stat Info {};
         if (::stat(Folder.Path.c_str(), &Info) != 0 || ModifiedNs(Info) != Folder.ModifiedNs) {
             return true;

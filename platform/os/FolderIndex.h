@@ -33,6 +33,9 @@ public:
     // True when a folder of the tree was changed (an entry made, removed or renamed) or is
     // gone since the tree was read: one look at each folder, none at the files.
     bool Changed() const;
+    // The same for Folder (which the index must hold) and the folders below it: all that a
+    // search from Folder can find.
+    bool ChangedBelow(const std::string& Folder) const;
 
 private:
     enum class TKind : uint8_t { Missing, File, Folder, Other };
@@ -54,6 +57,7 @@ private:
 
     void Read(const std::string& Path, std::vector<std::pair<uint64_t, uint64_t>>& Seen);
     void AddFiles(int32_t Folder, std::vector<std::string>& Files) const;
+    bool AnyChanged(int32_t First, int32_t End) const;
 
     std::string RootFolder;
     std::vector<TFolder> Folders; // depth first, subfolders in name order

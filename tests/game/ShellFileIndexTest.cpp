@@ -198,4 +198,45 @@ TEST(FolderIndex, TheGameReadsTheDataTreeOnceAndFindsAFileMadeLater) {
     EXPECT_EQ(Path, Data + "Data/Pictures/New/b.png");
 }
 
+TEST(FolderIndex, AChangeIsLookedForOnlyWhereTheSearchGoes) {
+    TTempFolder Temp;
+    const std::string Root = Temp.Path;
+    ASSERT_TRUE(Write(Root + "a/x.png", "x"));
+    ASSERT_TRUE(Write(Root + "b/y.png", "y"));
+    const TFolderIndex Index(Root);
+    ASSERT_TRUE(Write(Root + "b/z.png", "z"));
+    EXPECT_FALSE(Index.ChangedBelow(Root + "a/"));
+    EXPECT_TRUE(Index.ChangedBelow(Root + "b/"));
+    EXPECT_TRUE(Index.ChangedBelow(Root));
+    EXPECT_TRUE(Index.ChangedBelow(Root + "c/")); // a folder the index does not hold
+}
+
+TEST(FolderIndex, TheGameFindsAFileMadeLaterHoweverTheFolderIsWritten) {
+    TShellRig Rig;
+    const std::string Data = Rig.Folder.Path + "GameFolder/";
+    ASSERT_TRUE(Write(Data + "Data/Pictures/a.png", "a"));
+    TZorGameEngine& Form = Rig.Form();
+    std::string Path;
+    ASSERT_TRUE(Form.FindFileInFolder(Data, "a.png", Path));
+    EXPECT_FALSE(Form.FindFileInFolder(Data, "b.png", Path));
+    // Made after the tree was read: in the folder searched, below it, and through the
+    // folder's name written with backslashes or in another case.
+    const struct {
+        std::string Folder;
+        std::string Made;
+    } Cases[] = {
+        {Data + "Data/Pictures/", "Data/Pictures/b.png"},
+        {Data + "Data/", "Data/Pictures/New/c.png"},
+        {Rig.Folder.Path + "GameFolder\\Data\\", "Data/d.png"},
+        {Rig.Folder.Path + "GAMEFOLDER/data/", "Data/Pictures/e.png"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Folder);
+        ASSERT_TRUE(Write(Data + Case.Made, "new"));
+        ASSERT_TRUE(Form.FindFileInFolder(Case.Folder, ExtractFileName(Case.Made), Path));
+        EXPECT_EQ(Path, Data + Case.Made);
+        EXPECT_FALSE(Form.FindFileInFolder(Case.Folder, "none.png", Path));
+    }
+}
+
 } // namespace
