@@ -234,17 +234,23 @@ const TDecodeCase kDecodeCases[] = {
     {"rgba 8 interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, true},
 };
 
+// The picture a case of the table describes.
+TPngFixture FixtureFor(const TDecodeCase& Case) {
+    TPngFixture Fixture;
+    Fixture.ColorType = Case.ColorType;
+    Fixture.BitDepth = Case.BitDepth;
+    Fixture.TransparentColour = Case.TransparentColour;
+    Fixture.Interlaced = Case.Interlaced;
+    if (Case.PaletteAlpha) {
+        Fixture.PaletteAlpha = {0, 128, 200};
+    }
+    return Fixture;
+}
+
 TEST(PngDecode, ExpandsEveryColourTypeAndDepthToEightBitRgbOrRgba) {
     for (const TDecodeCase& Case : kDecodeCases) {
         SCOPED_TRACE(Case.Name);
-        TPngFixture Fixture;
-        Fixture.ColorType = Case.ColorType;
-        Fixture.BitDepth = Case.BitDepth;
-        Fixture.TransparentColour = Case.TransparentColour;
-        Fixture.Interlaced = Case.Interlaced;
-        if (Case.PaletteAlpha) {
-            Fixture.PaletteAlpha = {0, 128, 200};
-        }
+        TPngFixture Fixture = FixtureFor(Case);
         bool HasAlpha = false;
         const std::vector<uint8_t> Expected = FillPattern(Fixture, HasAlpha);
         const std::vector<uint8_t> File = WritePng(Fixture);
@@ -291,11 +297,7 @@ private:
 TEST(PngDecode, HandsRowsTopDownThroughTheCallersBufferAndStopsWhenRefused) {
     for (const TDecodeCase& Case : kDecodeCases) {
         SCOPED_TRACE(Case.Name);
-        TPngFixture Fixture;
-        Fixture.ColorType = Case.ColorType;
-        Fixture.BitDepth = Case.BitDepth;
-        Fixture.TransparentColour = Case.TransparentColour;
-        Fixture.Interlaced = Case.Interlaced;
+        TPngFixture Fixture = FixtureFor(Case);
         bool HasAlpha = false;
         const std::vector<uint8_t> Expected = FillPattern(Fixture, HasAlpha);
         const std::vector<uint8_t> File = WritePng(Fixture);
