@@ -11,6 +11,10 @@
 #include <new>
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr std::string_view CRLF = "\r\n";
@@ -31,23 +35,36 @@ std::string_view Trim(std::string_view S) {
     return S.substr(Begin, End - Begin);
 }
 
-// The first C in S at or after From, or npos. The bytes near From are looked at
-// here; a longer search goes to memchr. Most marks of a document are a few bytes apart.
+// The first C in S at or after From, or npos. Most marks of a document are a few
+// bytes apart: the bytes near From are compared sixteen at a time, and a longer
+// search goes to memchr.
 size_t FindChar(std::string_view S, char C, size_t From) {
-    constexpr size_t Near = 16;
+    const char* Data = S.data();
     const size_t Size = S.size();
+    constexpr size_t Near = 64;
     const size_t NearEnd = From + Near < Size ? From + Near : Size;
-    for (size_t I = From; I < NearEnd; ++I) {
-        if (S[I] == C) {
+    size_t I = From;
+#ifdef __SSE2__
+    const __m128i Wanted = _mm_set1_epi8(C);
+    for (; I + 16 <= NearEnd; I += 16) {
+        const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I));
+        const auto Hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, Wanted)));
+        if (Hits != 0) {
+            return I + static_cast<size_t>(__builtin_ctz(Hits));
+        }
+    }
+#endif
+    for (; I < NearEnd; ++I) {
+        if (Data[I] == C) {
             return I;
         }
     }
     if (NearEnd == Size) {
         return std::string_view::npos;
     }
-    const void* Found = std::memchr(S.data() + NearEnd, C, Size - NearEnd);
+    const void* Found = std::memchr(Data + NearEnd, C, Size - NearEnd);
     return Found == nullptr ? std::string_view::npos
-                            : static_cast<size_t>(static_cast<const char*>(Found) - S.data());
+                            : static_cast<size_t>(static_cast<const char*>(Found) - Data);
 }
 
 // True when some byte of the eight in Word is below 14 (a TAB, LF or CR among them).
@@ -629,36 +646,23 @@ TZorXMLTag::~TZorXMLTag() {
     if (Tags.empty()) {
         return;
     }
-    // The subtree is walked in document order without recursion, so that no depth of
-    // nesting can exhaust the stack; an element's children go once each of them has
-    // lost its own, so that each is then freed at once.
+    // The subtree is freed without recursion, so that no depth of nesting can exhaust
+    // the stack: each element waiting here hands its children over before it goes,
+    // and goes at once. They go in document order, the order they were made in.
     const Carving::TBatchedRelease Batched;
-    struct TOpen {
-        TZorXMLTag* Tag;
-        size_t Next; // the index of the next child to visit
+    std::vector<TZorXMLTag*> Waiting;
+    auto HandOver = [&Waiting](TZorTreeList<TZorXMLTag>& Children) {
+        for (auto Child = Children.rbegin(); Child != Children.rend(); ++Child) {
+            Waiting.push_back(Child->release());
+        }
+        Children.clear();
     };
-    std::vector<TOpen> Open{{this, 0}};
-    while (!Open.empty()) {
-        TOpen& Top = Open.back();
-        if (Top.Next == Top.Tag->Tags.size()) {
-            Top.Tag->Tags.clear();
-            Open.pop_back();
-            continue;
-        }
-        const auto& Children = Top.Tag->Tags;
-        // The walk would wait on memory at each child: ask early for one ahead and
-        // the parts made after it (its attributes lie behind it).
-        constexpr size_t Ahead = 4;
-        if (Top.Next + Ahead < Children.size()) {
-            const auto* Line = reinterpret_cast<const char*>(Children[Top.Next + Ahead].get());
-            for (int I = 0; I < 6; ++I) {
-                __builtin_prefetch(Line + I * 64);
-            }
-        }
-        TZorXMLTag* Child = Children[Top.Next++].get();
-        if (!Child->Tags.empty()) {
-            Open.push_back({Child, 0});
-        }
+    HandOver(Tags);
+    while (!Waiting.empty()) {
+        TZorXMLTag* Tag = Waiting.back();
+        Waiting.pop_back();
+        HandOver(Tag->Tags);
+        delete Tag;
     }
 }
 
@@ -694,17 +698,12 @@ template <typename TFound> void ForEachAttribute(std::string_view S, size_t Pos,
         if (OpenQuote == std::string_view::npos) {
             return;
         }
-        size_t CloseQuote = OpenQuote + 1;
-        bool HasEntity = false;
-        while (CloseQuote < Size && S[CloseQuote] != '"') {
-            HasEntity |= S[CloseQuote] == '&';
-            ++CloseQuote;
-        }
-        if (CloseQuote == Size) {
+        const size_t CloseQuote = FindChar(S, '"', OpenQuote + 1);
+        if (CloseQuote == std::string_view::npos) {
             return;
         }
-        Found(Trim(S.substr(Pos, Equals - Pos)), S.substr(OpenQuote + 1, CloseQuote - OpenQuote - 1),
-              HasEntity);
+        const std::string_view Value = S.substr(OpenQuote + 1, CloseQuote - OpenQuote - 1);
+        Found(Trim(S.substr(Pos, Equals - Pos)), Value, FindChar(Value, '&', 0) != std::string_view::npos);
         Pos = CloseQuote + 1;
     }
 }
@@ -722,7 +721,7 @@ struct TRawAttribute {
 // A new element read from the inside of a tag: `Name Attr="Value" ...`.
 std::unique_ptr<TZorXMLTag> TagFromString(std::string_view S, TZorXMLTag* Parent) {
     const size_t Blank = FindChar(S, ' ', 0);
-    auto Tag = std::make_unique<TZorXMLTag>(std::string(S.substr(0, Blank)), std::string(), Parent);
+    auto Tag = std::make_unique<TZorXMLTag>(Parent, S.substr(0, Blank));
     if (Blank == std::string_view::npos) {
         return Tag;
     }
@@ -740,7 +739,9 @@ std::unique_ptr<TZorXMLTag> TagFromString(std::string_view S, TZorXMLTag* Parent
         });
     Tag->Attributes.reserve(Count);
     auto Add = [&Tag](std::string_view AName, std::string_view AValue, bool HasEntity) {
-        auto Attribute = std::make_unique<TZorParserAttribute>(std::string(AName), std::string(AValue));
+        auto Attribute = std::make_unique<TZorParserAttribute>();
+        Attribute->Name.assign(AName);
+        Attribute->Value.assign(AValue);
         if (HasEntity) {
             DecodeEntitiesInPlace(Attribute->Value, 0);
         }

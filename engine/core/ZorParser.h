@@ -50,6 +50,7 @@ using TZorTreeList = std::vector<std::unique_ptr<T>, TZorTreeAllocator<std::uniq
 
 class TZorParserAttribute {
 public:
+    TZorParserAttribute() = default;
     TZorParserAttribute(std::string AName, std::string AValue)
         : Name(std::move(AName)), Value(std::move(AValue)) {}
 
@@ -69,6 +70,8 @@ class TZorXMLTag {
 public:
     explicit TZorXMLTag(std::string AName = "", std::string AValue = "", TZorXMLTag* AParent = nullptr)
         : Name(std::move(AName)), Value(std::move(AValue)), Parent(AParent) {}
+    // A child of AParent named AName with no value, its name copied once.
+    TZorXMLTag(TZorXMLTag* AParent, std::string_view AName) : Name(AName), Parent(AParent) {}
     // Frees the whole subtree without recursing over its depth.
     virtual ~TZorXMLTag();
     TZorXMLTag(const TZorXMLTag&) = delete;
