@@ -38,7 +38,7 @@ std::string_view Trim(std::string_view S) {
 // The first C in S at or after From, or npos. Most marks of a document are a few
 // bytes apart: the bytes near From are compared sixteen at a time, and a longer
 // search goes to memchr.
-size_t FindChar(std::string_view S, char C, size_t From) {
+[[gnu::always_inline]] inline size_t FindChar(std::string_view S, char C, size_t From) {
     const char* Data = S.data();
     const size_t Size = S.size();
     constexpr size_t Near = 64;
@@ -127,43 +127,48 @@ void DecodeEntitiesInPlace(std::string& S, size_t Start) {
         return;
     }
     const std::string_view View(S);
+    char* Data = S.data();
+    const size_t Size = S.size();
     size_t Write = Read;
     auto Entity = [&View](size_t At, std::string_view Name) { return View.substr(At).starts_with(Name); };
-    while (Read < S.size()) {
-        const char C = S[Read];
-        if (C != '&') {
-            S[Write++] = C;
-            ++Read;
-            continue;
-        }
+    while (Read < Size) {
+        // Read is at an "&".
         const size_t After = Read + 1;
         if (Entity(After, "lt;")) {
-            S[Write++] = '<';
+            Data[Write++] = '<';
             Read = After + 3;
         } else if (Entity(After, "gt;")) {
-            S[Write++] = '>';
+            Data[Write++] = '>';
             Read = After + 3;
         } else if (Entity(After, "amp;")) {
             Read = After + 4;
             if (Entity(Read, "apos;")) {
-                S[Write++] = '\'';
+                Data[Write++] = '\'';
                 Read += 5;
             } else if (Entity(Read, "quot;")) {
-                S[Write++] = '"';
+                Data[Write++] = '"';
                 Read += 5;
             } else {
-                S[Write++] = '&';
+                Data[Write++] = '&';
             }
         } else if (Entity(After, "apos;")) {
-            S[Write++] = '\'';
+            Data[Write++] = '\'';
             Read = After + 5;
         } else if (Entity(After, "quot;")) {
-            S[Write++] = '"';
+            Data[Write++] = '"';
             Read = After + 5;
         } else {
-            S[Write++] = '&';
+            Data[Write++] = '&';
             Read = After;
         }
+        // The run up to the next "&" moves down in one go.
+        size_t Next = FindChar(View, '&', Read);
+        if (Next == std::string_view::npos) {
+            Next = Size;
+        }
+        std::memmove(Data + Write, Data + Read, Next - Read);
+        Write += Next - Read;
+        Read = Next;
     }
     S.resize(Write);
 }
@@ -739,9 +744,7 @@ std::unique_ptr<TZorXMLTag> TagFromString(std::string_view S, TZorXMLTag* Parent
         });
     Tag->Attributes.reserve(Count);
     auto Add = [&Tag](std::string_view AName, std::string_view AValue, bool HasEntity) {
-        auto Attribute = std::make_unique<TZorParserAttribute>();
-        Attribute->Name.assign(AName);
-        Attribute->Value.assign(AValue);
+        auto Attribute = std::make_unique<TZorParserAttribute>(AName, AValue, TZorFromText{});
         if (HasEntity) {
             DecodeEntitiesInPlace(Attribute->Value, 0);
         }

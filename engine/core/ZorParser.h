@@ -48,9 +48,14 @@ public:
 template <typename T>
 using TZorTreeList = std::vector<std::unique_ptr<T>, TZorTreeAllocator<std::unique_ptr<T>>>;
 
+// Chooses the constructors that copy a name and value straight from a text being read.
+struct TZorFromText {};
+
 class TZorParserAttribute {
 public:
-    TZorParserAttribute() = default;
+    // Name and value copied once, straight from a text being read.
+    TZorParserAttribute(std::string_view AName, std::string_view AValue, TZorFromText)
+        : Name(AName), Value(AValue) {}
     TZorParserAttribute(std::string AName, std::string AValue)
         : Name(std::move(AName)), Value(std::move(AValue)) {}
 
