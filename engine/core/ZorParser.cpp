@@ -426,6 +426,7 @@ constexpr bool CarveBlocks = true;
 namespace Carving {
 
 constexpr size_t ChunkSize = size_t{64} << 10;
+constexpr size_t SlabSize = ChunkSize * 32;
 constexpr size_t Alignment = 16;
 // Larger objects (a derived element) come from the heap.
 constexpr size_t LargestCarved = 512;
@@ -482,7 +483,14 @@ TSpareChunks& Spares() {
 TChunk* NewChunk(uint64_t Live) {
     void* Memory = Spares().Take();
     if (Memory == nullptr) {
-        Memory = ::operator new (ChunkSize, std::align_val_t{ChunkSize});
+        // Chunks are made many at a time, side by side, so that a large tree lies in
+        // one stretch of memory and is walked in the order it lies. The spare ones wait
+        // so that they are taken in the order of their addresses.
+        auto* Slab = static_cast<std::byte*>(::operator new (SlabSize, std::align_val_t{ChunkSize}));
+        for (size_t At = SlabSize - ChunkSize; At > 0; At -= ChunkSize) {
+            Spares().Give(Slab + At);
+        }
+        Memory = Slab;
     }
     auto* Chunk = static_cast<TChunk*>(Memory);
     new (&Chunk->Live) std::atomic<uint64_t>(Live);
