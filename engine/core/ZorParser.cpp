@@ -1074,19 +1074,57 @@ void TZorParser::LoadFromStream(TStream& Stream) {
 
 namespace {
 
+// The first ">" at or after From, or npos. Plain tells that no byte below 14 (no
+// TAB, LF or CR) lies from From up to it, found in the same look at the bytes.
+size_t FindTagClose(std::string_view S, size_t From, bool& Plain) {
+    const char* Data = S.data();
+    const size_t Size = S.size();
+    bool AnyLow = false;
+    size_t I = From;
+#ifdef __SSE2__
+    const __m128i Close = _mm_set1_epi8('>');
+    const __m128i Thirteen = _mm_set1_epi8(13);
+    for (; I + 16 <= Size; I += 16) {
+        const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I));
+        const auto Hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, Close)));
+        // A byte is at most 13 where the smaller of it and 13 is the byte itself.
+        const auto Lows =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(Bytes, Thirteen), Bytes)));
+        if (Hits != 0) {
+            const unsigned Before = (Hits & (0u - Hits)) - 1;
+            Plain = !AnyLow && (Lows & Before) == 0;
+            return I + static_cast<size_t>(__builtin_ctz(Hits));
+        }
+        AnyLow |= Lows != 0;
+    }
+#endif
+    for (; I < Size; ++I) {
+        if (Data[I] == '>') {
+            Plain = !AnyLow;
+            return I;
+        }
+        AnyLow |= static_cast<unsigned char>(Data[I]) < 14;
+    }
+    Plain = false;
+    return std::string_view::npos;
+}
+
 // Walks a document text (its lines ending in CR, LF or CR LF) and hands each typed
-// line to Sink.Add(Kind, Payload), the payload as written (line breaks, tabs and
-// entities still in it); false at an unterminated comment or head.
+// line to Sink.Add(Kind, Payload, Plain), the payload as written (line breaks, tabs
+// and entities still in it) and Plain when it is known to hold no TAB, LF or CR;
+// false at an unterminated comment or head.
 template <typename TSink> bool ScanText(std::string_view Text, TSink& Sink) {
     const size_t Size = Text.size();
     // The first ">" at or after the last place searched; npos once none is left.
     size_t NextClose = 0;
     bool CloseSearched = false;
+    // No TAB, LF or CR lies between the place searched from and NextClose.
+    bool ClosePlain = false;
     size_t I = 0;
     auto AddText = [&Sink](std::string_view Chunk) {
         Chunk = Trim(Chunk);
         if (!Chunk.empty()) {
-            Sink.Add('0', Chunk);
+            Sink.Add('0', Chunk, false);
         }
     };
     while (I < Size) {
@@ -1110,12 +1148,12 @@ template <typename TSink> bool ScanText(std::string_view Text, TSink& Sink) {
             if (End == std::string_view::npos) {
                 return false;
             }
-            Sink.Add('4', Text.substr(Open + 2, End - Open - 2));
+            Sink.Add('4', Text.substr(Open + 2, End - Open - 2), false);
             I = End + 2;
             continue;
         }
         if (!CloseSearched || (NextClose != std::string_view::npos && NextClose < Open)) {
-            NextClose = FindChar(Text, '>', Open);
+            NextClose = FindTagClose(Text, Open, ClosePlain);
             CloseSearched = true;
         }
         if (NextClose == std::string_view::npos) {
@@ -1125,11 +1163,11 @@ template <typename TSink> bool ScanText(std::string_view Text, TSink& Sink) {
         }
         const std::string_view Inside = Text.substr(Open + 1, NextClose - Open - 1);
         if (Inside.starts_with('/')) {
-            Sink.Add('1', Inside.substr(1));
+            Sink.Add('1', Inside.substr(1), ClosePlain);
         } else if (Inside.ends_with('/')) {
-            Sink.Add('2', Trim(Inside.substr(0, Inside.size() - 1)));
+            Sink.Add('2', Trim(Inside.substr(0, Inside.size() - 1)), ClosePlain);
         } else {
-            Sink.Add('3', Trim(Inside));
+            Sink.Add('3', Trim(Inside), ClosePlain);
         }
         I = NextClose + 1;
     }
@@ -1151,7 +1189,7 @@ struct TLineSink {
     std::vector<std::string>& Typed;
     bool EveryBreak;
 
-    void Add(char Kind, std::string_view Payload) {
+    void Add(char Kind, std::string_view Payload, bool /*Plain*/) {
         std::string Line;
         Line.reserve(Payload.size() + 1);
         Line += Kind;
@@ -1288,13 +1326,13 @@ class TTextTreeSink {
 public:
     explicit TTextTreeSink(TZorParser& Root) : Builder(Root) {}
 
-    void Add(char Kind, std::string_view Payload) {
+    void Add(char Kind, std::string_view Payload, bool Plain) {
         ++Count;
         if (Kind == '0') {
             Builder.AddRawText(Payload, true);
             return;
         }
-        if (!HasBreakOrTab(Payload)) {
+        if (Plain || !HasBreakOrTab(Payload)) {
             Builder.Add(Kind, Payload);
             return;
         }
