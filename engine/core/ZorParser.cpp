@@ -11,6 +11,10 @@
 #include <new>
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr std::string_view CRLF = "\r\n";
@@ -31,23 +35,36 @@ std::string_view Trim(std::string_view S) {
     return S.substr(Begin, End - Begin);
 }
 
-// The first C in S at or after From, or npos. The bytes near From are looked at
-// here; a longer search goes to memchr. Most marks of a document are a few bytes apart.
-size_t FindChar(std::string_view S, char C, size_t From) {
-    constexpr size_t Near = 16;
+// The first C in S at or after From, or npos. Most marks of a document are a few
+// bytes apart: the bytes near From are compared sixteen at a time, and a longer
+// search goes to memchr.
+[[gnu::always_inline]] inline size_t FindChar(std::string_view S, char C, size_t From) {
+    const char* Data = S.data();
     const size_t Size = S.size();
+    constexpr size_t Near = 64;
     const size_t NearEnd = From + Near < Size ? From + Near : Size;
-    for (size_t I = From; I < NearEnd; ++I) {
-        if (S[I] == C) {
+    size_t I = From;
+#ifdef __SSE2__
+    const __m128i Wanted = _mm_set1_epi8(C);
+    for (; I + 16 <= NearEnd; I += 16) {
+        const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I));
+        const auto Hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, Wanted)));
+        if (Hits != 0) {
+            return I + static_cast<size_t>(__builtin_ctz(Hits));
+        }
+    }
+#endif
+    for (; I < NearEnd; ++I) {
+        if (Data[I] == C) {
             return I;
         }
     }
     if (NearEnd == Size) {
         return std::string_view::npos;
     }
-    const void* Found = std::memchr(S.data() + NearEnd, C, Size - NearEnd);
+    const void* Found = std::memchr(Data + NearEnd, C, Size - NearEnd);
     return Found == nullptr ? std::string_view::npos
-                            : static_cast<size_t>(static_cast<const char*>(Found) - S.data());
+                            : static_cast<size_t>(static_cast<const char*>(Found) - Data);
 }
 
 // True when some byte of the eight in Word is below 14 (a TAB, LF or CR among them).
@@ -110,43 +127,48 @@ void DecodeEntitiesInPlace(std::string& S, size_t Start) {
         return;
     }
     const std::string_view View(S);
+    char* Data = S.data();
+    const size_t Size = S.size();
     size_t Write = Read;
     auto Entity = [&View](size_t At, std::string_view Name) { return View.substr(At).starts_with(Name); };
-    while (Read < S.size()) {
-        const char C = S[Read];
-        if (C != '&') {
-            S[Write++] = C;
-            ++Read;
-            continue;
-        }
+    while (Read < Size) {
+        // Read is at an "&".
         const size_t After = Read + 1;
         if (Entity(After, "lt;")) {
-            S[Write++] = '<';
+            Data[Write++] = '<';
             Read = After + 3;
         } else if (Entity(After, "gt;")) {
-            S[Write++] = '>';
+            Data[Write++] = '>';
             Read = After + 3;
         } else if (Entity(After, "amp;")) {
             Read = After + 4;
             if (Entity(Read, "apos;")) {
-                S[Write++] = '\'';
+                Data[Write++] = '\'';
                 Read += 5;
             } else if (Entity(Read, "quot;")) {
-                S[Write++] = '"';
+                Data[Write++] = '"';
                 Read += 5;
             } else {
-                S[Write++] = '&';
+                Data[Write++] = '&';
             }
         } else if (Entity(After, "apos;")) {
-            S[Write++] = '\'';
+            Data[Write++] = '\'';
             Read = After + 5;
         } else if (Entity(After, "quot;")) {
-            S[Write++] = '"';
+            Data[Write++] = '"';
             Read = After + 5;
         } else {
-            S[Write++] = '&';
+            Data[Write++] = '&';
             Read = After;
         }
+        // The run up to the next "&" moves down in one go.
+        size_t Next = FindChar(View, '&', Read);
+        if (Next == std::string_view::npos) {
+            Next = Size;
+        }
+        std::memmove(Data + Write, Data + Read, Next - Read);
+        Write += Next - Read;
+        Read = Next;
     }
     S.resize(Write);
 }
@@ -404,6 +426,7 @@ constexpr bool CarveBlocks = true;
 namespace Carving {
 
 constexpr size_t ChunkSize = size_t{64} << 10;
+constexpr size_t SlabSize = ChunkSize * 32;
 constexpr size_t Alignment = 16;
 // Larger objects (a derived element) come from the heap.
 constexpr size_t LargestCarved = 512;
@@ -460,7 +483,14 @@ TSpareChunks& Spares() {
 TChunk* NewChunk(uint64_t Live) {
     void* Memory = Spares().Take();
     if (Memory == nullptr) {
-        Memory = ::operator new (ChunkSize, std::align_val_t{ChunkSize});
+        // Chunks are made many at a time, side by side, so that a large tree lies in
+        // one stretch of memory and is walked in the order it lies. The spare ones wait
+        // so that they are taken in the order of their addresses.
+        auto* Slab = static_cast<std::byte*>(::operator new (SlabSize, std::align_val_t{ChunkSize}));
+        for (size_t At = SlabSize - ChunkSize; At > 0; At -= ChunkSize) {
+            Spares().Give(Slab + At);
+        }
+        Memory = Slab;
     }
     auto* Chunk = static_cast<TChunk*>(Memory);
     new (&Chunk->Live) std::atomic<uint64_t>(Live);
@@ -629,36 +659,23 @@ TZorXMLTag::~TZorXMLTag() {
     if (Tags.empty()) {
         return;
     }
-    // The subtree is walked in document order without recursion, so that no depth of
-    // nesting can exhaust the stack; an element's children go once each of them has
-    // lost its own, so that each is then freed at once.
+    // The subtree is freed without recursion, so that no depth of nesting can exhaust
+    // the stack: each element waiting here hands its children over before it goes,
+    // and goes at once. They go in document order, the order they were made in.
     const Carving::TBatchedRelease Batched;
-    struct TOpen {
-        TZorXMLTag* Tag;
-        size_t Next; // the index of the next child to visit
+    std::vector<TZorXMLTag*> Waiting;
+    auto HandOver = [&Waiting](TZorTreeList<TZorXMLTag>& Children) {
+        for (auto Child = Children.rbegin(); Child != Children.rend(); ++Child) {
+            Waiting.push_back(Child->release());
+        }
+        Children.clear();
     };
-    std::vector<TOpen> Open{{this, 0}};
-    while (!Open.empty()) {
-        TOpen& Top = Open.back();
-        if (Top.Next == Top.Tag->Tags.size()) {
-            Top.Tag->Tags.clear();
-            Open.pop_back();
-            continue;
-        }
-        const auto& Children = Top.Tag->Tags;
-        // The walk would wait on memory at each child: ask early for one ahead and
-        // the parts made after it (its attributes lie behind it).
-        constexpr size_t Ahead = 4;
-        if (Top.Next + Ahead < Children.size()) {
-            const auto* Line = reinterpret_cast<const char*>(Children[Top.Next + Ahead].get());
-            for (int I = 0; I < 6; ++I) {
-                __builtin_prefetch(Line + I * 64);
-            }
-        }
-        TZorXMLTag* Child = Children[Top.Next++].get();
-        if (!Child->Tags.empty()) {
-            Open.push_back({Child, 0});
-        }
+    HandOver(Tags);
+    while (!Waiting.empty()) {
+        TZorXMLTag* Tag = Waiting.back();
+        Waiting.pop_back();
+        HandOver(Tag->Tags);
+        delete Tag;
     }
 }
 
@@ -694,17 +711,12 @@ template <typename TFound> void ForEachAttribute(std::string_view S, size_t Pos,
         if (OpenQuote == std::string_view::npos) {
             return;
         }
-        size_t CloseQuote = OpenQuote + 1;
-        bool HasEntity = false;
-        while (CloseQuote < Size && S[CloseQuote] != '"') {
-            HasEntity |= S[CloseQuote] == '&';
-            ++CloseQuote;
-        }
-        if (CloseQuote == Size) {
+        const size_t CloseQuote = FindChar(S, '"', OpenQuote + 1);
+        if (CloseQuote == std::string_view::npos) {
             return;
         }
-        Found(Trim(S.substr(Pos, Equals - Pos)), S.substr(OpenQuote + 1, CloseQuote - OpenQuote - 1),
-              HasEntity);
+        const std::string_view Value = S.substr(OpenQuote + 1, CloseQuote - OpenQuote - 1);
+        Found(Trim(S.substr(Pos, Equals - Pos)), Value, FindChar(Value, '&', 0) != std::string_view::npos);
         Pos = CloseQuote + 1;
     }
 }
@@ -722,7 +734,7 @@ struct TRawAttribute {
 // A new element read from the inside of a tag: `Name Attr="Value" ...`.
 std::unique_ptr<TZorXMLTag> TagFromString(std::string_view S, TZorXMLTag* Parent) {
     const size_t Blank = FindChar(S, ' ', 0);
-    auto Tag = std::make_unique<TZorXMLTag>(std::string(S.substr(0, Blank)), std::string(), Parent);
+    auto Tag = std::make_unique<TZorXMLTag>(Parent, S.substr(0, Blank));
     if (Blank == std::string_view::npos) {
         return Tag;
     }
@@ -740,7 +752,7 @@ std::unique_ptr<TZorXMLTag> TagFromString(std::string_view S, TZorXMLTag* Parent
         });
     Tag->Attributes.reserve(Count);
     auto Add = [&Tag](std::string_view AName, std::string_view AValue, bool HasEntity) {
-        auto Attribute = std::make_unique<TZorParserAttribute>(std::string(AName), std::string(AValue));
+        auto Attribute = std::make_unique<TZorParserAttribute>(AName, AValue, TZorFromText{});
         if (HasEntity) {
             DecodeEntitiesInPlace(Attribute->Value, 0);
         }
@@ -1062,19 +1074,57 @@ void TZorParser::LoadFromStream(TStream& Stream) {
 
 namespace {
 
+// The first ">" at or after From, or npos. Plain tells that no byte below 14 (no
+// TAB, LF or CR) lies from From up to it, found in the same look at the bytes.
+size_t FindTagClose(std::string_view S, size_t From, bool& Plain) {
+    const char* Data = S.data();
+    const size_t Size = S.size();
+    bool AnyLow = false;
+    size_t I = From;
+#ifdef __SSE2__
+    const __m128i Close = _mm_set1_epi8('>');
+    const __m128i Thirteen = _mm_set1_epi8(13);
+    for (; I + 16 <= Size; I += 16) {
+        const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I));
+        const auto Hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, Close)));
+        // A byte is at most 13 where the smaller of it and 13 is the byte itself.
+        const auto Lows =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(Bytes, Thirteen), Bytes)));
+        if (Hits != 0) {
+            const unsigned Before = (Hits & (0u - Hits)) - 1;
+            Plain = !AnyLow && (Lows & Before) == 0;
+            return I + static_cast<size_t>(__builtin_ctz(Hits));
+        }
+        AnyLow |= Lows != 0;
+    }
+#endif
+    for (; I < Size; ++I) {
+        if (Data[I] == '>') {
+            Plain = !AnyLow;
+            return I;
+        }
+        AnyLow |= static_cast<unsigned char>(Data[I]) < 14;
+    }
+    Plain = false;
+    return std::string_view::npos;
+}
+
 // Walks a document text (its lines ending in CR, LF or CR LF) and hands each typed
-// line to Sink.Add(Kind, Payload), the payload as written (line breaks, tabs and
-// entities still in it); false at an unterminated comment or head.
+// line to Sink.Add(Kind, Payload, Plain), the payload as written (line breaks, tabs
+// and entities still in it) and Plain when it is known to hold no TAB, LF or CR;
+// false at an unterminated comment or head.
 template <typename TSink> bool ScanText(std::string_view Text, TSink& Sink) {
     const size_t Size = Text.size();
     // The first ">" at or after the last place searched; npos once none is left.
     size_t NextClose = 0;
     bool CloseSearched = false;
+    // No TAB, LF or CR lies between the place searched from and NextClose.
+    bool ClosePlain = false;
     size_t I = 0;
     auto AddText = [&Sink](std::string_view Chunk) {
         Chunk = Trim(Chunk);
         if (!Chunk.empty()) {
-            Sink.Add('0', Chunk);
+            Sink.Add('0', Chunk, false);
         }
     };
     while (I < Size) {
@@ -1098,12 +1148,12 @@ template <typename TSink> bool ScanText(std::string_view Text, TSink& Sink) {
             if (End == std::string_view::npos) {
                 return false;
             }
-            Sink.Add('4', Text.substr(Open + 2, End - Open - 2));
+            Sink.Add('4', Text.substr(Open + 2, End - Open - 2), false);
             I = End + 2;
             continue;
         }
         if (!CloseSearched || (NextClose != std::string_view::npos && NextClose < Open)) {
-            NextClose = FindChar(Text, '>', Open);
+            NextClose = FindTagClose(Text, Open, ClosePlain);
             CloseSearched = true;
         }
         if (NextClose == std::string_view::npos) {
@@ -1113,11 +1163,11 @@ template <typename TSink> bool ScanText(std::string_view Text, TSink& Sink) {
         }
         const std::string_view Inside = Text.substr(Open + 1, NextClose - Open - 1);
         if (Inside.starts_with('/')) {
-            Sink.Add('1', Inside.substr(1));
+            Sink.Add('1', Inside.substr(1), ClosePlain);
         } else if (Inside.ends_with('/')) {
-            Sink.Add('2', Trim(Inside.substr(0, Inside.size() - 1)));
+            Sink.Add('2', Trim(Inside.substr(0, Inside.size() - 1)), ClosePlain);
         } else {
-            Sink.Add('3', Trim(Inside));
+            Sink.Add('3', Trim(Inside), ClosePlain);
         }
         I = NextClose + 1;
     }
@@ -1139,7 +1189,7 @@ struct TLineSink {
     std::vector<std::string>& Typed;
     bool EveryBreak;
 
-    void Add(char Kind, std::string_view Payload) {
+    void Add(char Kind, std::string_view Payload, bool /*Plain*/) {
         std::string Line;
         Line.reserve(Payload.size() + 1);
         Line += Kind;
@@ -1276,13 +1326,13 @@ class TTextTreeSink {
 public:
     explicit TTextTreeSink(TZorParser& Root) : Builder(Root) {}
 
-    void Add(char Kind, std::string_view Payload) {
+    void Add(char Kind, std::string_view Payload, bool Plain) {
         ++Count;
         if (Kind == '0') {
             Builder.AddRawText(Payload, true);
             return;
         }
-        if (!HasBreakOrTab(Payload)) {
+        if (Plain || !HasBreakOrTab(Payload)) {
             Builder.Add(Kind, Payload);
             return;
         }

@@ -48,8 +48,14 @@ public:
 template <typename T>
 using TZorTreeList = std::vector<std::unique_ptr<T>, TZorTreeAllocator<std::unique_ptr<T>>>;
 
+// Chooses the constructors that copy a name and value straight from a text being read.
+struct TZorFromText {};
+
 class TZorParserAttribute {
 public:
+    // Name and value copied once, straight from a text being read.
+    TZorParserAttribute(std::string_view AName, std::string_view AValue, TZorFromText)
+        : Name(AName), Value(AValue) {}
     TZorParserAttribute(std::string AName, std::string AValue)
         : Name(std::move(AName)), Value(std::move(AValue)) {}
 
@@ -69,6 +75,8 @@ class TZorXMLTag {
 public:
     explicit TZorXMLTag(std::string AName = "", std::string AValue = "", TZorXMLTag* AParent = nullptr)
         : Name(std::move(AName)), Value(std::move(AValue)), Parent(AParent) {}
+    // A child of AParent named AName with no value, its name copied once.
+    TZorXMLTag(TZorXMLTag* AParent, std::string_view AName) : Name(AName), Parent(AParent) {}
     // Frees the whole subtree without recursing over its depth.
     virtual ~TZorXMLTag();
     TZorXMLTag(const TZorXMLTag&) = delete;

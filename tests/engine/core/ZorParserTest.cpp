@@ -100,6 +100,11 @@ const TReadCase ReadCases[] = {
     {"<a>x</a>y < z", "root:z{a:x}"},
     {"<a><b>t", "root{a{b:t}}"},
     {"<a x=\"1\" x=\"2\"/>", "root{a(x=1,x=2)}"},
+    // Tabs and line breaks inside long tags, before and after the sixteenth byte.
+    {"<abcdefghijklmn\tx=\"1\"/>", "root{abcdefghijklmn(x=1)}"},
+    {"<Item name=\"a long name here\"\tprice=\"2\"/>", "root{Item(name=a long name here,price=2)}"},
+    {"<Frame x=\"12\" y=\"34\" z=\"56\"\r\n/>", "root{Frame(x=12,y=34,z=56)}"},
+    {"<a>\t<b x=\"1\"/>\t</a>", "root{a{b(x=1)}}"},
 };
 
 TEST(ZorParserRead, ReadsTheTreeWithItsQuirks) {
