@@ -6,6 +6,7 @@
 #include "engine/graphics/Base.h"
 #include "engine/graphics/ZorFontEngine.h"
 #include "engine/graphics/ZorInterfaceMethods.h"
+#include "engine/graphics/ZorPictureBatch.h"
 #include "engine/graphics/ZorSurfaceEngine.h"
 #include "engine/interface/ZorInterfaceEngine.h"
 #include "game/shell/ZorApplication.h"
@@ -132,6 +133,7 @@ void TZorGameEngine::CreateResources() {
         LogHint("LoadFonts - Done");
         InterfaceEngine->RefreshForms();
 
+        TPictureBatch Batch(*SurfaceEngine);
         for (const char* Name :
              {"MessageWindow.png", "LongButton.png", "LongButtonOn.png", "LongButtonDown.png", "Button.png",
               "ButtonOn.png", "ButtonDown.png", "AvantGarde_29.png", "AvantGarde_20.png"}) {
@@ -139,6 +141,7 @@ void TZorGameEngine::CreateResources() {
         }
         DeleteSurf("BackGroundProc");
         LoadSurfFromFileOrFileFolder("LoadingScreen.jpg", "BackGroundProc");
+        Batch.Close();
         ReadLanguageCode();
         InterfaceEngine->ScreenWidth = 800;
         InterfaceEngine->ScreenHeight = 600;
@@ -303,7 +306,7 @@ void TZorGameEngine::LoadSurfFromFileOrFileFolder(const std::string& FileName,
     }
     const std::string Name = SurfaceName.empty() ? FileName : SurfaceName;
     try {
-        if (SurfaceEngine->GetSurfaceIndex(Name) >= 0) {
+        if (SurfaceEngine->HasSurface(Name)) {
             return;
         }
         if (!IsBareFileName(FileName)) {
@@ -330,7 +333,7 @@ void TZorGameEngine::LoadSurfFromFileOrFileFolder(const std::string& FileName,
 
 void TZorGameEngine::DeleteSurf(const std::string& Name) {
     try {
-        if (SurfaceEngine && SurfaceEngine->GetSurfaceIndex(Name) >= 0) {
+        if (SurfaceEngine && SurfaceEngine->HasSurface(Name)) {
             SurfaceEngine->DeleteSurface(Name);
         }
     } catch (const std::exception&) {
