@@ -133,6 +133,7 @@ void TZorGameEngine::CreateResources() {
         LogHint("LoadFonts - Done");
         InterfaceEngine->RefreshForms();
 
+        // The interface pictures decode while the windows, the sounds and the music are read.
         TPictureBatch Batch(*SurfaceEngine);
         for (const char* Name :
              {"MessageWindow.png", "LongButton.png", "LongButtonOn.png", "LongButtonDown.png", "Button.png",
@@ -141,7 +142,6 @@ void TZorGameEngine::CreateResources() {
         }
         DeleteSurf("BackGroundProc");
         LoadSurfFromFileOrFileFolder("LoadingScreen.jpg", "BackGroundProc");
-        Batch.Close();
         ReadLanguageCode();
         InterfaceEngine->ScreenWidth = 800;
         InterfaceEngine->ScreenHeight = 600;
@@ -182,6 +182,7 @@ void TZorGameEngine::CreateResources() {
         if ((Players && !Game->PlayersGrid) || (Scores && !Game->HighScoresGrid)) {
             throw std::runtime_error("a grid of another class");
         }
+        Batch.Close();
         LogHint("TZorGameEngine.CreateResources - Done");
     } catch (const std::exception&) {
         LogError("TZorGameEngine.CreateResources");
