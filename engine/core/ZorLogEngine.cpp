@@ -251,7 +251,9 @@ void TLogFile::WriteMessage(const std::string& Text, TMessageType Kind) noexcept
 
 void TLogFile::OpenLogFile() {
     const std::string Path = FullPath();
-    if (Opened && FileExists(Path)) {
+    // The file stays open between lines; one that was moved or removed meanwhile is
+    // started again at its path.
+    if (Opened && (Out ? Out->IsAt(Path) : FileExists(Path))) {
         return;
     }
     Opened = true;
@@ -261,10 +263,20 @@ void TLogFile::OpenLogFile() {
     } else {
         AppendToFile(Path, HeaderLine);
     }
+    if (!Out) {
+        Out = std::make_shared<TAppendFile>();
+    }
+    if (!Out->Open(Path)) {
+        Out.reset();
+    }
 }
 
 void TLogFile::WriteLine(const std::string& Line) {
-    AppendToFile(FullPath(), Line + kLineEnd);
+    if (Out && Out->IsOpen()) {
+        Out->Append(Line + kLineEnd);
+    } else {
+        AppendToFile(FullPath(), Line + kLineEnd);
+    }
 }
 
 void TLogFile::WriteRepeatedMessage() {

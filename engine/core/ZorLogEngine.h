@@ -11,6 +11,7 @@
 // every line is on disk when the call returns. The log never raises: a line that
 // cannot be written is dropped.
 
+class TAppendFile;
 class TZorLogEngine;
 
 // The kind of a message.
@@ -69,6 +70,8 @@ public:
 
 private:
     std::string FullPath() const { return FilePath + FileName; }
+    // The file while it is open; lines go to it as long as the path still names it.
+    std::shared_ptr<TAppendFile> Out;
     const TConstant* FindConstant(const std::string& Name) const;
     std::string MessageLine(const std::string& Text) const;
 };

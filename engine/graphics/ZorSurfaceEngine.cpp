@@ -3,6 +3,7 @@
 #include "engine/core/CPUInfo.h"
 #include "engine/core/FileFolder.h"
 #include "engine/core/ZorLogEngine.h"
+#include "engine/graphics/ZorPictureBatch.h"
 #include "platform/os/Files.h"
 
 #include <algorithm>
@@ -58,7 +59,7 @@ TZorSurfaceEngine::~TZorSurfaceEngine() {
 
 // ---- The table -------------------------------------------------------------------------
 
-int32_t TZorSurfaceEngine::GetSurfaceIndex(const std::string& Name) const {
+int32_t TZorSurfaceEngine::LookUpIndex(const std::string& Name) const {
     TResolvedName& Slot = ResolvedNames[std::hash<std::string_view>()(Name) % ResolvedNames.size()];
     if (Slot.Generation == TableGeneration && Slot.Name == Name) {
         return Slot.Index;
@@ -71,6 +72,19 @@ int32_t TZorSurfaceEngine::GetSurfaceIndex(const std::string& Name) const {
     Slot.Index = Index;
     Slot.Generation = TableGeneration;
     return Index;
+}
+
+int32_t TZorSurfaceEngine::GetSurfaceIndex(const std::string& Name) const {
+    const int32_t Index = LookUpIndex(Name);
+    // Every read of a surface comes here first: planes still being decoded are waited for.
+    if (Index >= 0 && Surfaces[static_cast<size_t>(Index)].PendingDecode != 0 && !AwaitDecode(Index)) {
+        return -1;
+    }
+    return Index;
+}
+
+bool TZorSurfaceEngine::AwaitDecode(int32_t Index) const {
+    return PictureBatch != nullptr && PictureBatch->Await(Index);
 }
 
 TZorSurface* TZorSurfaceEngine::FindSurface(const std::string& Name) {
@@ -96,18 +110,24 @@ void TZorSurfaceEngine::AddSurfaceRecord(TZorSurface Surface) {
 }
 
 void TZorSurfaceEngine::DeleteSurface(const std::string& Name) {
-    const int32_t Index = GetSurfaceIndex(Name);
-    if (Index < 0) {
-        return;
+    // A picture still being decoded goes at once; its decode is dropped when it ends.
+    const int32_t Index = LookUpIndex(Name);
+    if (Index >= 0) {
+        RemoveSurfaceAt(Index);
     }
+}
+
+void TZorSurfaceEngine::RemoveSurfaceAt(int32_t Index) {
     ++TableGeneration;
-    SurfaceHash.Remove(Name);
     const size_t Slot = static_cast<size_t>(Index);
     const size_t Last = Surfaces.size() - 1;
+    int32_t Named = -1;
+    if (SurfaceHash.Find(Surfaces[Slot].Name, Named) && Named == Index) {
+        SurfaceHash.Remove(Surfaces[Slot].Name);
+    }
     if (Slot != Last) {
         Surfaces[Slot] = std::move(Surfaces[Last]);
-        int32_t Ignored = 0;
-        if (SurfaceHash.Find(Surfaces[Slot].Name, Ignored)) {
+        if (SurfaceHash.Find(Surfaces[Slot].Name, Named) && Named == static_cast<int32_t>(Last)) {
             SurfaceHash.Add(Surfaces[Slot].Name, Index);
         }
     }

@@ -17,6 +17,7 @@
 // to the screen. One object of it lives from the game's start-up to its end.
 
 class TFileFolder;
+class TPictureBatch;
 class TStream;
 class TZorInterfaceMethods;
 class TZorSurfaceEngine;
@@ -51,6 +52,9 @@ struct TZorSurface {
         TRect Box;
     };
     mutable TOpaqueMemo OpaqueMemo;
+    // While a picture batch decodes the planes, its ticket for them (they are empty until
+    // the decode is taken in); 0 once they are there.
+    uint32_t PendingDecode = 0;
 
     bool HasAlpha() const { return !Alpha.empty(); }
     bool HasShader() const { return !Shader.empty(); }
@@ -85,14 +89,19 @@ public:
     TZorSurfaceEngine& operator=(const TZorSurfaceEngine&) = delete;
 
     // Index of the surface in Surfaces, -1 when there is none of that name. An index
-    // stays valid until the next deletion of a surface.
+    // stays valid until the next deletion of a surface. A surface whose planes a picture
+    // batch is still decoding is waited for (and is none if its decode failed).
     int32_t GetSurfaceIndex(const std::string& Name) const;
+    // Whether the table holds the name, a picture still being decoded included; never
+    // waits. For loaders that only ask whether a picture is there yet.
+    bool HasSurface(const std::string& Name) const { return LookUpIndex(Name) >= 0; }
     // The surface of that name, or nullptr; valid until the table next changes.
     TZorSurface* FindSurface(const std::string& Name);
     const TZorSurface* FindSurface(const std::string& Name) const;
     // Appends the record (taking over its planes) and enters its name in SurfaceHash.
     void AddSurfaceRecord(TZorSurface Surface);
     // Frees the surface; the last record moves into its slot. Nothing for an absent name.
+    // A picture still being decoded is not waited for.
     void DeleteSurface(const std::string& Name);
     // A new surface with an uncleared colour plane and, when WithAlpha, an alpha plane
     // filled with AlphaValue. A taken name or an unusable size is refused with a warning.
@@ -231,7 +240,8 @@ public:
     void FillAlphaChannelByValue(const std::string& Name, uint8_t Value, const TRect* Rect);
     // Exchanges the colour and alpha planes; twice restores the surface.
     void SwapAlphaChannel(const std::string& Name);
-    // (Width, Height), or (0, 0) for a missing surface.
+    // (Width, Height), or (0, 0) for a missing surface. A picture still being decoded gives
+    // the size its file declares, without waiting.
     void GetSurfaceSize(const std::string& Name, TPoint& Size);
     // Copies the source block's alpha values into the destination's alpha plane at (X, Y).
     void CopyAlphaChannel(const std::string& Src, const std::string& Dest, int32_t X, int32_t Y,
@@ -390,7 +400,19 @@ public:
     // The drawing interface handed to the fonts and the interface toolkit.
     std::shared_ptr<TZorInterfaceMethods> InterfaceMethods = MakeInterfaceMethods(*this);
 
+    // The picture batch open on this engine, or null (see TPictureBatch).
+    TPictureBatch* PictureBatch = nullptr;
+
 private:
+    friend class TPictureBatch;
+    // The index of the name as the table holds it, without waiting for a decode.
+    int32_t LookUpIndex(const std::string& Name) const;
+    // Waits for the pending decode of the surface at Index; whether it gave the planes.
+    bool AwaitDecode(int32_t Index) const;
+    // Frees the record at Index (the last record moves into its slot); its name leaves
+    // SurfaceHash only when the hash names this record.
+    void RemoveSurfaceAt(int32_t Index);
+
     // Every draw looks its surfaces up by name, so each name is resolved once: a memo in
     // front of SurfaceHash of 256 slots, chosen by a quick hash of the name, each holding a
     // name and its index (or -1) as the table stood in one generation. Every change of the

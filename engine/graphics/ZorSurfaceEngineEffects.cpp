@@ -188,7 +188,7 @@ void TZorSurfaceEngine::CreateSurfacesForEffectFromFiles(const std::string& Name
     for (int32_t I = 0; I < Effect->GetSystemCount(); ++I) {
         const TZorParticleSystem* System = Effect->GetSystem(I);
         const std::string R = System->Resource;
-        if (GetSurfaceIndex(R) >= 0 || R.find('.') == std::string::npos) {
+        if (HasSurface(R) || R.find('.') == std::string::npos) {
             continue;
         }
         // A picture name from an effect file is a bare file name inside Folder.
@@ -219,7 +219,7 @@ void TZorSurfaceEngine::CreateSurfacesForEffectFromFileFolder(const std::string&
     for (int32_t I = 0; I < Effect->GetSystemCount(); ++I) {
         const TZorParticleSystem* System = Effect->GetSystem(I);
         const std::string R = System->Resource;
-        if (GetSurfaceIndex(R) >= 0) {
+        if (HasSurface(R)) {
             continue;
         }
         CreateSurfaceFromFileFolder(R, R, FileFolder);

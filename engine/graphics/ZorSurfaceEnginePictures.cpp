@@ -2,6 +2,7 @@
 // archive, and PNG and JPEG written to streams.
 #include "engine/core/FileFolder.h"
 #include "engine/core/ZorLogEngine.h"
+#include "engine/graphics/ZorPictureBatch.h"
 #include "engine/graphics/ZorSurfaceEngine.h"
 #include "platform/os/Files.h"
 #include "platform/vcl/Streams.h"
@@ -139,6 +140,7 @@ bool DecodeToSurface(TFormat Format, const std::string& Bytes, TZorSurface& Surf
         return DecodePng(BytesOf(Bytes), Rows, Facts, Error);
     }
     TPicture Picture;
+    Picture.Bytes = std::move(Surface.Pixels); // storage the caller may have reserved
     if (!DecodeJpeg(BytesOf(Bytes), Picture, Error)) {
         return false;
     }
@@ -161,7 +163,7 @@ const char* FormatName(TFormat Format) {
 // ---- Dispatching loaders ---------------------------------------------------------------
 
 bool TZorSurfaceEngine::CreateSurfaceFromFile(const std::string& Name, const std::string& FileName) {
-    if (GetSurfaceIndex(Name) >= 0) {
+    if (HasSurface(Name)) {
         return false;
     }
     if (!FileExists(FileName)) {
@@ -180,7 +182,7 @@ bool TZorSurfaceEngine::CreateSurfaceFromFile(const std::string& Name, const std
 
 bool TZorSurfaceEngine::CreateSurfaceFromFileFolder(const std::string& Name, const std::string& FileName,
                                                     TFileFolder& Folder) {
-    if (GetSurfaceIndex(Name) >= 0) {
+    if (HasSurface(Name)) {
         return false;
     }
     const std::string Ext = LowerExtension(FileName);
@@ -206,6 +208,42 @@ bool TZorSurfaceEngine::CreateSurfaceFromFileFolder(const std::string& Name, con
 
 namespace {
 
+// Inside an open picture batch, hands the decoding of the bytes to the batch once their
+// header gives the picture's size; false (the bytes untouched) when the loader decodes
+// them itself: no batch, no workers, or no size to be read.
+bool HandToBatch(TZorSurfaceEngine& Engine, TFormat Format, const std::string& Name,
+                 const std::string& Source, const std::string& Call, std::string& Bytes) {
+    TPictureBatch* Batch = Engine.PictureBatch;
+    TZorSurface Surface;
+    size_t DecodedBytes = 0;
+    std::string Refused;
+    // A size the decoder would refuse is left to it, so the batch never reserves for one.
+    if (Batch == nullptr ||
+        !ReadPictureSize(BytesOf(Bytes), Format == TFormat::PNG ? TPictureFormat::PNG : TPictureFormat::JPEG,
+                         Surface.Width, Surface.Height) ||
+        !CheckPictureSize(Surface.Width, Surface.Height, 4, kMaxPictureSide, DecodedBytes, Refused)) {
+        return false;
+    }
+    Surface.Name = Name;
+    Surface.SourceName = Source;
+    Surface.Tag = -1;
+    Batch->Take(std::move(Surface), Call, [Format, Data = std::move(Bytes)](TZorSurface& Planes) {
+        return DecodeToSurface(Format, Data, Planes);
+    });
+    return true;
+}
+
+// The loader's closing line: at once, or in load order when a batch is open.
+void CloseLoad(TZorSurfaceEngine& Engine, const std::string& Call, bool Loaded) {
+    if (Engine.PictureBatch != nullptr) {
+        Engine.PictureBatch->Note(Call, Loaded);
+    } else if (Loaded) {
+        LogHint(Call + " - Done");
+    } else {
+        LogError(Call + " - Error loading file!");
+    }
+}
+
 // The loaders from disk differ only in the codec and the name in their messages.
 bool LoadFromFile(TZorSurfaceEngine& Engine, TFormat Format, const std::string& Name,
                   const std::string& FileName) {
@@ -216,16 +254,19 @@ bool LoadFromFile(TZorSurfaceEngine& Engine, TFormat Format, const std::string& 
         return false;
     }
     TZorSurface Surface;
-    const std::optional<std::string> Bytes = ReadWholeFile(FileName);
+    std::optional<std::string> Bytes = ReadWholeFile(FileName);
+    if (Bytes && HandToBatch(Engine, Format, Name, FileName, Call, *Bytes)) {
+        return true;
+    }
     if (!Bytes || !DecodeToSurface(Format, *Bytes, Surface)) {
-        LogError(Call + " - Error loading file!");
+        CloseLoad(Engine, Call, false);
         return false;
     }
     Surface.Name = Name;
     Surface.SourceName = FileName;
     Surface.Tag = -1;
     Engine.AddSurfaceRecord(std::move(Surface));
-    LogHint(Call + " - Done");
+    CloseLoad(Engine, Call, true);
     return true;
 }
 
@@ -239,15 +280,19 @@ bool LoadFromFolder(TZorSurfaceEngine& Engine, TFormat Format, const std::string
     }
     TZorSurface Surface;
     std::string Bytes;
-    if (!ReadEntry(Folder, FileName, Bytes) || !DecodeToSurface(Format, Bytes, Surface)) {
-        LogError(Call + " - Error loading file!");
+    const bool Read = ReadEntry(Folder, FileName, Bytes);
+    if (Read && HandToBatch(Engine, Format, Name, FileName, Call, Bytes)) {
+        return true;
+    }
+    if (!Read || !DecodeToSurface(Format, Bytes, Surface)) {
+        CloseLoad(Engine, Call, false);
         return false;
     }
     Surface.Name = Name;
     Surface.SourceName = FileName;
     Surface.Tag = -1;
     Engine.AddSurfaceRecord(std::move(Surface));
-    LogHint(Call + " - Done");
+    CloseLoad(Engine, Call, true);
     return true;
 }
 

@@ -161,10 +161,13 @@ void TZorSurfaceEngine::SwapAlphaChannel(const std::string& Name) {
 
 void TZorSurfaceEngine::GetSurfaceSize(const std::string& Name, TPoint& Size) {
     Size = {0, 0};
-    const TZorSurface* Surface = FindOrWarn(*this, Name, [&] { return "GetSurfaceSize(" + Name + ")"; });
-    if (Surface) {
-        Size = {Surface->Width, Surface->Height};
+    // The size is known before the planes: a picture still being decoded is not waited for.
+    const int32_t Index = LookUpIndex(Name);
+    if (Index < 0) {
+        LogWarning(kEngine + "GetSurfaceSize(" + Name + ") - Surface does not exists!");
+        return;
     }
+    Size = {Surfaces[static_cast<size_t>(Index)].Width, Surfaces[static_cast<size_t>(Index)].Height};
 }
 
 void TZorSurfaceEngine::CopyAlphaChannel(const std::string& Src, const std::string& Dest, int32_t X,

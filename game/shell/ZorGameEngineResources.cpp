@@ -6,6 +6,7 @@
 #include "engine/graphics/Base.h"
 #include "engine/graphics/ZorFontEngine.h"
 #include "engine/graphics/ZorInterfaceMethods.h"
+#include "engine/graphics/ZorPictureBatch.h"
 #include "engine/graphics/ZorSurfaceEngine.h"
 #include "engine/interface/ZorInterfaceEngine.h"
 #include "game/shell/ZorApplication.h"
@@ -132,6 +133,8 @@ void TZorGameEngine::CreateResources() {
         LogHint("LoadFonts - Done");
         InterfaceEngine->RefreshForms();
 
+        // The interface pictures decode while the windows, the sounds and the music are read.
+        TPictureBatch Batch(*SurfaceEngine);
         for (const char* Name :
              {"MessageWindow.png", "LongButton.png", "LongButtonOn.png", "LongButtonDown.png", "Button.png",
               "ButtonOn.png", "ButtonDown.png", "AvantGarde_29.png", "AvantGarde_20.png"}) {
@@ -179,6 +182,7 @@ void TZorGameEngine::CreateResources() {
         if ((Players && !Game->PlayersGrid) || (Scores && !Game->HighScoresGrid)) {
             throw std::runtime_error("a grid of another class");
         }
+        Batch.Close();
         LogHint("TZorGameEngine.CreateResources - Done");
     } catch (const std::exception&) {
         LogError("TZorGameEngine.CreateResources");
@@ -303,7 +307,7 @@ void TZorGameEngine::LoadSurfFromFileOrFileFolder(const std::string& FileName,
     }
     const std::string Name = SurfaceName.empty() ? FileName : SurfaceName;
     try {
-        if (SurfaceEngine->GetSurfaceIndex(Name) >= 0) {
+        if (SurfaceEngine->HasSurface(Name)) {
             return;
         }
         if (!IsBareFileName(FileName)) {
@@ -330,7 +334,7 @@ void TZorGameEngine::LoadSurfFromFileOrFileFolder(const std::string& FileName,
 
 void TZorGameEngine::DeleteSurf(const std::string& Name) {
     try {
-        if (SurfaceEngine && SurfaceEngine->GetSurfaceIndex(Name) >= 0) {
+        if (SurfaceEngine && SurfaceEngine->HasSurface(Name)) {
             SurfaceEngine->DeleteSurface(Name);
         }
     } catch (const std::exception&) {

@@ -3,6 +3,7 @@
 #include "engine/core/ZorParser.h"
 #include "engine/core/ZorSound.h"
 #include "engine/graphics/Base.h"
+#include "engine/graphics/ZorPictureBatch.h"
 #include "engine/graphics/ZorSurfaceEngine.h"
 #include "engine/interface/ZorInterfaceEngine.h"
 #include "game/shell/ZorApplication.h"
@@ -204,14 +205,18 @@ void TZorGameEngine::RunGame() {
             return;
         }
         SurfaceEngine->AnalyzePixelFormat();
-        DeleteSurf("BackGroundProc");
-        LoadSurfFromFileOrFileFolder("LoadingScreen.jpg", "BackGroundProc");
-        LoadSurfFromFileOrFileFolder("ProgressLine.png");
-        if (Application) {
-            Application->HooksInstalled = true;
+        {
+            // The loading screen, the bags and the splash pictures decode side by side.
+            TPictureBatch Batch(*SurfaceEngine);
+            DeleteSurf("BackGroundProc");
+            LoadSurfFromFileOrFileFolder("LoadingScreen.jpg", "BackGroundProc");
+            LoadSurfFromFileOrFileFolder("ProgressLine.png");
+            if (Application) {
+                Application->HooksInstalled = true;
+            }
+            CreateLoadingPakets();
+            LoadSplash("AddSplash.xml");
         }
-        CreateLoadingPakets();
-        LoadSplash("AddSplash.xml");
         InterfaceEngine->HideModalList();
         if (Splashes.empty()) {
             RunGameAfterSplash();
@@ -237,6 +242,9 @@ void TZorGameEngine::RunGameAfterSplash() {
     // What is being loaded, for the message when it fails.
     std::string Stage = "the language";
     try {
+        // Every picture loaded up to the game's own decodes beside the reading of the
+        // rest; whatever draws one of them waits for that one.
+        TPictureBatch Batch(*SurfaceEngine);
         // The windows' pictures are read behind the loading screen, so the first splash
         // shows as soon as the window is there.
         LoadInterfacePictures(InterfaceEngine->GetPictureList());
@@ -284,6 +292,7 @@ void TZorGameEngine::RunGameAfterSplash() {
         Stage = "the pictures of the game";
         LoadSurfFromFileOrFileFolder("Pers_shadow.png");
         SurfaceEngine->GetSurfaceSize("Pers_shadow.png", Game->PersShadowSize);
+        Batch.Close();
         LoadSceneTimerProc(100, kRingX, kRingY);
 
         DeleteSurf("BackGroundProc");

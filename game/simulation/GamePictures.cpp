@@ -40,7 +40,7 @@ TPoint TGame::LoadPicture(const std::string& Name) {
 
 bool TGame::SurfaceExists(const std::string& Name) const {
     const TZorSurfaceEngine* Engine = Surfaces();
-    return Engine && Engine->GetSurfaceIndex(Name) >= 0;
+    return Engine && Engine->HasSurface(Name);
 }
 
 void TGame::DeleteSurfaceIfAny(const std::string& Name) {

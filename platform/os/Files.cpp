@@ -243,6 +243,43 @@ bool AppendToFile(const std::string& Path, std::string_view Data) {
     return ::close(Fd) == 0 && Written;
 }
 
+TAppendFile::~TAppendFile() {
+    Close();
+}
+
+bool TAppendFile::Open(const std::string& Path) {
+    Close();
+    const int Opened = ::open(NativePath(Path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    struct stat Facts {};
+    if (Opened < 0 || ::fstat(Opened, &Facts) != 0) {
+        if (Opened >= 0) {
+            ::close(Opened);
+        }
+        return false;
+    }
+    Fd = Opened;
+    Device = static_cast<uint64_t>(Facts.st_dev);
+    Inode = static_cast<uint64_t>(Facts.st_ino);
+    return true;
+}
+
+void TAppendFile::Close() {
+    if (Fd >= 0) {
+        ::close(Fd);
+        Fd = -1;
+    }
+}
+
+bool TAppendFile::IsAt(const std::string& Path) const {
+    struct stat Facts {};
+    return Fd >= 0 && ::stat(NativePath(Path).c_str(), &Facts) == 0 &&
+           static_cast<uint64_t>(Facts.st_dev) == Device && static_cast<uint64_t>(Facts.st_ino) == Inode;
+}
+
+bool TAppendFile::Append(std::string_view Data) {
+    return Fd >= 0 && WriteAll(Fd, Data);
+}
+
 bool DeleteFile(const std::string& Path) {
     return ::unlink(NativePath(Path).c_str()) == 0;
 }

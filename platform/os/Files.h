@@ -44,6 +44,30 @@ std::string SetAside(const std::string& Path, const std::string& Stamp);
 // Appends the bytes and flushes them at once; false when the file cannot be written.
 bool AppendToFile(const std::string& Path, std::string_view Data);
 
+// A file held open for appending, for a writer of many short pieces: each Append goes to
+// the end of the file at once (no buffer of its own), without opening the file again.
+class TAppendFile {
+public:
+    TAppendFile() = default;
+    ~TAppendFile();
+    TAppendFile(const TAppendFile&) = delete;
+    TAppendFile& operator=(const TAppendFile&) = delete;
+
+    // Opens the file (made when missing); false when it cannot be.
+    bool Open(const std::string& Path);
+    void Close();
+    bool IsOpen() const { return Fd >= 0; }
+    // Whether Path still names the open file: false once it was moved, removed or
+    // replaced, or when none is open.
+    bool IsAt(const std::string& Path) const;
+    bool Append(std::string_view Data);
+
+private:
+    int Fd = -1;
+    uint64_t Device = 0;
+    uint64_t Inode = 0;
+};
+
 bool DeleteFile(const std::string& Path);
 bool RemoveFolder(const std::string& Path); // an empty folder only
 bool RenameFile(const std::string& From, const std::string& To);

@@ -227,6 +227,8 @@ public:
 } // namespace
 
 bool DecodeJpeg(std::span<const uint8_t> Data, TPicture& Picture, std::string& Error, int32_t MaxSide) {
+    std::vector<uint8_t> Pixels = std::move(Picture.Bytes); // its storage is used again
+    Pixels.clear();
     Picture = TPicture{};
     if (Data.empty()) {
         Error = "JPEG data is empty";
@@ -258,7 +260,7 @@ bool DecodeJpeg(std::span<const uint8_t> Data, TPicture& Picture, std::string& E
         Error = "Unsupported JPEG layout";
         return false;
     }
-    std::vector<uint8_t> Pixels(Bytes);
+    Pixels.resize(Bytes);
     if (!ReadJpegRows(&Guard.Info, &Guard.Error, Pixels.data(), static_cast<size_t>(Header.Width) * 3)) {
         Error = Reason(Guard.Error, "Cannot read the JPEG pixels");
         return false;

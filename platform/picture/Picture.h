@@ -53,7 +53,8 @@ bool DecodePng(std::span<const uint8_t> Data, TPictureRows& Rows, TPngFacts& Fac
                int32_t MaxSide = kMaxPictureSide);
 
 // Decodes a baseline or progressive JPEG at full size into 8-bit R, G, B rows; grey
-// JPEGs are expanded to colour. Any warning of damaged data counts as a failure.
+// JPEGs are expanded to colour. Any warning of damaged data counts as a failure. The
+// storage Picture.Bytes holds on entry is used for the rows when it is large enough.
 bool DecodeJpeg(std::span<const uint8_t> Data, TPicture& Picture, std::string& Error,
                 int32_t MaxSide = kMaxPictureSide);
 

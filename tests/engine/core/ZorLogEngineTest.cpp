@@ -259,7 +259,7 @@ TEST_F(LogEngineTest, PlaceholderTexts) {
     }
 }
 
-TEST_F(LogEngineTest, FileIsCreatedAtTheFirstLineAndStartedAgainWhenDeleted) {
+TEST_F(LogEngineTest, FileIsCreatedAtTheFirstLineAndStartedAgainWhenDeletedOrMoved) {
     Engine->WriteFooters();
     EXPECT_FALSE(FileExists(Folder + "Test.txt")) << "a file that received no line gets no footer";
 
@@ -272,6 +272,15 @@ TEST_F(LogEngineTest, FileIsCreatedAtTheFirstLineAndStartedAgainWhenDeleted) {
     ASSERT_EQ(After.size(), kHeaderLines + 1);
     EXPECT_EQ(After[0], std::string(80, '='));
     EXPECT_EQ(After[kHeaderLines], "(00:00:02:000)  two");
+
+    // A file moved away keeps what it had, and the path starts again.
+    ASSERT_TRUE(RenameFile(Folder + "Test.txt", Folder + "Moved.txt"));
+    At(3000);
+    Engine->AddHint("three");
+    const std::vector<std::string> Moved = Lines();
+    ASSERT_EQ(Moved.size(), kHeaderLines + 1);
+    EXPECT_EQ(Moved[kHeaderLines], "(00:00:03:000)  three");
+    EXPECT_EQ(ReadWholeFile(Folder + "Moved.txt").value_or("").find("three"), std::string::npos);
 
     Engine.reset(); // freeing the engine writes no footer
     EXPECT_EQ(Lines().size(), kHeaderLines + 1);
