@@ -117,7 +117,8 @@ inline __m128i Whole16(__m128i D, __m128i S, __m128i P, const TLanes& L, int Pha
 // The bytes from First to the end of a row of RowBytes >= 16 bytes, after its last whole
 // group: the byte rule on the row's last 16 bytes, kept only from First on (the bytes
 // before it are already final and are stored back as they are). A tint's components
-// follow the byte's position, so a tint takes the bytes one by one instead.
+// follow the byte's position: the 16 bytes from byte W take the phase whose pattern
+// starts with channel W mod 3, that is phase W mod 3, as 16 is 1 modulo 3.
 template <TMode Mode, TBlender Blender>
 inline void TailBytes(uint8_t* D, const uint8_t* S, const uint8_t* P, int32_t RowBytes, int32_t First,
                       const TLanes& L) {
@@ -130,7 +131,7 @@ inline void TailBytes(uint8_t* D, const uint8_t* S, const uint8_t* P, int32_t Ro
         return;
     }
     const __m128i Dv = Load16(D + Window);
-    const __m128i R = Rule<Mode, Blender>(Dv, Load16(S + Window), Pv, L, 0);
+    const __m128i R = Rule<Mode, Blender>(Dv, Load16(S + Window), Pv, L, Window % 3);
     Store16(D + Window, Select(Done, Dv, R));
 }
 
@@ -176,10 +177,8 @@ void PackedBlock(const TBlock& B, const TBlendArgs& Args, int32_t FirstByte) {
             K += 8;
         }
         if (K < RowBytes && RowBytes >= 16) {
-            if constexpr (Blender != TBlender::Tint) {
-                TailBytes<Mode, Blender>(D, S, P, RowBytes, K, L);
-                K = RowBytes;
-            }
+            TailBytes<Mode, Blender>(D, S, P, RowBytes, K, L);
+            K = RowBytes;
         }
         for (; K < RowBytes; ++K) {
             if (P[K] != 0) {
