@@ -135,6 +135,22 @@ inline void TailBytes(uint8_t* D, const uint8_t* S, const uint8_t* P, int32_t Ro
     Store16(D + Window, Select(Done, Dv, R));
 }
 
+// The same for a row of 8 to 15 bytes, on its last 8 bytes.
+template <TMode Mode, TBlender Blender>
+inline void TailBytes8(uint8_t* D, const uint8_t* S, const uint8_t* P, int32_t RowBytes, int32_t First,
+                       const TLanes& L) {
+    const int32_t Window = RowBytes - 8;
+    const __m128i Pv = Load8(P + Window);
+    const __m128i Index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i Done = _mm_cmplt_epi8(Index, _mm_set1_epi8(static_cast<char>(First - Window)));
+    if ((_mm_movemask_epi8(_mm_or_si128(Done, _mm_cmpeq_epi8(Pv, L.Zero))) & 0xFF) == 0xFF) {
+        return;
+    }
+    const __m128i Dv = Load8(D + Window);
+    const __m128i R = Rule<Mode, Blender>(Dv, Load8(S + Window), Pv, L, Window % 3);
+    Store8(D + Window, Select(Done, Dv, R));
+}
+
 // Each row from byte FirstByte (a multiple of 16) on.
 template <TMode Mode, TBlender Blender>
 void PackedBlock(const TBlock& B, const TBlendArgs& Args, int32_t FirstByte) {
@@ -178,6 +194,9 @@ void PackedBlock(const TBlock& B, const TBlendArgs& Args, int32_t FirstByte) {
         }
         if (K < RowBytes && RowBytes >= 16) {
             TailBytes<Mode, Blender>(D, S, P, RowBytes, K, L);
+            K = RowBytes;
+        } else if (K < RowBytes && RowBytes >= 8) {
+            TailBytes8<Mode, Blender>(D, S, P, RowBytes, K, L);
             K = RowBytes;
         }
         for (; K < RowBytes; ++K) {
