@@ -49,14 +49,16 @@ void TZorInterfaceMethods::Draw(const std::string& Src, int32_t X, int32_t Y, co
         return;
     }
     if (Held(Dest)) {
-        Kept.Hold({.Kind = TKeptCall::TKind::Draw,
-                   .Src = Src,
-                   .X = X,
-                   .Y = Y,
-                   .Alpha = Alpha,
-                   .Color = TintColor,
-                   .TintAmount = TintAmount,
-                   .Rect = SrcRect});
+        TKeptCall Call;
+        Call.Kind = TKeptCall::TKind::Draw;
+        Call.Src = Src;
+        Call.X = X;
+        Call.Y = Y;
+        Call.Alpha = Alpha;
+        Call.Color = TintColor;
+        Call.TintAmount = TintAmount;
+        Call.Rect = SrcRect;
+        Kept.Hold(std::move(Call));
         return;
     }
     Engine->Draw(Src, Destination(Dest), X, Y, Alpha, ColorOf(TintColor), TintAmount,
@@ -66,11 +68,13 @@ void TZorInterfaceMethods::Draw(const std::string& Src, int32_t X, int32_t Y, co
 void TZorInterfaceMethods::DrawRectangle(const TRect& Rect, bool Filled, const std::string& Dest,
                                          int32_t Color, uint8_t Alpha) {
     if (Held(Dest)) {
-        Kept.Hold({.Kind = TKeptCall::TKind::Rectangle,
-                   .Alpha = Alpha,
-                   .Color = Color,
-                   .Filled = Filled,
-                   .Rect = Rect});
+        TKeptCall Call;
+        Call.Kind = TKeptCall::TKind::Rectangle;
+        Call.Alpha = Alpha;
+        Call.Color = Color;
+        Call.Filled = Filled;
+        Call.Rect = Rect;
+        Kept.Hold(std::move(Call));
         return;
     }
     const std::string& Target = Destination(Dest);
@@ -92,13 +96,15 @@ void TZorInterfaceMethods::DrawRectangle(const TRect& Rect, bool Filled, const s
 void TZorInterfaceMethods::DrawLine(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, const std::string& Dest,
                                     int32_t Color, uint8_t Alpha) {
     if (Held(Dest)) {
-        Kept.Hold({.Kind = TKeptCall::TKind::Line,
-                   .X = X1,
-                   .Y = Y1,
-                   .X2 = X2,
-                   .Y2 = Y2,
-                   .Alpha = Alpha,
-                   .Color = Color});
+        TKeptCall Call;
+        Call.Kind = TKeptCall::TKind::Line;
+        Call.X = X1;
+        Call.Y = Y1;
+        Call.X2 = X2;
+        Call.Y2 = Y2;
+        Call.Alpha = Alpha;
+        Call.Color = Color;
+        Kept.Hold(std::move(Call));
         return;
     }
     Engine->DrawLine(Destination(Dest), Alpha, X1, Y1, X2, Y2, ColorOf(Color));
@@ -111,13 +117,15 @@ void TZorInterfaceMethods::DrawParts(const std::string& Src, const std::vector<T
         return;
     }
     if (Held(Dest)) {
-        Kept.Hold({.Kind = TKeptCall::TKind::Parts,
-                   .Src = Src,
-                   .Alpha = Alpha,
-                   .Color = TintColor,
-                   .TintAmount = TintAmount,
-                   .Rects = Rects,
-                   .Points = Points});
+        TKeptCall Call;
+        Call.Kind = TKeptCall::TKind::Parts;
+        Call.Src = Src;
+        Call.Alpha = Alpha;
+        Call.Color = TintColor;
+        Call.TintAmount = TintAmount;
+        Call.Rects = Rects;
+        Call.Points = Points;
+        Kept.Hold(std::move(Call));
         return;
     }
     Engine->DrawParts(Src, Destination(Dest), Rects, Points, Alpha, ColorOf(TintColor), TintAmount,
@@ -169,15 +177,17 @@ void TZorInterfaceMethods::DrawCorners(const std::string& Src, int32_t X, int32_
         return;
     }
     if (Held(Dest)) {
-        Kept.Hold({.Kind = TKeptCall::TKind::Corners,
-                   .Src = Src,
-                   .X = X,
-                   .Y = Y,
-                   .X2 = Width,
-                   .Y2 = Height,
-                   .Alpha = Alpha,
-                   .Color = TintColor,
-                   .TintAmount = TintAmount});
+        TKeptCall Call;
+        Call.Kind = TKeptCall::TKind::Corners;
+        Call.Src = Src;
+        Call.X = X;
+        Call.Y = Y;
+        Call.X2 = Width;
+        Call.Y2 = Height;
+        Call.Alpha = Alpha;
+        Call.Color = TintColor;
+        Call.TintAmount = TintAmount;
+        Kept.Hold(std::move(Call));
         return;
     }
     Engine->DrawCorners(Src, Destination(Dest), X, Y, Width, Height, Alpha, ColorOf(TintColor), TintAmount,
