@@ -7,6 +7,8 @@
 #include "BenchSummary.h"
 #include "CrowdOfForty.h"
 #include "FirstShopDay.h"
+#include "engine/graphics/ZorInterfaceMethods.h"
+#include "engine/graphics/ZorSurfaceEngine.h"
 #include "game/simulation/GameLevelServices.h"
 
 #include <benchmark/benchmark.h>
@@ -63,6 +65,8 @@ void CrowdedPlayFrame(benchmark::State& State) {
         State.SkipWithError("the sample data is not built (target game_data), or the level did not open");
         return;
     }
+    const TKeptWindows& Kept = ZorGameEngine->SurfaceEngine->InterfaceMethods->Kept;
+    const uint64_t KeptBefore = Kept.Reused;
     for (auto _ : State) {
         G.Clock.Advance(20);
         ZorGameEngine->CurrentTime = G.Clock.NowMs();
@@ -70,6 +74,9 @@ void CrowdedPlayFrame(benchmark::State& State) {
         benchmark::ClobberMemory();
     }
     State.counters["persons"] = static_cast<double>(Game->Persons.size());
+    // Windows whose finished picture was taken from the frame before, per frame.
+    State.counters["kept"] =
+        static_cast<double>(Kept.Reused - KeptBefore) / static_cast<double>(State.iterations());
 }
 
 void PlainCopyOfTheFrame(benchmark::State& State) {

@@ -52,6 +52,13 @@ public:
     // Until the next call, drawing onto Dest may leave out what lies wholly inside Rect,
     // since a later drawing of the same frame paints it over; an empty Rect ends that.
     virtual void SetCover(const std::string& Dest, const TRect& Rect) {}
+    // From BeginKept to EndKept the drawing of one window (Key) onto the target surface may
+    // be held back and carried out at EndKept, in its order. When it is the same as when
+    // the same Key last ended (the same calls on unchanged surfaces) and starts with an
+    // opaque picture, what that picture paints over is taken from that last result in
+    // place of being drawn again; every pixel comes out as drawn.
+    virtual void BeginKept(const void* Key) {}
+    virtual void EndKept() {}
 };
 
 // Sound for controls and scripts: plays the sound event of that name now.

@@ -4,6 +4,7 @@
 #include "engine/graphics/ZorSurfaceEngine.h"
 
 #include <memory>
+#include <utility>
 
 std::shared_ptr<TZorInterfaceMethods> MakeInterfaceMethods(TZorSurfaceEngine& Engine) {
     return std::make_shared<TZorInterfaceMethods>(Engine);
@@ -47,12 +48,35 @@ void TZorInterfaceMethods::Draw(const std::string& Src, int32_t X, int32_t Y, co
     if (Src.empty()) {
         return;
     }
+    if (Held(Dest)) {
+        TKeptCall Call;
+        Call.Kind = TKeptCall::TKind::Draw;
+        Call.Src = Src;
+        Call.X = X;
+        Call.Y = Y;
+        Call.Alpha = Alpha;
+        Call.Color = TintColor;
+        Call.TintAmount = TintAmount;
+        Call.Rect = SrcRect;
+        Kept.Hold(std::move(Call));
+        return;
+    }
     Engine->Draw(Src, Destination(Dest), X, Y, Alpha, ColorOf(TintColor), TintAmount,
                  SrcRect ? &*SrcRect : nullptr, UpdateDirtyMap, DirtyMask);
 }
 
 void TZorInterfaceMethods::DrawRectangle(const TRect& Rect, bool Filled, const std::string& Dest,
                                          int32_t Color, uint8_t Alpha) {
+    if (Held(Dest)) {
+        TKeptCall Call;
+        Call.Kind = TKeptCall::TKind::Rectangle;
+        Call.Alpha = Alpha;
+        Call.Color = Color;
+        Call.Filled = Filled;
+        Call.Rect = Rect;
+        Kept.Hold(std::move(Call));
+        return;
+    }
     const std::string& Target = Destination(Dest);
     if (Filled) {
         Engine->DrawRectangle(Target, &Rect, ColorOf(Color), Alpha);
@@ -71,6 +95,18 @@ void TZorInterfaceMethods::DrawRectangle(const TRect& Rect, bool Filled, const s
 
 void TZorInterfaceMethods::DrawLine(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, const std::string& Dest,
                                     int32_t Color, uint8_t Alpha) {
+    if (Held(Dest)) {
+        TKeptCall Call;
+        Call.Kind = TKeptCall::TKind::Line;
+        Call.X = X1;
+        Call.Y = Y1;
+        Call.X2 = X2;
+        Call.Y2 = Y2;
+        Call.Alpha = Alpha;
+        Call.Color = Color;
+        Kept.Hold(std::move(Call));
+        return;
+    }
     Engine->DrawLine(Destination(Dest), Alpha, X1, Y1, X2, Y2, ColorOf(Color));
 }
 
@@ -80,21 +116,26 @@ void TZorInterfaceMethods::DrawParts(const std::string& Src, const std::vector<T
     if (Src.empty() || Rects.empty() || Rects.size() != Points.size()) {
         return;
     }
-    const std::string& Target = Destination(Dest);
-    for (size_t I = 0; I < Rects.size(); ++I) {
-        // These rectangles include their right column and bottom row; the engine's do not.
-        TRect Part = Rects[I];
-        Part.Right += 1;
-        Part.Bottom += 1;
-        Engine->Draw(Src, Target, Points[I].X, Points[I].Y, Alpha, ColorOf(TintColor), TintAmount, &Part,
-                     UpdateDirtyMap, DirtyMask);
+    if (Held(Dest)) {
+        TKeptCall Call;
+        Call.Kind = TKeptCall::TKind::Parts;
+        Call.Src = Src;
+        Call.Alpha = Alpha;
+        Call.Color = TintColor;
+        Call.TintAmount = TintAmount;
+        Call.Rects = Rects;
+        Call.Points = Points;
+        Kept.Hold(std::move(Call));
+        return;
     }
+    Engine->DrawParts(Src, Destination(Dest), Rects, Points, Alpha, ColorOf(TintColor), TintAmount,
+                      UpdateDirtyMap, DirtyMask);
 }
 
 void TZorInterfaceMethods::GetSurfaceSize(const std::string& Name, int32_t& Width, int32_t& Height) {
     Width = 0;
     Height = 0;
-    if (const TZorSurface* Surface = Engine->FindSurface(Name)) {
+    if (const TZorSurface* Surface = std::as_const(*Engine).FindSurface(Name)) {
         Width = Surface->Width;
         Height = Surface->Height;
     }
@@ -106,6 +147,7 @@ void TZorInterfaceMethods::GetScreenSize(int32_t& Width, int32_t& Height) {
 }
 
 bool TZorInterfaceMethods::UpdateEffect(const std::string& EffectName, int32_t Time) {
+    Unhold();
     if (EffectName.empty() || Engine->GetEffectIndex(EffectName) < 0) {
         return false;
     }
@@ -115,12 +157,14 @@ bool TZorInterfaceMethods::UpdateEffect(const std::string& EffectName, int32_t T
 }
 
 void TZorInterfaceMethods::ReStartEffect(const std::string& EffectName, int32_t Time) {
+    Unhold();
     if (!EffectName.empty()) {
         Engine->ReStartEffect(EffectName, static_cast<uint32_t>(Time));
     }
 }
 
 void TZorInterfaceMethods::DrawEffect(const std::string& EffectName, int32_t X, int32_t Y) {
+    Unhold();
     if (!EffectName.empty()) {
         Engine->DrawEffect(EffectName, TargetSurface, X, Y);
     }
@@ -132,6 +176,20 @@ void TZorInterfaceMethods::DrawCorners(const std::string& Src, int32_t X, int32_
     if (Src.empty()) {
         return;
     }
+    if (Held(Dest)) {
+        TKeptCall Call;
+        Call.Kind = TKeptCall::TKind::Corners;
+        Call.Src = Src;
+        Call.X = X;
+        Call.Y = Y;
+        Call.X2 = Width;
+        Call.Y2 = Height;
+        Call.Alpha = Alpha;
+        Call.Color = TintColor;
+        Call.TintAmount = TintAmount;
+        Kept.Hold(std::move(Call));
+        return;
+    }
     Engine->DrawCorners(Src, Destination(Dest), X, Y, Width, Height, Alpha, ColorOf(TintColor), TintAmount,
                         UpdateDirtyMap, DirtyMask);
 }
@@ -139,12 +197,14 @@ void TZorInterfaceMethods::DrawCorners(const std::string& Src, int32_t X, int32_
 void TZorInterfaceMethods::CreateSurface(const std::string& Name, int32_t Width, int32_t Height,
                                          const std::string& SourceName, int32_t Tag, bool WithAlpha,
                                          uint8_t AlphaValue) {
+    Unhold();
     Engine->CreateSurface(Name, Width, Height, SourceName, Tag, WithAlpha, AlphaValue);
 }
 
 void TZorInterfaceMethods::DrawWithAlphaChannel(const std::string& Src, const std::string& Dest, int32_t X,
                                                 int32_t Y, uint8_t Alpha, int32_t TintColor,
                                                 uint8_t TintAmount) {
+    Unhold();
     // Src's alpha values go unblended over Dest's alpha plane: with both surfaces' planes
     // exchanged, a flat copy does it. Only surfaces that both have an alpha plane are
     // exchanged, so that no colour plane is ever copied over alpha or the other way.
@@ -159,6 +219,7 @@ void TZorInterfaceMethods::DrawWithAlphaChannel(const std::string& Src, const st
 
 void TZorInterfaceMethods::SetResourceForEffect(const std::string& EffectName, const std::string& Key,
                                                 const std::string& Value) {
+    Unhold();
     const int32_t Index = Engine->GetEffectIndex(EffectName);
     if (Index < 0) {
         LogWarning("TZorInterfaceMethods.SetResourceForEffect(" + EffectName + "," + Key + "," + Value +
@@ -176,5 +237,29 @@ TRect TZorInterfaceMethods::OpaqueCover(const std::string& Src, int32_t X, int32
 }
 
 void TZorInterfaceMethods::SetCover(const std::string& Dest, const TRect& Rect) {
+    Unhold();
     Engine->SetCover(Destination(Dest), Rect);
+}
+
+void TZorInterfaceMethods::BeginKept(const void* Key) {
+    Kept.Begin(Key, TargetSurface);
+}
+
+void TZorInterfaceMethods::EndKept() {
+    Kept.End(*this);
+}
+
+bool TZorInterfaceMethods::Held(const std::string& Dest) {
+    if (!Kept.Holding()) {
+        return false;
+    }
+    if (Dest.empty() && TargetSurface == Kept.Target()) {
+        return true;
+    }
+    Kept.Release(*this);
+    return false;
+}
+
+void TZorInterfaceMethods::Unhold() {
+    Kept.Release(*this);
 }

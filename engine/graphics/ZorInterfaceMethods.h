@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/ZorInterfaces.h"
+#include "engine/graphics/ZorKeptWindows.h"
 
 #include <cstdint>
 #include <string>
@@ -36,13 +37,22 @@ public:
                               const std::string& Value) override;
     TRect OpaqueCover(const std::string& Src, int32_t X, int32_t Y, const std::string& Dest) override;
     void SetCover(const std::string& Dest, const TRect& Rect) override;
+    void BeginKept(const void* Key) override;
+    void EndKept() override;
 
     TZorSurfaceEngine* Engine; // the engine that made this object; not owned
     std::string TargetSurface; // where calls without a Dest draw
     bool UpdateDirtyMap = false;
     uint8_t DirtyMask = 16;
+    TKeptWindows Kept; // the windows drawn between BeginKept and EndKept
 
 private:
+    // Whether a drawing call onto Dest is held back for the window being kept; a call
+    // elsewhere first carries out what is held, so that the calls keep their order.
+    bool Held(const std::string& Dest);
+    // Carries out what is held before a call that is not.
+    void Unhold();
+
     // Dest, or the target surface when Dest is empty.
     const std::string& Destination(const std::string& Dest) const {
         return Dest.empty() ? TargetSurface : Dest;

@@ -105,6 +105,7 @@ const TZorSurface* TZorSurfaceEngine::FindSurface(const std::string& Name) const
 void TZorSurfaceEngine::AddSurfaceRecord(TZorSurface Surface) {
     ++TableGeneration;
     const std::string Name = Surface.Name;
+    Surface.Serial = TableGeneration;
     Surfaces.push_back(std::move(Surface));
     SurfaceHash.Add(Name, static_cast<int32_t>(Surfaces.size() - 1));
 }

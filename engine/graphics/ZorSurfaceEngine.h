@@ -43,6 +43,9 @@ struct TZorSurface {
     // Every writable lookup of the surface counts here, so that what was learnt from its
     // planes is known to be stale once anyone may have written them.
     uint64_t Writes = 0;
+    // Set when the record enters the table, never the same for two records of one engine:
+    // with Writes it tells the same, unwritten surface from any other.
+    uint64_t Serial = 0;
     // The opaque box of the alpha plane (see TZorSurfaceEngine::OpaqueCover), as found for
     // that plane and that count of writes.
     struct TOpaqueMemo {
@@ -201,6 +204,11 @@ public:
     void DrawAdd(const std::string& Src, const std::string& Dest, int32_t X, int32_t Y, uint8_t Alpha,
                  uint32_t TintColor = 0, uint8_t TintAmount = 0, const TRect* SrcRect = nullptr,
                  bool UpdateDirtyMap = false, uint8_t DirtyMask = 0);
+    // Draw of each part of the source, Parts[I] (its right column and bottom row included,
+    // as a font's glyph boxes are) at Points[I], in order; both surfaces are looked up once.
+    void DrawParts(const std::string& Src, const std::string& Dest, const std::vector<TRect>& Parts,
+                   const std::vector<TPoint>& Points, uint8_t Alpha, uint32_t TintColor, uint8_t TintAmount,
+                   bool UpdateDirtyMap = false, uint8_t DirtyMask = 0);
     // The same at a fractional position with bilinear sampling; the picture shows at
     // (X - 1, Y - 1), and the position is clipped against the 800 x 600 frame.
     void DrawReal(const std::string& Src, const std::string& Dest, double X, double Y, uint8_t Alpha,

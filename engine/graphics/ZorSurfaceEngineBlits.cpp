@@ -188,15 +188,9 @@ int32_t UncoveredParts(const TRect& Drawn, const TRect& Cover, std::array<TRect,
     return Count;
 }
 
-void BlitWhole(TZorSurfaceEngine& Engine, const TBlitCall& Call, int32_t X, int32_t Y) {
-    if (Call.Alpha == 0) {
-        return;
-    }
-    const TZorSurface* Source = nullptr;
-    TZorSurface* Target = nullptr;
-    if (!FindPair(Engine, Call, Source, Target)) {
-        return;
-    }
+// A whole-pixel blit between surfaces already looked up.
+void BlitWholeOn(TZorSurfaceEngine& Engine, const TBlitCall& Call, const TZorSurface* Source,
+                 TZorSurface* Target, int32_t X, int32_t Y) {
     zor_clip::TWholeClip Clip;
     if (!zor_clip::ClipWholePixel(X, Y, zor_clip::SourceRect(Call.SrcRect, Source->Width, Source->Height),
                                   Source->Width, Source->Height, Target->Width, Target->Height, Clip)) {
@@ -239,6 +233,17 @@ void BlitWhole(TZorSurfaceEngine& Engine, const TBlitCall& Call, int32_t X, int3
         zor_blend::BlendPacked(Piece, Args);
     }
     MarkDirty(Engine, Call, Drawn);
+}
+
+void BlitWhole(TZorSurfaceEngine& Engine, const TBlitCall& Call, int32_t X, int32_t Y) {
+    if (Call.Alpha == 0) {
+        return;
+    }
+    const TZorSurface* Source = nullptr;
+    TZorSurface* Target = nullptr;
+    if (FindPair(Engine, Call, Source, Target)) {
+        BlitWholeOn(Engine, Call, Source, Target, X, Y);
+    }
 }
 
 // The whole-number part of a fractional position: trunc(V) when V >= 0, else trunc(V) - 1.
@@ -365,6 +370,31 @@ void TZorSurfaceEngine::DrawAdd(const std::string& Src, const std::string& Dest,
         *this,
         {"DrawAdd", TMode::Add, Src, Dest, Alpha, TintColor, TintAmount, SrcRect, UpdateDirtyMap, DirtyMask},
         X, Y);
+}
+
+void TZorSurfaceEngine::DrawParts(const std::string& Src, const std::string& Dest,
+                                  const std::vector<TRect>& Parts, const std::vector<TPoint>& Points,
+                                  uint8_t Alpha, uint32_t TintColor, uint8_t TintAmount, bool UpdateDirtyMap,
+                                  uint8_t DirtyMask) {
+    const size_t Count = std::min(Parts.size(), Points.size());
+    if (Count == 0 || Alpha == 0) {
+        return;
+    }
+    TRect Part;
+    const TBlitCall Call{"Draw",    TMode::Mix, Src,   Dest,           Alpha,
+                         TintColor, TintAmount, &Part, UpdateDirtyMap, DirtyMask};
+    const TZorSurface* Source = nullptr;
+    TZorSurface* Target = nullptr;
+    const bool Found = FindPair(*this, Call, Source, Target);
+    for (size_t I = 0; I < Count; ++I) {
+        Part = {Parts[I].Left, Parts[I].Top, Parts[I].Right + 1, Parts[I].Bottom + 1};
+        if (Found) {
+            BlitWholeOn(*this, Call, Source, Target, Points[I].X, Points[I].Y);
+        } else if (I > 0) {
+            // A missing surface is reported for each part, as each Draw would.
+            FindPair(*this, Call, Source, Target);
+        }
+    }
 }
 
 void TZorSurfaceEngine::DrawReal(const std::string& Src, const std::string& Dest, double X, double Y,

@@ -211,6 +211,28 @@ void TZorInterfaceEngine::Tick(int32_t Time) {
     }
 }
 
+namespace {
+
+// A window whose drawing starts with its own picture, whole and opaque, may keep its
+// finished picture from one frame to the next.
+void DrawWindow(IZorGraphic* Drawing, TZorForm& Window) {
+    if (!Drawing || Window.OpeningRunning || Window.ClosingRunning || Window.Picture.empty() ||
+        Window.PictureAlpha != 255) {
+        Window.Draw("");
+        return;
+    }
+    Drawing->BeginKept(&Window);
+    try {
+        Window.Draw("");
+    } catch (...) {
+        Drawing->EndKept();
+        throw;
+    }
+    Drawing->EndKept();
+}
+
+} // namespace
+
 void TZorInterfaceEngine::DrawInterface() {
     for (size_t I = 0; I < ModalList.size(); ++I) {
         TZorForm* Window = ModalList[I];
@@ -220,7 +242,7 @@ void TZorInterfaceEngine::DrawInterface() {
         if (Above && Above->UseOpaqueRect)
             Window->DrawOutsideOpaqueRects();
         else if (Window->Ticked)
-            Window->Draw("");
+            DrawWindow(Graphic.get(), *Window);
     }
     if (EffectForm && !EffectDrawDone && !EffectTickDone &&
         (EffectForm->OpeningRunning || EffectForm->ClosingRunning)) {

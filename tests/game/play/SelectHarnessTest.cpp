@@ -2,12 +2,16 @@
 #include "game/HarnessSteps.h"
 #include "game/PlaySteps.h"
 
+#include "engine/graphics/ZorInterfaceMethods.h"
 #include "engine/graphics/ZorSurfaceEngine.h"
 #include "engine/interface/ZorInterfaceEngine.h"
 #include "game/simulation/Game.h"
 #include "game/simulation/GameLevelServices.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 // A level of the sample data with a choice window turned and confirmed, and its invoice
 // counted up; frames saved under build/golden/ for a player's eye.
@@ -35,18 +39,10 @@ void ToThursday(TGameHarness& H) {
     ASSERT_TRUE(H.RunUntil([&] { return !G.ShopClosed && G.Persons.size() >= 2; }, 3000));
 }
 
-} // namespace
-
-TEST(SelectOnTheData, TheOutfitWindowIsTurnedAndConfirmedAndTheInvoiceCountsUp) {
-    SKIP_WITHOUT_DATA();
-    TGameHarness H;
-    ToThursday(H);
-    if (HasFatalFailure()) {
-        return;
-    }
+// A customer waits in front of a fitting room and the heroine has come to her: the outfit
+// window opens.
+void OpenTheOutfitWindow(TGameHarness& H) {
     TGame& G = H.GameObject();
-
-    // A customer waits in front of a fitting room and the heroine has come to her.
     const int32_t Zone = LevelServices::FirstZone(G.Zones, ztKabinka);
     ASSERT_GE(Zone, 0);
     tPerson Customer;
@@ -69,6 +65,23 @@ TEST(SelectOnTheData, TheOutfitWindowIsTurnedAndConfirmedAndTheInvoiceCountsUp) 
     G.ShowSelect(G.SelectPers, Zone);
     EXPECT_EQ(G.State, TGameState::Select);
     ASSERT_TRUE(H.RunUntil([&] { return TopName(H) == "WSelectOutfits"; }, 50));
+}
+
+} // namespace
+
+TEST(SelectOnTheData, TheOutfitWindowIsTurnedAndConfirmedAndTheInvoiceCountsUp) {
+    SKIP_WITHOUT_DATA();
+    TGameHarness H;
+    ToThursday(H);
+    if (HasFatalFailure()) {
+        return;
+    }
+    TGame& G = H.GameObject();
+
+    OpenTheOutfitWindow(H);
+    if (HasFatalFailure()) {
+        return;
+    }
     H.RunFrames(30);
     ASSERT_TRUE(H.ClickControl("WSelectOutfits_LRight1"));
     H.RunFrames(10);
@@ -122,4 +135,56 @@ TEST(SelectOnTheData, TheOutfitWindowIsTurnedAndConfirmedAndTheInvoiceCountsUp) 
     EXPECT_FALSE(H.LogContains("TGame.ShowSelect"));
     EXPECT_FALSE(H.LogContains("TGame.CreateCompleteLevelEvent"));
     EXPECT_FALSE(H.LogContains("WLevelComplete_BOk_MouseUp"));
+}
+
+// The outfit window's finished picture is kept from frame to frame: each frame equals the
+// frame drawn afresh, and the first frame after a change in the window draws it anew.
+TEST(SelectOnTheData, AKeptWindowDrawsTheFrameAsDrawnAfresh) {
+    SKIP_WITHOUT_DATA();
+    TGameHarness H;
+    ToThursday(H);
+    if (HasFatalFailure()) {
+        return;
+    }
+    OpenTheOutfitWindow(H);
+    if (HasFatalFailure()) {
+        return;
+    }
+    H.RunFrames(30);
+    TZorGameEngine& Form = H.Form();
+    TKeptWindows& Kept = Form.SurfaceEngine->InterfaceMethods->Kept;
+    const TZorSurface* Frame = Form.SurfaceEngine->FindSurface("MemorySurface");
+    ASSERT_NE(Frame, nullptr);
+    // The frame as the game draws it, then drawn again with nothing kept.
+    auto Compare = [&](const std::string& Step, bool Reused) {
+        const uint64_t Before = Kept.Reused;
+        Form.DrawToMemorySurface(true);
+        const std::vector<uint8_t> WithKept = Frame->Pixels;
+        EXPECT_EQ(Kept.Reused > Before, Reused) << Step;
+        Kept.Enabled = false;
+        Form.DrawToMemorySurface(true);
+        Kept.Enabled = true;
+        EXPECT_TRUE(WithKept == Frame->Pixels) << Step;
+        return WithKept;
+    };
+    const std::vector<uint8_t> Still = Compare("as it stands", true);
+    auto* Window = dynamic_cast<TZorForm*>(H.Windows().GetObjectByName("WSelectOutfits"));
+    auto* Ok = dynamic_cast<TZorInterfaceObject*>(H.Windows().GetObjectByName("WSelectOutfits_BOk"));
+    ASSERT_NE(Window, nullptr);
+    ASSERT_NE(Ok, nullptr);
+    H.Windows().MouseMove(nullptr, {}, Ok->AbsX + Ok->Width / 2, Ok->AbsY + Ok->Height / 2);
+    EXPECT_FALSE(Compare("the pointer over OK", false) == Still);
+    Compare("still over OK", true);
+    H.Windows().MouseMove(nullptr, {}, 5, 5);
+    EXPECT_TRUE(Compare("the pointer gone", false) == Still);
+    Form.WSelectOutfits_LRight1_MouseUp();
+    EXPECT_FALSE(Compare("another outfit", false) == Still);
+    Compare("the same outfit", true);
+    for (const int32_t Step : {8, -3}) {
+        Window->Left += Step;
+        Window->CalcAbsolutePos();
+        Compare("the window moved by " + std::to_string(Step), false);
+    }
+    H.RunFrames(60);
+    Compare("a second later", true);
 }
