@@ -53,6 +53,11 @@ struct TZorSurface {
         const uint8_t* Plane = nullptr;
         uint64_t Writes = 0;
         TRect Box;
+        // The plane and count of writes of the last opaque blit from the surface while the
+        // box was not known: the box is found on the second blit from the same, unwritten
+        // plane, so a surface written between its blits never pays for the search.
+        const uint8_t* SeenPlane = nullptr;
+        uint64_t SeenWrites = 0;
     };
     mutable TOpaqueMemo OpaqueMemo;
     // While a picture batch decodes the planes, its ticket for them (they are empty until
@@ -221,6 +226,9 @@ public:
     // tint paints over whatever lay there: every byte in it is taken from the source as it
     // is. Empty when there is none, or when Dest's edges would cut the blit.
     TRect OpaqueCover(const std::string& Src, const std::string& Dest, int32_t X, int32_t Y) const;
+    // The opaque box of the surface's alpha plane as it stands (empty without one): found
+    // at once, or (Settled) only once the plane was seen unwritten by an earlier call.
+    TRect OpaqueBoxOf(const TZorSurface& Source, bool Settled) const;
     // Until ClearCover, the blits and MoveBits onto Dest leave out what lies wholly inside
     // Rect, which a later drawing of the same frame paints over; the dirty map is marked as
     // if they had drawn. An empty Rect sets no cover.

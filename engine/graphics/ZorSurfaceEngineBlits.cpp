@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -188,6 +189,30 @@ int32_t UncoveredParts(const TRect& Drawn, const TRect& Cover, std::array<TRect,
     return Count;
 }
 
+// Whether the packed blend would give the block's source bytes unchanged: an opaque mix
+// whose rows are whole groups of eight bytes, all of them opaque (a source without alpha
+// plane, or the opaque box of its plane). The box is looked for only in a picture drawn unwritten before.
+bool CopiesTheSource(const TZorSurfaceEngine& Engine, const TBlitCall& Call, const TZorSurface& Source,
+                     const TZorSurface& Target, const zor_clip::TWholeClip& Clip) {
+    if (Call.Mode != TMode::Mix || Call.Alpha != 255 || Call.TintAmount != 0 || &Source == &Target ||
+        Clip.Width % 8 != 0) {
+        return false;
+    }
+    if (!Source.HasAlpha()) {
+        return true;
+    }
+    const TRect Box = Engine.OpaqueBoxOf(Source, true);
+    return Clip.SrcLeft >= Box.Left && Clip.SrcTop >= Box.Top && Clip.SrcLeft + Clip.Width <= Box.Right &&
+           Clip.SrcTop + Clip.Height <= Box.Bottom;
+}
+
+void CopyRows(const zor_blend::TBlock& Piece) {
+    const size_t RowBytes = static_cast<size_t>(Piece.Width) * 3;
+    for (int32_t Row = 0; Row < Piece.Height; ++Row) {
+        std::memcpy(Piece.Dest + Row * Piece.DestStride, Piece.Src + Row * Piece.SrcStride, RowBytes);
+    }
+}
+
 // A whole-pixel blit between surfaces already looked up.
 void BlitWholeOn(TZorSurfaceEngine& Engine, const TBlitCall& Call, const TZorSurface* Source,
                  TZorSurface* Target, int32_t X, int32_t Y) {
@@ -221,6 +246,7 @@ void BlitWholeOn(TZorSurfaceEngine& Engine, const TBlitCall& Call, const TZorSur
     }
     std::array<TRect, 4> Parts;
     const int32_t Count = UncoveredParts(Drawn, Engine.CoverOf(*Target), Parts);
+    const bool Copy = CopiesTheSource(Engine, Call, *Source, *Target, Clip);
     for (int32_t I = 0; I < Count; ++I) {
         const TRect& Part = Parts[static_cast<size_t>(I)];
         zor_blend::TBlock Piece = Block;
@@ -230,7 +256,7 @@ void BlitWholeOn(TZorSurfaceEngine& Engine, const TBlitCall& Call, const TZorSur
         Piece.Alpha += Part.Top * Block.AlphaStride + Column;
         Piece.Width = Part.Right - Part.Left;
         Piece.Height = Part.Bottom - Part.Top;
-        zor_blend::BlendPacked(Piece, Args);
+        Copy ? CopyRows(Piece) : zor_blend::BlendPacked(Piece, Args);
     }
     MarkDirty(Engine, Call, Drawn);
 }

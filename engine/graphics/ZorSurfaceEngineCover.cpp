@@ -84,17 +84,32 @@ TRect TZorSurfaceEngine::OpaqueCover(const std::string& Src, const std::string& 
         int64_t{X} + Source->Width > Target->Width || int64_t{Y} + Source->Height > Target->Height) {
         return {};
     }
-    TZorSurface::TOpaqueMemo& Memo = Source->OpaqueMemo;
-    if (!Memo.Known || Memo.Plane != Source->Alpha.data() || Memo.Writes != Source->Writes) {
-        Memo.Box = FindOpaqueBox(*Source);
-        Memo.Plane = Source->Alpha.data();
-        Memo.Writes = Source->Writes;
-        Memo.Known = true;
-    }
-    if (IsEmpty(Memo.Box)) {
+    const TRect Box = OpaqueBoxOf(*Source, false);
+    if (IsEmpty(Box)) {
         return {};
     }
-    return {Memo.Box.Left + X, Memo.Box.Top + Y, Memo.Box.Right + X, Memo.Box.Bottom + Y};
+    return {Box.Left + X, Box.Top + Y, Box.Right + X, Box.Bottom + Y};
+}
+
+TRect TZorSurfaceEngine::OpaqueBoxOf(const TZorSurface& Source, bool Settled) const {
+    if (!Source.HasAlpha()) {
+        return {};
+    }
+    TZorSurface::TOpaqueMemo& Memo = Source.OpaqueMemo;
+    const uint8_t* Plane = Source.Alpha.data();
+    if (Memo.Known && Memo.Plane == Plane && Memo.Writes == Source.Writes) {
+        return Memo.Box;
+    }
+    if (Settled && (Memo.SeenPlane != Plane || Memo.SeenWrites != Source.Writes)) {
+        Memo.SeenPlane = Plane;
+        Memo.SeenWrites = Source.Writes;
+        return {};
+    }
+    Memo.Box = FindOpaqueBox(Source);
+    Memo.Plane = Plane;
+    Memo.Writes = Source.Writes;
+    Memo.Known = true;
+    return Memo.Box;
 }
 
 void TZorSurfaceEngine::SetCover(const std::string& Dest, const TRect& Rect) {

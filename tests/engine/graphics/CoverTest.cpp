@@ -263,3 +263,40 @@ TEST(CoverOpaque, DrawsWhatBlitsReachOutsideTheCover) {
 }
 
 } // namespace
+
+// A picture drawn again from the same, unwritten planes is copied where the blend would give
+// its bytes unchanged; the frames must come out byte for byte as blended. Pictures of widths
+// on and off groups of eight bytes, with and without a hole or an alpha plane, drawn whole,
+// cut by the frame's edges and at every offset within a group.
+TEST(CoverOpaque, APictureDrawnAgainComesOutAsBlended) {
+    std::mt19937 Rng(20261219);
+    for (const TForm Form : {TForm::Packed, TForm::PackedSSE2}) {
+        for (int Round = 0; Round < 40; ++Round) {
+            TZorSurfaceEngine Engine;
+            SetForm(Engine, Form);
+            MakeFrames(Engine, 96, 64, Rng);
+            const int32_t Width = Round % 3 == 0 ? 10 + static_cast<int32_t>(Rng() % 40)
+                                                 : 8 * (1 + static_cast<int32_t>(Rng() % 8));
+            const int32_t Height = 4 + static_cast<int32_t>(Rng() % 40);
+            const bool WithAlpha = Round % 5 != 4;
+            TZorSurface& Picture = MakeSurface(Engine, "Picture", Width, Height, 0, WithAlpha, 255);
+            Scramble(Picture.Pixels, Rng);
+            if (WithAlpha && Round % 4 == 1) {
+                SetAlpha(Picture, static_cast<int32_t>(Rng() % static_cast<uint32_t>(Width)),
+                         static_cast<int32_t>(Rng() % static_cast<uint32_t>(Height)), 254);
+            }
+            const int32_t X = static_cast<int32_t>(Rng() % 110) - 15;
+            const int32_t Y = static_cast<int32_t>(Rng() % 80) - 10;
+            Engine.DrawFlat("Back", "Full", 0, 0);
+            Engine.DrawFlat("Back", "Covered", 0, 0);
+            // The first draw finds the plane unseen and blends; the second one may copy.
+            Engine.Draw("Picture", "Full", X, Y, 255);
+            Engine.Draw("Picture", "Covered", X, Y, 255);
+            const TZorSurface* Full = Engine.FindSurface("Full");
+            const TZorSurface* Covered = Engine.FindSurface("Covered");
+            ASSERT_EQ(Full->Pixels, Covered->Pixels)
+                << FormName(Form) << " round " << Round << ": " << Width << " x " << Height << " at " << X << ","
+                << Y;
+        }
+    }
+}
