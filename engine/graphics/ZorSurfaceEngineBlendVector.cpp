@@ -114,41 +114,33 @@ inline __m128i Whole16(__m128i D, __m128i S, __m128i P, const TLanes& L, int Pha
     return R;
 }
 
-// The bytes from First to the end of a row of RowBytes >= 16 bytes, after its last whole
-// group: the byte rule on the row's last 16 bytes, kept only from First on (the bytes
-// before it are already final and are stored back as they are). A tint's components
-// follow the byte's position: the 16 bytes from byte W take the phase whose pattern
-// starts with channel W mod 3, that is phase W mod 3, as 16 is 1 modulo 3.
-template <TMode Mode, TBlender Blender>
+// The bytes from First to the end of a row of RowBytes >= Width bytes (Width 16, or 8 for a
+// row of 8 to 15 bytes), after its last whole group: the byte rule on the row's last Width
+// bytes, kept only from First on (the bytes before it are already final and are stored
+// back as they are). A tint's components follow the byte's position: the bytes from byte
+// W take the phase whose pattern starts with channel W mod 3, that is phase W mod 3, as 16
+// is 1 modulo 3.
+template <int Width, TMode Mode, TBlender Blender>
 inline void TailBytes(uint8_t* D, const uint8_t* S, const uint8_t* P, int32_t RowBytes, int32_t First,
                       const TLanes& L) {
-    const int32_t Window = RowBytes - 16;
-    const __m128i Pv = Load16(P + Window);
+    static_assert(Width == 16 || Width == 8);
+    const auto Load = [](const uint8_t* At) { return Width == 16 ? Load16(At) : Load8(At); };
+    constexpr int AllLanes = (1 << Width) - 1;
+    const int32_t Window = RowBytes - Width;
+    const __m128i Pv = Load(P + Window);
     const __m128i Index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m128i Done = _mm_cmplt_epi8(Index, _mm_set1_epi8(static_cast<char>(First - Window)));
     // A sprite's right edge is mostly without alpha: then the row is left as it is.
-    if (_mm_movemask_epi8(_mm_or_si128(Done, _mm_cmpeq_epi8(Pv, L.Zero))) == 0xFFFF) {
+    if ((_mm_movemask_epi8(_mm_or_si128(Done, _mm_cmpeq_epi8(Pv, L.Zero))) & AllLanes) == AllLanes) {
         return;
     }
-    const __m128i Dv = Load16(D + Window);
-    const __m128i R = Rule<Mode, Blender>(Dv, Load16(S + Window), Pv, L, Window % 3);
-    Store16(D + Window, Select(Done, Dv, R));
-}
-
-// The same for a row of 8 to 15 bytes, on its last 8 bytes.
-template <TMode Mode, TBlender Blender>
-inline void TailBytes8(uint8_t* D, const uint8_t* S, const uint8_t* P, int32_t RowBytes, int32_t First,
-                       const TLanes& L) {
-    const int32_t Window = RowBytes - 8;
-    const __m128i Pv = Load8(P + Window);
-    const __m128i Index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const __m128i Done = _mm_cmplt_epi8(Index, _mm_set1_epi8(static_cast<char>(First - Window)));
-    if ((_mm_movemask_epi8(_mm_or_si128(Done, _mm_cmpeq_epi8(Pv, L.Zero))) & 0xFF) == 0xFF) {
-        return;
+    const __m128i Dv = Load(D + Window);
+    const __m128i R = Select(Done, Dv, Rule<Mode, Blender>(Dv, Load(S + Window), Pv, L, Window % 3));
+    if constexpr (Width == 16) {
+        Store16(D + Window, R);
+    } else {
+        Store8(D + Window, R);
     }
-    const __m128i Dv = Load8(D + Window);
-    const __m128i R = Rule<Mode, Blender>(Dv, Load8(S + Window), Pv, L, Window % 3);
-    Store8(D + Window, Select(Done, Dv, R));
 }
 
 // Each row from byte FirstByte (a multiple of 16) on.
@@ -193,10 +185,10 @@ void PackedBlock(const TBlock& B, const TBlendArgs& Args, int32_t FirstByte) {
             K += 8;
         }
         if (K < RowBytes && RowBytes >= 16) {
-            TailBytes<Mode, Blender>(D, S, P, RowBytes, K, L);
+            TailBytes<16, Mode, Blender>(D, S, P, RowBytes, K, L);
             K = RowBytes;
         } else if (K < RowBytes && RowBytes >= 8) {
-            TailBytes8<Mode, Blender>(D, S, P, RowBytes, K, L);
+            TailBytes<8, Mode, Blender>(D, S, P, RowBytes, K, L);
             K = RowBytes;
         }
         for (; K < RowBytes; ++K) {
