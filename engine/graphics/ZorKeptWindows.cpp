@@ -13,11 +13,6 @@ bool IsEmpty(const TRect& R) {
     return R.Right <= R.Left || R.Bottom <= R.Top;
 }
 
-TSurfaceStamp StampOf(const TZorSurface& Surface) {
-    return {Surface.Serial,       Surface.Writes, Surface.Pixels.data(),
-            Surface.Alpha.data(), Surface.Width,  Surface.Height};
-}
-
 // The part of the target that the first call paints from its source alone: only a whole
 // picture drawn with its own alpha and no tint.
 TRect BoxOf(const TZorSurfaceEngine& Engine, const std::string& Target, const std::vector<TKeptCall>& Calls) {

@@ -2,6 +2,7 @@
 #include "engine/core/ZorHash.h"
 #include "engine/core/ZorTypes.h"
 #include "engine/graphics/ZorFXParticles.h"
+#include "engine/graphics/ZorKeptWindows.h"
 #include "platform/display/Display.h"
 #include "platform/picture/Picture.h"
 
@@ -67,6 +68,12 @@ struct TZorSurface {
     bool HasAlpha() const { return !Alpha.empty(); }
     bool HasShader() const { return !Shader.empty(); }
 };
+
+// What the surface is now, to tell later whether it is still the same.
+inline TSurfaceStamp StampOf(const TZorSurface& Surface) {
+    return {Surface.Serial,       Surface.Writes, Surface.Pixels.data(),
+            Surface.Alpha.data(), Surface.Width,  Surface.Height};
+}
 
 // Name of the engine's scratch surface for rotated, zoomed and composed pictures.
 inline constexpr const char* kRotationBufferName = "__Rotation_Buffer@#__";
@@ -179,6 +186,10 @@ public:
                             const TRect* Rect);
     // The same into BackSurface.
     void DrawToDDrawBack(const std::string& Name, int32_t X, int32_t Y, const TRect* Rect);
+    // Cuts the rectangle (the whole surface without one) to the surface and the target
+    // and converts it.
+    void ConvertOntoDisplay(const TZorSurface& Surface, IDisplay& DDSurface, int32_t X, int32_t Y,
+                            const TRect* Rect);
     // The conversion loop over a rectangle already cut to the surface and the target.
     void CopySurfaceToDDraw(const TZorSurface& Surface, IDisplay& DDSurface, int32_t X, int32_t Y,
                             const TRect& Rect);
@@ -444,6 +455,19 @@ private:
     const TZorSurface* CoverTarget = nullptr;
     uint64_t CoverGeneration = 0;
     TRect CoverRect;
+    // The last conversion onto a display: the surface as it was, its place, and the
+    // display's count of writes after it. The same conversion again, with the surface
+    // and the display unwritten since, would give the same bytes.
+    struct TConversionMemo {
+        const IDisplay* Display = nullptr;
+        TSurfaceStamp Source;
+        int32_t X = 0;
+        int32_t Y = 0;
+        std::optional<TRect> Rect;
+        uint64_t DisplayWrites = 0;
+        friend bool operator==(const TConversionMemo&, const TConversionMemo&) = default;
+    };
+    TConversionMemo LastConversion;
 };
 
 // The surface engine's display while one is set up, else null.

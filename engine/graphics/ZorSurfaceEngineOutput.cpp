@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <exception>
+#include <utility>
 
 IDisplay* ZorDirectDraw = nullptr;
 
@@ -131,22 +132,39 @@ void TZorSurfaceEngine::DrawToDDrawSurface(const std::string& Name, IDisplay* DD
     if (!DDSurface) {
         return;
     }
-    const TZorSurface* Surface = FindSurface(Name);
+    // The conversion only reads the surface.
+    const TZorSurface* Surface = std::as_const(*this).FindSurface(Name);
     if (!Surface) {
         LogWarning("TZorSurfaceEngine.DrawToDDrawSurface(" + Name + ",..) - Surface does not exists!");
         return;
     }
-    TLockedBuffer Target;
-    if (!DDSurface->Lock(Target)) {
+    TConversionMemo Memo{DDSurface,
+                         StampOf(*Surface),
+                         X,
+                         Y,
+                         Rect ? std::optional<TRect>(*Rect) : std::nullopt,
+                         DDSurface->BackBufferWrites()};
+    if (Memo == LastConversion) {
         return;
     }
-    DDSurface->Unlock();
+    ConvertOntoDisplay(*Surface, *DDSurface, X, Y, Rect);
+    Memo.DisplayWrites = DDSurface->BackBufferWrites();
+    LastConversion = Memo;
+}
+
+void TZorSurfaceEngine::ConvertOntoDisplay(const TZorSurface& Surface, IDisplay& DDSurface, int32_t X,
+                                           int32_t Y, const TRect* Rect) {
+    TLockedBuffer Target;
+    if (!DDSurface.Lock(Target)) {
+        return;
+    }
+    DDSurface.Unlock();
 
     // Wide arithmetic, so that no position can overflow on the way.
     int64_t Left = Rect ? Rect->Left : 0;
     int64_t Top = Rect ? Rect->Top : 0;
-    int64_t Right = Rect ? Rect->Right : Surface->Width;
-    int64_t Bottom = Rect ? Rect->Bottom : Surface->Height;
+    int64_t Right = Rect ? Rect->Right : Surface.Width;
+    int64_t Bottom = Rect ? Rect->Bottom : Surface.Height;
     int64_t ToX = X;
     int64_t ToY = Y;
     // The rectangle is first cut to the memory surface; a cut at the left or top moves
@@ -159,8 +177,8 @@ void TZorSurfaceEngine::DrawToDDrawSurface(const std::string& Name, IDisplay* DD
         ToY -= Top;
         Top = 0;
     }
-    Right = std::min<int64_t>(Right, Surface->Width);
-    Bottom = std::min<int64_t>(Bottom, Surface->Height);
+    Right = std::min<int64_t>(Right, Surface.Width);
+    Bottom = std::min<int64_t>(Bottom, Surface.Height);
     // Then to the target: what lies left of or above it is dropped.
     if (ToX < 0) {
         Left -= ToX;
@@ -180,7 +198,7 @@ void TZorSurfaceEngine::DrawToDDrawSurface(const std::string& Name, IDisplay* DD
     }
     const TRect Cut{static_cast<int32_t>(Left), static_cast<int32_t>(Top), static_cast<int32_t>(Right),
                     static_cast<int32_t>(Bottom)};
-    CopySurfaceToDDraw(*Surface, *DDSurface, static_cast<int32_t>(ToX), static_cast<int32_t>(ToY), Cut);
+    CopySurfaceToDDraw(Surface, DDSurface, static_cast<int32_t>(ToX), static_cast<int32_t>(ToY), Cut);
 }
 
 void TZorSurfaceEngine::CopySurfaceToDDraw(const TZorSurface& Surface, IDisplay& DDSurface, int32_t X,

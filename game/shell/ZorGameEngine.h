@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/ZorHandlerTable.h"
 #include "engine/core/ZorTypes.h"
+#include "engine/graphics/ZorKeptWindows.h"
 #include "engine/interface/ZorInterfaceClasses.h"
 #include "game/shell/News.h"
 #include "game/shell/ZorGameStates.h"
@@ -562,6 +563,24 @@ public:
     std::vector<TSplashItem> Splashes;
     int32_t SplashIndex = 0;
     int64_t SplashStart = 0;
+    // A splash frame as composed into the memory surface: what it showed and the surface
+    // it left. A picture that covers the surface alone gives the same frame for the same
+    // showing, so a frame equal to the last on an unwritten surface is composed already.
+    struct TSplashFrame {
+        int32_t Index = -1;
+        uint8_t Alpha = 0;
+        int32_t Color = 0;
+        TSurfaceStamp Picture;
+        std::string Cursor; // the cursor's picture, empty when none is drawn
+        TPoint CursorAt;
+        TSurfaceStamp CursorPicture;
+        TSurfaceStamp Result;
+        friend bool operator==(const TSplashFrame&, const TSplashFrame&) = default;
+    };
+    TSplashFrame LastSplashFrame;
+    // The splash frame the memory surface would get now, its Result the surface as it is;
+    // false when no frame of the splash can be kept.
+    bool SplashFrameNow(bool WithCursor, TSplashFrame& Frame) const;
 
     // Resources, owned by the form.
     std::unique_ptr<TStringList> FileList;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 // The frame, the activation and de-activation of the game, the window's style, and the
 // form's paint and destroy handlers.
@@ -300,6 +301,14 @@ void TZorGameEngine::WMMove() {
 
 void TZorGameEngine::DrawToMemorySurface(bool WithCursor) {
     try {
+        TSplashFrame Splash;
+        const bool SplashKept = SplashFrameNow(WithCursor, Splash);
+        if (SplashKept && Splash == LastSplashFrame) {
+            if (IDisplay* Display = SurfaceEngine->Display.get()) {
+                Display->SetCursorVisible(false);
+            }
+            return;
+        }
         ExecMethod(static_cast<uint8_t>(TGameAction::DrawMemorySurface));
         if (IDisplay* Display = SurfaceEngine ? SurfaceEngine->Display.get() : nullptr) {
             Display->SetCursorVisible(false);
@@ -311,6 +320,11 @@ void TZorGameEngine::DrawToMemorySurface(bool WithCursor) {
             }
             SurfaceEngine->Draw(CursorPicture, "MemorySurface", MousePos.X + CursorShift.X,
                                 MousePos.Y + CursorShift.Y, 255);
+        }
+        if (const TZorSurface* Memory = std::as_const(*SurfaceEngine).FindSurface("MemorySurface");
+            SplashKept && Memory) {
+            Splash.Result = StampOf(*Memory);
+            LastSplashFrame = Splash;
         }
     } catch (const std::exception&) {
         LogError("TZorGameEngine.DrawToMemorySurface");

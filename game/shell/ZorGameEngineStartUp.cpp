@@ -39,6 +39,29 @@ uint8_t HeldAlpha(double Value) {
     return static_cast<uint8_t>(std::clamp(ZorRound(Value), 0, 255));
 }
 
+// The cover over a splash picture at Elapsed ms of its showing: its colour fading away at
+// the start, the end's colour fading in at the end.
+struct TSplashCover {
+    uint8_t Alpha = 0;
+    int32_t Color = 0;
+};
+
+TSplashCover SplashCoverAt(const TSplashItem& Item, int64_t ElapsedMs) {
+    const double Elapsed = static_cast<double>(ElapsedMs);
+    double Alpha = 0;
+    int32_t Color = 0;
+    if (Elapsed < Item.TimeStart) {
+        Alpha = Item.TimeStart <= 0 ? 0 : 255 - Elapsed * 255 / Item.TimeStart;
+        Color = Item.ColorShow;
+    }
+    if (Elapsed > Item.TimeStart + Item.TimeShow) {
+        Alpha = Item.TimeHide <= 0 ? 0 : (Elapsed - Item.TimeStart - Item.TimeShow) * 255 / Item.TimeHide;
+        Color = Item.ColorHide;
+    }
+    // The start is taken after the frame's time, so the cover is held to 0..255.
+    return {HeldAlpha(Alpha), Color};
+}
+
 // Brings the composed frame to the screen at once, outside the frame loop.
 void PresentMemorySurface(TZorGameEngine& Engine) {
     Engine.SurfaceEngine->DrawToDDrawBack("MemorySurface", 0, 0, nullptr);
@@ -428,24 +451,48 @@ void TZorGameEngine::_DrawMemorySurface_Splash() {
             return;
         }
         const TSplashItem& Item = Splashes[SplashIndex];
-        const double Elapsed = static_cast<double>(CurrentTime - SplashStart);
-        double Alpha = 0;
-        int32_t Color = 0;
-        if (Elapsed < Item.TimeStart) {
-            Alpha = Item.TimeStart <= 0 ? 0 : 255 - Elapsed * 255 / Item.TimeStart;
-            Color = Item.ColorShow;
-        }
-        if (Elapsed > Item.TimeStart + Item.TimeShow) {
-            Alpha = Item.TimeHide <= 0 ? 0 : (Elapsed - Item.TimeStart - Item.TimeShow) * 255 / Item.TimeHide;
-            Color = Item.ColorHide;
-        }
+        const TSplashCover Cover = SplashCoverAt(Item, CurrentTime - SplashStart);
         SurfaceEngine->Draw(Item.Picture, "MemorySurface", 0, 0, 255);
-        // The start is taken after the frame's time, so the cover is held to 0..255.
-        SurfaceEngine->DrawRectangle("MemorySurface", &kFrameRect, static_cast<uint32_t>(Color),
-                                     HeldAlpha(Alpha));
+        SurfaceEngine->DrawRectangle("MemorySurface", &kFrameRect, static_cast<uint32_t>(Cover.Color),
+                                     Cover.Alpha);
     } catch (const std::exception&) {
         LogError("TZorGameEngine._DrawMemorySurface_Splash");
     }
+}
+
+bool TZorGameEngine::SplashFrameNow(bool WithCursor, TSplashFrame& Frame) const {
+    if (!Game || Game->State != TGameState::Splash || SplashIndex < 0 ||
+        SplashIndex >= static_cast<int32_t>(Splashes.size())) {
+        return false;
+    }
+    const TZorSurfaceEngine& Surfaces = *SurfaceEngine;
+    const TSplashItem& Item = Splashes[SplashIndex];
+    const TZorSurface* Memory = Surfaces.FindSurface("MemorySurface");
+    const TZorSurface* Picture = Surfaces.FindSurface(Item.Picture);
+    if (!Memory || !Picture) {
+        return false;
+    }
+    // Only an opaque picture over the whole surface makes the frame owe nothing to the last.
+    const TRect Whole{0, 0, Memory->Width, Memory->Height};
+    const bool Covers = Picture->HasAlpha()
+                            ? Surfaces.OpaqueCover(Item.Picture, "MemorySurface", 0, 0) == Whole
+                            : Picture->Width >= Whole.Right && Picture->Height >= Whole.Bottom;
+    if (!Covers) {
+        return false;
+    }
+    const TSplashCover Cover = SplashCoverAt(Item, CurrentTime - SplashStart);
+    Frame = {SplashIndex, Cover.Alpha, Cover.Color, StampOf(*Picture), {}, {}, {}, StampOf(*Memory)};
+    if (WithCursor) {
+        // Out of play the cursor is the plain one, at the mouse.
+        const TZorSurface* Cursor = Surfaces.FindSurface("Cursor.png");
+        if (!Cursor) {
+            return false; // a missing cursor is reported each frame
+        }
+        Frame.Cursor = "Cursor.png";
+        Frame.CursorAt = MousePos;
+        Frame.CursorPicture = StampOf(*Cursor);
+    }
+    return true;
 }
 
 void TZorGameEngine::FadeFromWhite() {

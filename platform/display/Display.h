@@ -70,6 +70,9 @@ public:
     // Writes one line of text on the back buffer, transparent behind the letters, in the
     // display's own 8 x 8 bitmap font scaled to about Height pixels. Color is $00BBGGRR.
     virtual void OutText(int32_t X, int32_t Y, const std::string& Text, int32_t Height, uint32_t Color) = 0;
+    // Counts every chance the back buffer had to change: each Open, Release, Lock and
+    // OutText. While the count stands still the back buffer holds the same frame.
+    virtual uint64_t BackBufferWrites() const = 0;
 
     // The next event of the window, if any; WaitInput waits up to TimeoutMs for one.
     virtual bool PollInput(TInputEvent& Event) = 0;

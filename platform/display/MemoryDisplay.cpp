@@ -19,6 +19,7 @@ TMemoryDisplay::TMemoryDisplay(std::optional<TPixelFormat> ForcedFormat) : Force
 
 bool TMemoryDisplay::Open(const TDisplayMode& Mode, std::string& ErrorText) {
     Release();
+    ++Writes;
     ErrorText.clear();
     if (Mode.FullScreen &&
         std::find(RefusedDepths.begin(), RefusedDepths.end(), Mode.BitsPerPixel) != RefusedDepths.end()) {
@@ -40,6 +41,7 @@ bool TMemoryDisplay::Open(const TDisplayMode& Mode, std::string& ErrorText) {
 }
 
 void TMemoryDisplay::Release() {
+    ++Writes;
     Opened = false;
     Locked = false;
     FullScreen = false;
@@ -54,6 +56,7 @@ bool TMemoryDisplay::Lock(TLockedBuffer& Locking) {
         return false;
     }
     Locked = true;
+    ++Writes;
     Locking = {Buffer.data(), BufferPitch, BufferWidth, BufferHeight};
     return true;
 }
@@ -63,7 +66,11 @@ void TMemoryDisplay::Present() {
         return;
     }
     Pacer.BeforePresent();
-    Presented = Buffer;
+    // A back buffer unwritten since the last Present is the frame presented then.
+    if (PresentedWrites != Writes || Presented.size() != Buffer.size()) {
+        Presented = Buffer;
+        PresentedWrites = Writes;
+    }
     ++Presents;
 }
 
@@ -71,6 +78,7 @@ void TMemoryDisplay::OutText(int32_t X, int32_t Y, const std::string& Text, int3
     if (!Opened) {
         return;
     }
+    ++Writes;
     const TLockedBuffer Whole{Buffer.data(), BufferPitch, BufferWidth, BufferHeight};
     DrawDebugText(Whole, Format, X, Y, Text, Height, Color);
 }

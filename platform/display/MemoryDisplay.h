@@ -27,6 +27,7 @@ public:
     void Present() override;
     bool Restore() override { return Opened; }
     void OutText(int32_t X, int32_t Y, const std::string& Text, int32_t Height, uint32_t Color) override;
+    uint64_t BackBufferWrites() const override { return Writes; }
     bool PollInput(TInputEvent& Event) override;
     bool WaitInput(TInputEvent& Event, int32_t TimeoutMs) override { return PollInput(Event); }
     bool QuitWaiting() override;
@@ -75,6 +76,8 @@ private:
     int32_t BufferPitch = 0;
     std::vector<uint8_t> Buffer;
     std::vector<uint8_t> Presented;
+    uint64_t Writes = 0;
+    uint64_t PresentedWrites = 0; // the count of writes that Presented shows
     int32_t Presents = 0;
     std::deque<TInputEvent> Pending;
     bool Visible = true;

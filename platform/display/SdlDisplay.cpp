@@ -51,6 +51,7 @@ TSdlDisplay::~TSdlDisplay() {
 
 bool TSdlDisplay::Open(const TDisplayMode& Mode, std::string& ErrorText) {
     Release();
+    ++Writes;
     ErrorText.clear();
     TBackBufferShape Shape;
     if (!ShapeOfMode(Mode, Shape, ErrorText)) {
@@ -110,6 +111,7 @@ bool TSdlDisplay::CreateRenderer(std::string& ErrorText) {
         ErrorText = std::string("Cannot create the frame texture: ") + SDL_GetError();
         return false;
     }
+    UploadedWrites = kNothingUploaded;
     SetUpPacing();
     RendererLost = false;
     return true;
@@ -154,6 +156,7 @@ void TSdlDisplay::DestroyRenderer() {
 }
 
 void TSdlDisplay::Release() {
+    ++Writes;
     DestroyRenderer();
     if (Window != nullptr) {
         SDL_DestroyWindow(Window);
@@ -177,12 +180,17 @@ bool TSdlDisplay::Lock(TLockedBuffer& Locking) {
         return false;
     }
     Locked = true;
+    ++Writes;
     Locking = {Buffer.data(), Pitch, Width, Height};
     return true;
 }
 
 void TSdlDisplay::Draw() {
-    SDL_UpdateTexture(Texture, nullptr, Buffer.data(), Pitch);
+    // The texture keeps the frame it was given while the back buffer stays unwritten.
+    if (UploadedWrites != Writes) {
+        SDL_UpdateTexture(Texture, nullptr, Buffer.data(), Pitch);
+        UploadedWrites = Writes;
+    }
     SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
     SDL_RenderClear(Renderer);
     SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
@@ -215,6 +223,7 @@ void TSdlDisplay::OutText(int32_t X, int32_t Y, const std::string& Text, int32_t
     if (!IsOpen()) {
         return;
     }
+    ++Writes;
     const TLockedBuffer Whole{Buffer.data(), Pitch, Width, Height};
     DrawDebugText(Whole, Format, X, Y, Text, TextHeight, Color);
 }

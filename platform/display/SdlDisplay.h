@@ -31,6 +31,7 @@ public:
     void Present() override;
     bool Restore() override;
     void OutText(int32_t X, int32_t Y, const std::string& Text, int32_t Height, uint32_t Color) override;
+    uint64_t BackBufferWrites() const override { return Writes; }
     bool PollInput(TInputEvent& Event) override;
     bool WaitInput(TInputEvent& Event, int32_t TimeoutMs) override;
     bool QuitWaiting() override;
@@ -70,6 +71,10 @@ private:
     int32_t Height = 0;
     int32_t Pitch = 0;
     std::vector<uint8_t> Buffer;
+    uint64_t Writes = 0;
+    // The count of writes whose back buffer the texture holds; none for a new texture.
+    uint64_t UploadedWrites = kNothingUploaded;
+    static constexpr uint64_t kNothingUploaded = ~uint64_t{0};
     TInputTranslator Translator;
     std::deque<TInputEvent> Pending;
     TFramePacer Pacer;

@@ -197,6 +197,75 @@ TEST(Splash, WithoutAFadeThePictureShowsUncoveredFromTheFirstFrame) {
     EXPECT_EQ(SplashGrey(Rig, Rig.Clock.NowMs()), 255);
 }
 
+namespace {
+
+// Shows frames of an opaque splash picture, with or without an alpha plane, under a cursor
+// whose edge is soft, and checks what each frame brings to the screen.
+void ShowSplashFrames(bool WithAlpha) {
+    TShellRig Rig(true);
+    TZorSurfaceEngine& Surfaces = *Rig.Form().SurfaceEngine;
+    Surfaces.CreateSurface("S.jpg", 800, 600, "", 0, WithAlpha, 255);
+    Surfaces.FillSurfaceByValue("S.jpg", 200);
+    Surfaces.CreateSurface("Cursor.png", 4, 4, "", 0, true, 128);
+    TSplashItem Item;
+    Item.Picture = "S.jpg";
+    Item.TimeShow = 2000;
+    Item.TimeHide = 500;
+    Rig.Form().Splashes = {Item};
+    Rig.Form().SplashStart = Rig.Clock.NowMs();
+    Game->State = TGameState::Splash;
+    MousePos = {10, 10};
+    const auto Frame = [&Rig](int64_t AfterMs) {
+        Rig.Form().CurrentTime = Rig.Form().SplashStart + AfterMs;
+        Rig.Form().DrawToMemorySurface(true);
+        Rig.Form().SurfaceEngine->DrawToDDrawBack("MemorySurface", 0, 0, nullptr);
+        Rig.Form().SurfaceEngine->DDrawBackToPrimary(0);
+        EXPECT_EQ(Rig.Display().PresentedFrame(), Rig.Display().BackBuffer());
+    };
+    const uint32_t Grey = 0xC8C8C8;
+    const uint32_t UnderCursor = 0x646464; // half of 200 over black
+    TMemoryDisplay& Display = Rig.Display();
+
+    Frame(100);
+    EXPECT_EQ(Rig.Pixel(10, 10), UnderCursor);
+    const uint64_t Writes = Display.BackBufferWrites();
+    Frame(120);
+    EXPECT_EQ(Display.BackBufferWrites(), Writes) << "the same frame is not converted again";
+    EXPECT_EQ(Rig.Pixel(10, 10), UnderCursor);
+
+    // The mouse moves: the cursor leaves its old place, not a second cursor over the first.
+    MousePos = {100, 50};
+    Frame(140);
+    EXPECT_EQ(Rig.Pixel(10, 10), Grey);
+    EXPECT_EQ(Rig.Pixel(100, 50), UnderCursor);
+    // Text written on the back buffer is gone with the next frame.
+    Display.OutText(0, 0, "FPS", 24, 0xFFFFFF);
+    Frame(160);
+    EXPECT_EQ(Rig.Pixel(1, 1), Grey);
+    EXPECT_EQ(Rig.Pixel(2, 3), Grey);
+    // The picture rewritten, and the memory surface written by another.
+    Surfaces.FillSurfaceByValue("S.jpg", 40);
+    Frame(180);
+    EXPECT_EQ(Rig.Pixel(400, 300), 0x282828u);
+    Surfaces.DrawRectangle("MemorySurface", nullptr, 0xFFFFFF, 255);
+    Frame(200);
+    EXPECT_EQ(Rig.Pixel(400, 300), 0x282828u);
+    // The fade at the end covers the picture more with each frame.
+    Frame(2250);
+    EXPECT_EQ(Rig.Pixel(400, 300), 0x131313u);
+    Frame(2250);
+    EXPECT_EQ(Rig.Pixel(400, 300), 0x131313u);
+}
+
+} // namespace
+
+TEST(Splash, AFrameLikeTheLastIsShownAgainWithoutComposingAndAnyChangeIsComposed) {
+    for (const bool WithAlpha : {false, true}) {
+        SCOPED_TRACE(WithAlpha ? "opaque alpha plane" : "no alpha plane");
+        ShowSplashFrames(WithAlpha);
+    }
+}
+
 TEST(TimeText, MinutesAColonAndTwoDigitsOfSeconds) {
     const std::pair<int32_t, const char*> Cases[] = {
         {0, "0:00"}, {59999, "0:59"}, {60000, "1:00"}, {125000, "2:05"}, {3600000, "60:00"}};

@@ -27,6 +27,7 @@ public:
     void OutText(int32_t X, int32_t Y, const std::string& Text, int32_t Height, uint32_t Color) override {
         Inner->OutText(X, Y, Text, Height, Color);
     }
+    uint64_t BackBufferWrites() const override { return Inner->BackBufferWrites(); }
     bool PollInput(TInputEvent& Event) override { return Note(Inner->PollInput(Event), Event); }
     bool WaitInput(TInputEvent& Event, int32_t TimeoutMs) override {
         return Note(Inner->WaitInput(Event, TimeoutMs), Event);

@@ -136,6 +136,30 @@ TEST_F(DummyVideo, OpensLocksWritesAndPresentsWithoutAScreen) {
     }
 }
 
+TEST_F(DummyVideo, PresentsWithoutWritesShowTheSameFrameAndAWriteShowsAtOnce) {
+    TSdlDisplay Display;
+    std::string Error;
+    ASSERT_TRUE(Display.Open({800, 600, 32, false, "Zelmora"}, Error)) << Error;
+    ComposeFrame(Display);
+    const uint64_t Writes = Display.BackBufferWrites();
+    for (int Present = 0; Present < 3; ++Present) {
+        Display.Present();
+        ExpectFrameOnScreen(Display);
+    }
+    EXPECT_EQ(Display.BackBufferWrites(), Writes);
+    // One write turns the frame black; the next present shows it.
+    TLockedBuffer Buffer;
+    ASSERT_TRUE(Display.Lock(Buffer));
+    for (int32_t Y = 0; Y < Buffer.Height; ++Y) {
+        std::memset(Buffer.Pixels + static_cast<size_t>(Y) * Buffer.Pitch, 0,
+                    static_cast<size_t>(Buffer.Width) * 4);
+    }
+    Display.Unlock();
+    EXPECT_GT(Display.BackBufferWrites(), Writes);
+    Display.Present();
+    EXPECT_EQ(FrameMismatch(Display), "quadrant 0");
+}
+
 TEST_F(DummyVideo, RefusesADepthItCannotShow) {
     TSdlDisplay Display;
     std::string Error;
