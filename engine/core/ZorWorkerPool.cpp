@@ -1,6 +1,27 @@
 #include "engine/core/ZorWorkerPool.h"
 
+#include <chrono>
 #include <utility>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+// How long a worker that ran out of tasks watches for the next before it sleeps. A
+// loading thread posts tasks a few at a time, and each wake of a sleeping worker costs
+// the poster a call into the system.
+constexpr std::chrono::microseconds kSpinTime{50};
+
+void PauseBriefly() {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+} // namespace
 
 TZorWorkerPool::TZorWorkerPool(size_t Workers) {
     Threads.reserve(Workers);
@@ -24,6 +45,7 @@ void TZorWorkerPool::Post(std::function<void()> Task) {
     {
         const std::lock_guard<std::mutex> Hold(Lock);
         Tasks.push_back(std::move(Task));
+        Queued.store(Tasks.size(), std::memory_order_release);
     }
     Wake.notify_one();
 }
@@ -33,9 +55,17 @@ size_t TZorWorkerPool::WorkersForThisMachine() {
     return Processors > 1 ? Processors - 1 : 0;
 }
 
+void TZorWorkerPool::SpinForTask() const {
+    const auto Until = std::chrono::steady_clock::now() + kSpinTime;
+    while (Queued.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < Until) {
+        PauseBriefly();
+    }
+}
+
 void TZorWorkerPool::Work() {
     for (;;) {
         std::function<void()> Task;
+        SpinForTask();
         {
             std::unique_lock<std::mutex> Hold(Lock);
             Wake.wait(Hold, [this] { return Stopping || !Tasks.empty(); });
@@ -44,6 +74,7 @@ void TZorWorkerPool::Work() {
             }
             Task = std::move(Tasks.front());
             Tasks.pop_front();
+            Queued.store(Tasks.size(), std::memory_order_release);
         }
         Task();
     }

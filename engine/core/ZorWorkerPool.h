@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -25,10 +26,13 @@ public:
 
 private:
     void Work();
+    // Watches for a task for a short while, without the lock.
+    void SpinForTask() const;
 
     std::mutex Lock;
     std::condition_variable Wake;
     std::deque<std::function<void()>> Tasks;
+    std::atomic<size_t> Queued{0}; // Tasks.size(), readable without the lock
     bool Stopping = false;
     std::vector<std::thread> Threads;
 };

@@ -124,7 +124,9 @@ void TPictureBatch::Close() noexcept {
             Settle(*Job, RecordOf(*Job));
         }
         if (Job->Decoded) {
-            LogHint(Job->Call + " - Done");
+            if (!Job->Call.empty()) {
+                LogHint(Job->Call + " - Done");
+            }
             continue;
         }
         if (const int32_t Index = RecordOf(*Job); Index >= 0) {

@@ -35,7 +35,7 @@ public:
     bool Parallel() const { return Pool != nullptr; }
     // Enters Surface (name, source, tag and size set, no planes) in the engine's table
     // and has Decode fill the planes of a record of its own on a worker. Call names the
-    // loader in its closing log line. Only while Parallel().
+    // loader in its closing log line; an empty Call writes none. Only while Parallel().
     void Take(TZorSurface Surface, std::string Call, std::function<bool(TZorSurface&)> Decode);
     // A load that ended without the batch (Loaded or not): its closing line is written in
     // load order with the others.

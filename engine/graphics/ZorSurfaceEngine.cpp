@@ -154,10 +154,22 @@ void TZorSurfaceEngine::CreateSurface(const std::string& Name, int32_t Width, in
     Surface.Width = Width;
     Surface.Height = Height;
     Surface.Tag = Tag;
-    Surface.Pixels.resize(Bytes);
-    if (WithAlpha) {
-        Surface.Alpha.assign(Bytes, AlphaValue);
+    const auto FillPlanes = [Width, Height, Bytes, WithAlpha, AlphaValue](TZorSurface& Planes) {
+        Planes.Width = Width;
+        Planes.Height = Height;
+        Planes.Pixels.assign(Bytes, 0);
+        if (WithAlpha) {
+            Planes.Alpha.assign(Bytes, AlphaValue);
+        }
+        return true;
+    };
+    // Filling a large surface's fresh pages is slow work that a worker of an open batch
+    // does beside the loading; its first reader waits for it as for a decode.
+    if (PictureBatch && PictureBatch->Parallel() && Bytes >= kPlaneBytesForWorkers) {
+        PictureBatch->Take(std::move(Surface), "", FillPlanes);
+        return;
     }
+    FillPlanes(Surface);
     AddSurfaceRecord(std::move(Surface));
 }
 

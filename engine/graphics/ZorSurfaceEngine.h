@@ -75,6 +75,10 @@ inline TSurfaceStamp StampOf(const TZorSurface& Surface) {
             Surface.Alpha.data(), Surface.Width,  Surface.Height};
 }
 
+// A created surface whose planes hold at least this many bytes is filled by a worker
+// while a picture batch is open.
+inline constexpr size_t kPlaneBytesForWorkers = 256 * 1024;
+
 // Name of the engine's scratch surface for rotated, zoomed and composed pictures.
 inline constexpr const char* kRotationBufferName = "__Rotation_Buffer@#__";
 

@@ -100,8 +100,12 @@ void TZorGameEngine::CreateResources() {
             SurfaceEngine->DisplayFactory = DisplayFactory;
         }
         ChangeWindowAccordingDirectDrawMode();
-        SurfaceEngine->CreateRotationBuffer(800, 800);
-        CreateMainSurfaces();
+        {
+            // The scratch and frame surfaces are filled while the title and the cursors decode.
+            TPictureBatch Batch(*SurfaceEngine);
+            SurfaceEngine->CreateRotationBuffer(800, 800);
+            CreateMainSurfaces();
+        }
 
         FontEngine = std::make_unique<TZorFontEngine>();
         InterfaceEngine = std::make_unique<TZorInterfaceEngine>();

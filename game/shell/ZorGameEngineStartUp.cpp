@@ -460,7 +460,7 @@ void TZorGameEngine::_DrawMemorySurface_Splash() {
     }
 }
 
-bool TZorGameEngine::SplashFrameNow(bool WithCursor, TSplashFrame& Frame) const {
+bool TZorGameEngine::SplashFrameNow(bool WithCursor, TSplashFrame& Frame) {
     if (!Game || Game->State != TGameState::Splash || SplashIndex < 0 ||
         SplashIndex >= static_cast<int32_t>(Splashes.size())) {
         return false;
@@ -472,12 +472,17 @@ bool TZorGameEngine::SplashFrameNow(bool WithCursor, TSplashFrame& Frame) const 
     if (!Memory || !Picture) {
         return false;
     }
-    // Only an opaque picture over the whole surface makes the frame owe nothing to the last.
-    const TRect Whole{0, 0, Memory->Width, Memory->Height};
-    const bool Covers = Picture->HasAlpha()
-                            ? Surfaces.OpaqueCover(Item.Picture, "MemorySurface", 0, 0) == Whole
-                            : Picture->Width >= Whole.Right && Picture->Height >= Whole.Bottom;
-    if (!Covers) {
+    // Only an opaque picture over the whole surface makes the frame owe nothing to the last:
+    // drawn in rows of whole groups of eight bytes, its opaque pixels are copied as they are.
+    if (Picture->Width < Memory->Width || Picture->Height < Memory->Height || Memory->Width * 3 % 8 != 0) {
+        return false;
+    }
+    if (!(SplashOpacity.Picture == StampOf(*Picture))) {
+        SplashOpacity.Picture = StampOf(*Picture);
+        SplashOpacity.Opaque =
+            std::all_of(Picture->Alpha.begin(), Picture->Alpha.end(), [](uint8_t A) { return A == 255; });
+    }
+    if (!SplashOpacity.Opaque) {
         return false;
     }
     const TSplashCover Cover = SplashCoverAt(Item, CurrentTime - SplashStart);

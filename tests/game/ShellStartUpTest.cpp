@@ -264,6 +264,23 @@ TEST(Splash, AFrameLikeTheLastIsShownAgainWithoutComposingAndAnyChangeIsComposed
         SCOPED_TRACE(WithAlpha ? "opaque alpha plane" : "no alpha plane");
         ShowSplashFrames(WithAlpha);
     }
+    // A picture with a single pixel not opaque lets the last frame show through: each
+    // frame is composed.
+    TShellRig Rig(true);
+    TZorSurfaceEngine& Surfaces = *Rig.Form().SurfaceEngine;
+    Surfaces.CreateSurface("S.png", 800, 600, "", 0, true, 255);
+    Surfaces.FindSurface("S.png")->Alpha[3 * (800 * 600 - 1)] = 254;
+    Rig.Form().Splashes = {TSplashItem{"S.png", 0, 0, 0, 2000, 500}};
+    Rig.Form().SplashStart = Rig.Clock.NowMs();
+    Rig.Form().CurrentTime = Rig.Form().SplashStart + 100;
+    Game->State = TGameState::Splash;
+    uint64_t Writes = 0;
+    for (int Frame = 0; Frame < 2; ++Frame) {
+        Rig.Form().DrawToMemorySurface(false);
+        Rig.Form().SurfaceEngine->DrawToDDrawBack("MemorySurface", 0, 0, nullptr);
+        EXPECT_GT(Rig.Display().BackBufferWrites(), Writes);
+        Writes = Rig.Display().BackBufferWrites();
+    }
 }
 
 TEST(TimeText, MinutesAColonAndTwoDigitsOfSeconds) {

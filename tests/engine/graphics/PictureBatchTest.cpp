@@ -195,6 +195,43 @@ TEST(PictureBatch, EveryReadOfAPendingPictureWaitsForItsPlanes) {
     EXPECT_TRUE(Log.Contains("CreateSurfaceByPNGFromFile(Cut," + Cut + ") - Error loading file!"));
 }
 
+TEST(PictureBatch, LargeCreatedSurfacesAreFilledByTheWorkersWithoutALogLine) {
+    struct TCase {
+        const char* Name;
+        int32_t Width;
+        int32_t Height;
+        bool WithAlpha;
+        uint8_t AlphaValue;
+        bool ByWorker;
+    };
+    const TCase Cases[] = {{"Window", 400, 300, true, 0, true},
+                           {"Opaque", 512, 512, true, 255, true},
+                           {"Flat", 300, 300, false, 0, true},
+                           {"Small", 20, 10, true, 7, false}};
+    TZorSurfaceEngine OneByOne;
+    TZorSurfaceEngine Batched;
+    TLogCapture Log;
+    {
+        TPictureBatch Batch(Batched, 2);
+        for (const TCase& C : Cases) {
+            OneByOne.CreateSurface(C.Name, C.Width, C.Height, "src", 3, C.WithAlpha, C.AlphaValue);
+            Batched.CreateSurface(C.Name, C.Width, C.Height, "src", 3, C.WithAlpha, C.AlphaValue);
+            EXPECT_EQ(Batched.Surfaces.back().PendingDecode != 0, C.ByWorker) << C.Name;
+            TPoint Size;
+            Batched.GetSurfaceSize(C.Name, Size);
+            EXPECT_EQ(Size, (TPoint{C.Width, C.Height})) << C.Name;
+        }
+        // A surface of that name is there already, though its planes may still be filled.
+        Batched.CreateSurface("Window", 10, 10, "", 0, false, 0);
+        EXPECT_TRUE(Log.Contains("CreateSurface(Window,...) - Surface already exists!"));
+    }
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        ExpectSameSurface(*OneByOne.FindSurface(C.Name), *Batched.FindSurface(C.Name));
+    }
+    EXPECT_EQ(ClosingLines(Log), std::vector<std::string>{});
+}
+
 TEST(PictureBatch, WithoutWorkersLoadsOneByOne) {
     TPictureFolder Folder;
     const std::string Grey = Folder.Write("grey.png", PngOf(PNG_COLOR_TYPE_GRAY, 8, 8));
