@@ -8,10 +8,10 @@
 
 namespace {
 
-// How long a worker that ran out of tasks watches for the next before it sleeps. A
-// loading thread posts tasks a few at a time, and each wake of a sleeping worker costs
-// the poster a call into the system.
-constexpr std::chrono::microseconds kSpinTime{50};
+// How long the watching worker looks for the next task before it sleeps. Each wake of a
+// sleeping worker costs the poster a call into the system; a loading thread posts a task
+// every few hundred microseconds.
+constexpr std::chrono::microseconds kSpinTime{400};
 
 void PauseBriefly() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -45,7 +45,11 @@ void TZorWorkerPool::Post(std::function<void()> Task) {
     {
         const std::lock_guard<std::mutex> Hold(Lock);
         Tasks.push_back(std::move(Task));
-        Queued.store(Tasks.size(), std::memory_order_release);
+        Queued.store(Tasks.size());
+        // A lone task goes to the watching worker, if there is one, without a wake.
+        if (Tasks.size() == 1 && Watching.load()) {
+            return;
+        }
     }
     Wake.notify_one();
 }
@@ -55,17 +59,24 @@ size_t TZorWorkerPool::WorkersForThisMachine() {
     return Processors > 1 ? Processors - 1 : 0;
 }
 
-void TZorWorkerPool::SpinForTask() const {
+void TZorWorkerPool::WatchForTask() {
+    bool Idle = false;
+    if (!Watching.compare_exchange_strong(Idle, true)) {
+        return; // another worker watches
+    }
     const auto Until = std::chrono::steady_clock::now() + kSpinTime;
-    while (Queued.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < Until) {
+    while (Queued.load() == 0 && std::chrono::steady_clock::now() < Until) {
         PauseBriefly();
     }
+    // Cleared before the lock is taken: a task posted from now on wakes a sleeper, and
+    // one posted before is seen under the lock.
+    Watching.store(false);
 }
 
 void TZorWorkerPool::Work() {
     for (;;) {
         std::function<void()> Task;
-        SpinForTask();
+        WatchForTask();
         {
             std::unique_lock<std::mutex> Hold(Lock);
             Wake.wait(Hold, [this] { return Stopping || !Tasks.empty(); });
@@ -74,7 +85,7 @@ void TZorWorkerPool::Work() {
             }
             Task = std::move(Tasks.front());
             Tasks.pop_front();
-            Queued.store(Tasks.size(), std::memory_order_release);
+            Queued.store(Tasks.size());
         }
         Task();
     }

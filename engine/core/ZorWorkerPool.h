@@ -26,13 +26,15 @@ public:
 
 private:
     void Work();
-    // Watches for a task for a short while, without the lock.
-    void SpinForTask() const;
+    // One worker at a time, out of tasks, watches for the next for a short while without
+    // the lock before it sleeps.
+    void WatchForTask();
 
     std::mutex Lock;
     std::condition_variable Wake;
     std::deque<std::function<void()>> Tasks;
     std::atomic<size_t> Queued{0}; // Tasks.size(), readable without the lock
+    std::atomic<bool> Watching{false};
     bool Stopping = false;
     std::vector<std::thread> Threads;
 };
