@@ -5,6 +5,7 @@
 #include "platform/vcl/Streams.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 using namespace ZorInterfaceUtils;
 
@@ -235,6 +236,18 @@ void TZorInterfaceEngine::SetPropByTag(bool IsModificator) {
         size_t First = 0;
         if (!IsModificator && Root->FindTagByQuery("o(c\"TZorDefaults\")"))
             First = 1;
+        // The objects' places by name as they stand now, each checked when used: a writer
+        // that deleted or renamed objects sends the look-up to the search.
+        std::unordered_map<std::string, int> Places;
+        for (size_t I = 0; I < Objects.size(); ++I)
+            Places.try_emplace(Objects[I]->Name(), static_cast<int>(I));
+        const auto IndexOf = [&](const std::string& Name) {
+            const auto Known = Places.find(Name);
+            if (Known != Places.end() && static_cast<size_t>(Known->second) < Objects.size() &&
+                Objects[static_cast<size_t>(Known->second)]->Name() == Name)
+                return Known->second;
+            return GetObjectIndexByName(Name);
+        };
         for (size_t I = First; I < Root->Tags.size(); ++I) {
             const TZorXMLTag& Object = *Root->Tags[I];
             if (Object.Name != "o" || Object.Tags.empty())
@@ -244,7 +257,7 @@ void TZorInterfaceEngine::SetPropByTag(bool IsModificator) {
                 if (!IsPropertyTag(*Prop))
                     return;
                 if (Prop->Attributes[0]->Value == "Name")
-                    Index = GetObjectIndexByName(Prop->Value);
+                    Index = IndexOf(Prop->Value);
             }
             if (Index < 0)
                 continue;
@@ -262,7 +275,7 @@ void TZorInterfaceEngine::SetPropByTag(bool IsModificator) {
                     LogError(PropertyErrorText(ObjectName, PropName, Value));
                 }
                 // A writer may have deleted or renamed objects: the target is found again.
-                Index = GetObjectIndexByName(ObjectName);
+                Index = IndexOf(ObjectName);
                 if (Index < 0)
                     break;
                 Target = Objects[static_cast<size_t>(Index)].get();
