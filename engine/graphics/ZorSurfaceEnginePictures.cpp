@@ -158,24 +158,33 @@ const char* FormatName(TFormat Format) {
     return Format == TFormat::PNG ? "PNG" : "JPG";
 }
 
+// How a loader from disk names itself in its log lines.
+std::string LoaderCall(TFormat Format, const std::string& Name, const std::string& FileName) {
+    return kEngine + "CreateSurfaceBy" + FormatName(Format) + "FromFile(" + Name + "," + FileName + ")";
+}
+
 } // namespace
 
 // ---- Dispatching loaders ---------------------------------------------------------------
+
+namespace {
+
+bool LoadFromFile(TZorSurfaceEngine& Engine, TFormat Format, const std::string& Name,
+                  const std::string& FileName, const std::string& MissingCall);
+
+} // namespace
 
 bool TZorSurfaceEngine::CreateSurfaceFromFile(const std::string& Name, const std::string& FileName) {
     if (HasSurface(Name)) {
         return false;
     }
-    if (!FileExists(FileName)) {
-        LogWarning(kEngine + "CreateSurfaceFromFile(" + Name + "," + FileName + ") - File does not exists!");
-        return false;
-    }
+    const std::string Call = kEngine + "CreateSurfaceFromFile(" + Name + "," + FileName + ")";
     const std::string Ext = LowerExtension(FileName);
-    if (Ext == ".png") {
-        return CreateSurfaceByPNGFromFile(Name, FileName);
+    if (Ext == ".png" || Ext == ".jpg") {
+        return LoadFromFile(*this, Ext == ".png" ? TFormat::PNG : TFormat::JPG, Name, FileName, Call);
     }
-    if (Ext == ".jpg") {
-        return CreateSurfaceByJPGFromFile(Name, FileName);
+    if (!FileExists(FileName)) {
+        LogWarning(Call + " - File does not exists!");
     }
     return false;
 }
@@ -244,17 +253,18 @@ void CloseLoad(TZorSurfaceEngine& Engine, const std::string& Call, bool Loaded) 
     }
 }
 
-// The loaders from disk differ only in the codec and the name in their messages.
+// The loaders from disk differ only in the codec and the name in their messages. A file
+// that is not there is reported as MissingCall's; the file is looked for only when it
+// cannot be read.
 bool LoadFromFile(TZorSurfaceEngine& Engine, TFormat Format, const std::string& Name,
-                  const std::string& FileName) {
-    const std::string Call =
-        kEngine + "CreateSurfaceBy" + FormatName(Format) + "FromFile(" + Name + "," + FileName + ")";
-    if (!FileExists(FileName)) {
-        LogWarning(Call + " - File does not exists!");
+                  const std::string& FileName, const std::string& MissingCall) {
+    std::optional<std::string> Bytes = ReadWholeFile(FileName);
+    if (!Bytes && !FileExists(FileName)) {
+        LogWarning(MissingCall + " - File does not exists!");
         return false;
     }
+    const std::string Call = LoaderCall(Format, Name, FileName);
     TZorSurface Surface;
-    std::optional<std::string> Bytes = ReadWholeFile(FileName);
     if (Bytes && HandToBatch(Engine, Format, Name, FileName, Call, *Bytes)) {
         return true;
     }
@@ -299,11 +309,11 @@ bool LoadFromFolder(TZorSurfaceEngine& Engine, TFormat Format, const std::string
 } // namespace
 
 bool TZorSurfaceEngine::CreateSurfaceByPNGFromFile(const std::string& Name, const std::string& FileName) {
-    return LoadFromFile(*this, TFormat::PNG, Name, FileName);
+    return LoadFromFile(*this, TFormat::PNG, Name, FileName, LoaderCall(TFormat::PNG, Name, FileName));
 }
 
 bool TZorSurfaceEngine::CreateSurfaceByJPGFromFile(const std::string& Name, const std::string& FileName) {
-    return LoadFromFile(*this, TFormat::JPG, Name, FileName);
+    return LoadFromFile(*this, TFormat::JPG, Name, FileName, LoaderCall(TFormat::JPG, Name, FileName));
 }
 
 bool TZorSurfaceEngine::CreateSurfaceByPNGFromFileFolder(const std::string& Name, const std::string& FileName,

@@ -231,6 +231,8 @@ TEST(SurfacePictures, DiskLoadersDispatchAndReportFailures) {
     const std::string BadJpg = Dir.Write("bad.jpg", Jpeg.substr(0, 40));
     const std::string JpegAsPng = Dir.Write("really-a-jpeg.png", Jpeg);
     const std::string Missing = Dir.Path("missing.png");
+    const std::string Folder = Dir.Path("folder.jpg"); // a folder is no picture file
+    std::filesystem::create_directory(Folder);
 
     struct TCase {
         std::string Name;
@@ -246,6 +248,8 @@ TEST(SurfacePictures, DiskLoadersDispatchAndReportFailures) {
         {"Bmp", Bmp, false, ""},
         {"Missing", Missing, false,
          "Warning! TZorSurfaceEngine.CreateSurfaceFromFile(Missing," + Missing + ") - File does not exists!"},
+        {"Folder", Folder, false,
+         "Warning! TZorSurfaceEngine.CreateSurfaceFromFile(Folder," + Folder + ") - File does not exists!"},
         {"BadPng", BadPng, false,
          "ERROR !!! TZorSurfaceEngine.CreateSurfaceByPNGFromFile(BadPng," + BadPng +
              ") - Error loading file!"},
