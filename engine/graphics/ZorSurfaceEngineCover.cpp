@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,10 @@ void OpaquePixelsOfRow(const uint8_t* Alpha, int32_t Width, std::vector<uint8_t>
 // the heights of opaque runs above each row and a stack of rising heights.
 TRect FindOpaqueBox(const TZorSurface& Surface) {
     const int32_t Width = Surface.Width;
+    // Rows of whole groups all opaque, as pictures without holes are, make the whole surface.
+    if (Width * 3 % 8 == 0 && IsWhollyOpaque(Surface)) {
+        return {0, 0, Width, Surface.Height};
+    }
     const size_t Columns = static_cast<size_t>(Width);
     std::vector<uint8_t> Opaque(Columns);
     std::vector<int32_t> Heights(Columns + 1, 0);
@@ -73,6 +78,19 @@ bool IsEmpty(const TRect& R) {
 }
 
 } // namespace
+
+bool IsWhollyOpaque(const TZorSurface& Surface) {
+    const uint8_t* Alpha = Surface.Alpha.data();
+    const size_t Bytes = Surface.Alpha.size();
+    size_t K = 0;
+    for (uint64_t Eight = 0; K + 8 <= Bytes; K += 8) {
+        std::memcpy(&Eight, Alpha + K, 8);
+        if (Eight != ~uint64_t{0}) {
+            return false;
+        }
+    }
+    return std::all_of(Alpha + K, Alpha + Bytes, [](uint8_t A) { return A == 255; });
+}
 
 TRect TZorSurfaceEngine::OpaqueCover(const std::string& Src, const std::string& Dest, int32_t X,
                                      int32_t Y) const {

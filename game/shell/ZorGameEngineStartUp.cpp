@@ -479,8 +479,7 @@ bool TZorGameEngine::SplashFrameNow(bool WithCursor, TSplashFrame& Frame) {
     }
     if (!(SplashOpacity.Picture == StampOf(*Picture))) {
         SplashOpacity.Picture = StampOf(*Picture);
-        SplashOpacity.Opaque =
-            std::all_of(Picture->Alpha.begin(), Picture->Alpha.end(), [](uint8_t A) { return A == 255; });
+        SplashOpacity.Opaque = IsWhollyOpaque(*Picture);
     }
     if (!SplashOpacity.Opaque) {
         return false;
