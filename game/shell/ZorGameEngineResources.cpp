@@ -107,6 +107,7 @@ void TZorGameEngine::CreateResources() {
         InterfaceEngine = std::make_unique<TZorInterfaceEngine>();
         FontEngine->Graphic = SurfaceEngine->InterfaceMethods;
         FontEngine->DataFolder = NativeFolder(DataFolder());
+        FontEngine->ReadTree = [this](const std::string& Folder) { return IndexHolding(Folder); };
         InterfaceEngine->Graphic = SurfaceEngine->InterfaceMethods;
         LogHint("Create Main Engine - Done");
 
@@ -192,6 +193,7 @@ void TZorGameEngine::CreateResources() {
 void TZorGameEngine::DestroyResources() {
     try {
         FileList.reset();
+        FileListKey.Forget();
         if (InterfaceEngine) {
             InterfaceEngine->FontEngine = nullptr;
         }
@@ -207,6 +209,7 @@ void TZorGameEngine::DestroyResources() {
 
 void TZorGameEngine::CreateFullPathStringList(TStringList& List, const std::string& Folder) {
     try {
+        FileListKey.Forget(); // the list may be one the key was made for
         if (!DirectoryExists(Folder)) {
             return;
         }
@@ -247,12 +250,7 @@ const TFolderIndex& TZorGameEngine::ReindexFolder(const std::string& Native) {
 std::string TZorGameEngine::FindFileInList(const std::string& FileName) {
     try {
         if (FileList) {
-            for (int I = 0; I < FileList->Count(); ++I) {
-                const std::string& Path = FileList->Strings(I);
-                if (SameText(ExtractFileName(Path), FileName)) {
-                    return Path;
-                }
-            }
+            return FileListKey.Find(*FileList, FileName);
         }
     } catch (const std::exception&) {
     }
