@@ -123,7 +123,7 @@ bool TFolderIndex::Search(const std::string& Folder, const std::string& FileName
         if (Id < First || (MaxDepth >= 0 && DepthBelow(First, Id) > MaxDepth)) {
             continue;
         }
-        if (const TEntry* Chosen = Choose(Rule, Id, &List[GroupStart], &List[I], FileName)) {
+        if (const TEntry* Chosen = Choose(Rule, Id, List.data() + GroupStart, List.data() + I, FileName)) {
             Path = Folders[Id].Path + Chosen->Name;
             return true;
         }
