@@ -155,6 +155,10 @@ void TZorGameEngine::CreateResources() {
         Sounds->Init(0, AudioFactory ? AudioFactory() : nullptr);
         Sounds->FileFolder = FileFolder.get();
         Sounds->FromFileFolder = FromFileFolder == 1;
+        // The title's music is read on a worker while the rest starts; the title takes it.
+        if (FromFileFolder != 1 && IsBareFileName(MusicInTitle)) {
+            Sounds->PrepareMusicFromDir(MusicInTitle, DataFolder() + "Data\\Music\\");
+        }
 
         // The sound events: a "Sounds" folder beside the program wins over the archive
         // and over the data folder.
