@@ -238,24 +238,31 @@ void TLogFile::WriteMessage(const std::string& Text, TMessageType Kind) noexcept
         }
         OpenLogFile();
         if (LastMessage.Count > 0) {
-            WriteLine(MessageLine(LastMessage.Text));
+            WriteMessageLine(LastMessage.Text);
             LastMessage.Count = 0;
         }
         LastMessage.Text = Text;
         LastMessage.MessageType = Kind;
-        WriteLine(MessageLine(Text));
+        WriteMessageLine(Text);
     } catch (...) {
         // The log never fails its caller; what could not be written is dropped.
     }
 }
 
 void TLogFile::OpenLogFile() {
-    const std::string Path = FullPath();
     // The file stays open between lines; one that was moved or removed meanwhile is
-    // started again at its path.
-    if (Opened && (Out ? Out->IsAt(Path) : FileExists(Path))) {
+    // started again at its path. The path is looked at once in each millisecond of the
+    // program's clock, not for every line of a burst.
+    const int64_t Now = Clock().NowMs();
+    if (Opened && Out && Now == PathSeenMs) {
         return;
     }
+    const std::string Path = FullPath();
+    if (Opened && (Out ? Out->IsAt(Path) : FileExists(Path))) {
+        PathSeenMs = Now;
+        return;
+    }
+    PathSeenMs = Now;
     Opened = true;
     const std::string HeaderLine = ApplyTemplate(Header) + kLineEnd;
     if (Rewrite || !FileExists(Path)) {
@@ -272,16 +279,30 @@ void TLogFile::OpenLogFile() {
 }
 
 void TLogFile::WriteLine(const std::string& Line) {
+    LineBuffer.assign(Line).append(kLineEnd);
+    WriteBuffer();
+}
+
+void TLogFile::WriteBuffer() {
     if (Out && Out->IsOpen()) {
-        Out->Append(Line + kLineEnd);
+        Out->Append(LineBuffer);
     } else {
-        AppendToFile(FullPath(), Line + kLineEnd);
+        AppendToFile(FullPath(), LineBuffer);
     }
+}
+
+void TLogFile::WriteMessageLine(const std::string& Text) {
+    // The message follows the expanded line template as it stands, so a "%" in a name or
+    // a server's text is written as it is. The line and its end are put together in one
+    // buffer, kept between lines, and go to the file in one write.
+    LineBuffer = ApplyTemplate(LineTemplate);
+    LineBuffer.append(Text).append(kLineEnd);
+    WriteBuffer();
 }
 
 void TLogFile::WriteRepeatedMessage() {
     if (LastMessage.Count > 0) {
-        WriteLine(MessageLine(LastMessage.Text));
+        WriteMessageLine(LastMessage.Text);
     }
 }
 
@@ -296,12 +317,6 @@ void TLogFile::WriteFooter() noexcept {
     } catch (...) {
         // As for messages: a footer that cannot be written is dropped.
     }
-}
-
-// The message follows the expanded line template as it stands, so a "%" in a name
-// or a server's text is written as it is.
-std::string TLogFile::MessageLine(const std::string& Text) const {
-    return ApplyTemplate(LineTemplate) + Text;
 }
 
 std::string TLogFile::ApplyTemplate(const std::string& Template) const {
@@ -366,9 +381,17 @@ std::string TLogFile::GetConstantText(const std::string& Name, const std::string
         return RightJustified(FormatDateTime(Third.empty() ? DateTimeFormat : Third, WallClock().Now()), W);
     }
     if (Name == "TimeFromStart") {
+        // Lines come in bursts: the text is made once for each millisecond.
         const int64_t Elapsed = Engine ? Clock().NowMs() - Engine->StartTick : 0;
         const std::string& Format = Third.empty() ? TimeFromStartFormat : Third;
-        return RightJustified(FormatDateTime(Format, ElapsedAsDateTime(Elapsed)), W);
+        TTimeText& Made = TimeText;
+        if (Made.Text.empty() || Made.Elapsed != Elapsed || Made.Width != W || Made.Format != Format) {
+            Made.Text = RightJustified(FormatDateTime(Format, ElapsedAsDateTime(Elapsed)), W);
+            Made.Elapsed = Elapsed;
+            Made.Width = W;
+            Made.Format = Format;
+        }
+        return Made.Text;
     }
     if (Name == "MessagesCount") {
         if (Count > 1) {

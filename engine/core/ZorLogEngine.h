@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,11 +70,25 @@ public:
     std::array<std::string, 4> KindTexts = {"", "ERROR !!!", "Warning!", ""};
 
 private:
+    // The last text of the time since start, and what it was made from.
+    struct TTimeText {
+        int64_t Elapsed = 0;
+        std::optional<int32_t> Width;
+        std::string Format;
+        std::string Text;
+    };
+
     std::string FullPath() const { return FilePath + FileName; }
+    // Writes the message after the expanded line template, and CR LF.
+    void WriteMessageLine(const std::string& Text);
+    void WriteBuffer(); // LineBuffer to the file, flushed at once
     // The file while it is open; lines go to it as long as the path still names it.
     std::shared_ptr<TAppendFile> Out;
     const TConstant* FindConstant(const std::string& Name) const;
-    std::string MessageLine(const std::string& Text) const;
+
+    int64_t PathSeenMs = 0; // when the path last named the open file
+    std::string LineBuffer; // the line being written
+    mutable TTimeText TimeText;
 };
 
 using TLogFilesList = std::vector<std::unique_ptr<TLogFile>>;

@@ -8,6 +8,7 @@
 #include "platform/os/Random.h"
 #include "platform/vcl/TextConvert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -249,10 +250,35 @@ void TZorSound::LoadSoundsOrMusicFromDir(const std::string& FileName, const std:
                          "MusicList[idx].Handle=0");
             }
         } else if (IsMusicFile(FileName)) {
-            LoadMusicFromStream(ReadBuffer(Dir + FileName), FileName, 1);
+            TAudioBytes Bytes;
+            const auto Prepared =
+                std::find_if(PreparedMusic.begin(), PreparedMusic.end(),
+                             [&](const auto& Music) { return Music.first == Dir + FileName; });
+            if (Prepared != PreparedMusic.end()) {
+                Bytes = std::move(Prepared->second);
+                PreparedMusic.erase(Prepared);
+            } else {
+                Bytes = ReadBuffer(Dir + FileName);
+            }
+            LoadMusicFromStream(std::move(Bytes), FileName, 1);
         }
     } catch (const std::exception&) {
         LogError("TZorSound.LoadSoundsOrMusicFromDir (" + FileName + ", " + Dir + ")");
+    }
+}
+
+void TZorSound::PrepareMusicFromDir(const std::string& FileName, const std::string& Dir) {
+    try {
+        if (!StaysInFolder(FileName) || !IsMusicFile(FileName) || !FileExists(Dir + FileName)) {
+            return;
+        }
+        // The bytes read now are the ones the load takes; the module is read from them on a
+        // worker while the rest of the start goes on.
+        TAudioBytes Bytes = ReadBuffer(Dir + FileName);
+        Output().PrepareModule(Bytes, true, true);
+        PreparedMusic.emplace_back(Dir + FileName, std::move(Bytes));
+    } catch (const std::exception&) {
+        // Nothing is lost: the load reads the file itself and reports what fails.
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The sound engine: sound events described by an XML document, the loaded sound and
@@ -70,6 +71,9 @@ public:
     void LoadSoundsEventsFromFileFolder(const std::string& FileName, TFileFolder* Folder, bool LoadSounds);
     void LoadSoundsFormSoundsEvents(bool FromFolder, TFileFolder* Folder, const std::string& Dir);
     void LoadSoundsOrMusicFromDir(const std::string& FileName, const std::string& Dir);
+    // Starts reading a music file of Dir ahead, for LoadSoundsOrMusicFromDir of the same
+    // name and folder later; silent, and nothing when the file is not music or not there.
+    void PrepareMusicFromDir(const std::string& FileName, const std::string& Dir);
     void LoadSoundsOrMusicFromFolder(const std::string& FileName, TFileFolder* Folder);
     void LoadAllSoundsAndMusicFromDir(const std::string& Dir, bool LoadSounds, bool LoadMusic);
     void LoadAllSoundsAndMusicFromFileFilder(TFileFolder* Folder, bool LoadSounds, bool LoadMusic);
@@ -129,6 +133,8 @@ private:
     void SetCurrentMusicVolume(int32_t Volume);
 
     std::unique_ptr<IAudio> Audio;
+    // Music files being read ahead, by their paths.
+    std::vector<std::pair<std::string, TAudioBytes>> PreparedMusic;
 };
 
 // The program's sound engine, made by the game at start-up.

@@ -5,6 +5,7 @@
 #include "engine/core/ZorParser.h"
 #include "engine/graphics/ZorFont.h"
 #include "platform/os/Files.h"
+#include "platform/os/FolderIndex.h"
 #include "platform/os/Paths.h"
 #include "platform/vcl/StringList.h"
 #include "platform/vcl/TextConvert.h"
@@ -110,7 +111,18 @@ std::string TZorFontEngine::FindFontFile(const std::string& FileName) const {
         return Direct;
     }
     // Not found where named: a missing file then fails as itself when it is read.
-    return FindInTree(NativePath(Folder), FileName, 0).value_or(Direct);
+    const std::string Native = NativePath(Folder);
+    if (const TFolderIndex* Index = ReadTree ? ReadTree(Native) : nullptr) {
+        // The tree as read answers, unless a name it lacks may have come since.
+        std::string Found;
+        if (Index->FindInNameOrder(Native, FileName, kMaxSearchDepth, Found)) {
+            return Found;
+        }
+        if (!Index->ChangedBelow(Native)) {
+            return Direct;
+        }
+    }
+    return FindInTree(Native, FileName, 0).value_or(Direct);
 }
 
 void TZorFontEngine::LoadFromFile(const std::string& FileName) {

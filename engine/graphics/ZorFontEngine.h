@@ -4,6 +4,7 @@
 #include "engine/core/ZorTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 // that fit a width. Labels, edits, grids and the game find a font with GetObjectByName.
 
 class TFileFolder;
+class TFolderIndex;
 class TMemoryStream;
 class TZorFont;
 class TZorXMLTag;
@@ -67,6 +69,9 @@ public:
     TCharsRects CharsRects;
     // The game's data folder, in which font files given by a relative name are found.
     std::string DataFolder;
+    // The tree already read that holds a folder (this system's form, with its trailing
+    // "/"), or nullptr: a font file is then looked up in it instead of walking the folder.
+    std::function<const TFolderIndex*(const std::string& Folder)> ReadTree;
 
 private:
     std::string FindFontFile(const std::string& FileName) const;

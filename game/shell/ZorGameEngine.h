@@ -3,6 +3,7 @@
 #include "engine/core/ZorTypes.h"
 #include "engine/graphics/ZorKeptWindows.h"
 #include "engine/interface/ZorInterfaceClasses.h"
+#include "game/shell/FileListKey.h"
 #include "game/shell/News.h"
 #include "game/shell/ZorGameStates.h"
 #include "game/shell/ZorIntHighScores.h"
@@ -589,6 +590,7 @@ public:
 
     // Resources, owned by the form.
     std::unique_ptr<TStringList> FileList;
+    TFileListKey FileListKey; // FileList's paths by file name
     // The folder trees read so far (the data folder, the program folder), each read once.
     std::vector<std::unique_ptr<TFolderIndex>> FolderIndexes;
     std::unique_ptr<TZorSurfaceEngine> SurfaceEngine;

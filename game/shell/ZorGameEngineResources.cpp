@@ -111,6 +111,7 @@ void TZorGameEngine::CreateResources() {
         InterfaceEngine = std::make_unique<TZorInterfaceEngine>();
         FontEngine->Graphic = SurfaceEngine->InterfaceMethods;
         FontEngine->DataFolder = NativeFolder(DataFolder());
+        FontEngine->ReadTree = [this](const std::string& Folder) { return IndexHolding(Folder); };
         InterfaceEngine->Graphic = SurfaceEngine->InterfaceMethods;
         LogHint("Create Main Engine - Done");
 
@@ -158,6 +159,10 @@ void TZorGameEngine::CreateResources() {
         Sounds->Init(0, AudioFactory ? AudioFactory() : nullptr);
         Sounds->FileFolder = FileFolder.get();
         Sounds->FromFileFolder = FromFileFolder == 1;
+        // The title's music is read on a worker while the rest starts; the title takes it.
+        if (FromFileFolder != 1 && IsBareFileName(MusicInTitle)) {
+            Sounds->PrepareMusicFromDir(MusicInTitle, DataFolder() + "Data\\Music\\");
+        }
 
         // The sound events: a "Sounds" folder beside the program wins over the archive
         // and over the data folder.
@@ -196,6 +201,7 @@ void TZorGameEngine::CreateResources() {
 void TZorGameEngine::DestroyResources() {
     try {
         FileList.reset();
+        FileListKey.Forget();
         if (InterfaceEngine) {
             InterfaceEngine->FontEngine = nullptr;
         }
@@ -211,6 +217,7 @@ void TZorGameEngine::DestroyResources() {
 
 void TZorGameEngine::CreateFullPathStringList(TStringList& List, const std::string& Folder) {
     try {
+        FileListKey.Forget(); // the list may be one the key was made for
         if (!DirectoryExists(Folder)) {
             return;
         }
@@ -251,12 +258,7 @@ const TFolderIndex& TZorGameEngine::ReindexFolder(const std::string& Native) {
 std::string TZorGameEngine::FindFileInList(const std::string& FileName) {
     try {
         if (FileList) {
-            for (int I = 0; I < FileList->Count(); ++I) {
-                const std::string& Path = FileList->Strings(I);
-                if (SameText(ExtractFileName(Path), FileName)) {
-                    return Path;
-                }
-            }
+            return FileListKey.Find(*FileList, FileName);
         }
     } catch (const std::exception&) {
     }

@@ -31,6 +31,11 @@ public:
     // A music module (MO3, XM, IT, S3M, MOD and the other forms libopenmpt reads).
     // Loop repeats the song for ever; Ramp smooths volume steps to avoid clicks.
     virtual TAudioHandle LoadModule(TAudioBytes Bytes, bool Loop, bool Ramp) = 0;
+    // Starts reading the module on a worker thread for a later LoadModule of the same
+    // bytes (the same object) and settings, which then takes what was read, waiting for
+    // it if need be, and gives what it would have given. Nothing for an output that reads
+    // modules only as it loads them.
+    virtual void PrepareModule(TAudioBytes Bytes, bool Loop, bool Ramp) {}
     // The channel is gone; its handle names nothing afterwards.
     virtual void Free(TAudioHandle Handle) = 0;
 

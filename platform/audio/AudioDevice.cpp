@@ -62,6 +62,9 @@ public:
     TAudioHandle LoadModule(TAudioBytes Bytes, bool Loop, bool Ramp) override {
         return Mixer->LoadModule(std::move(Bytes), Loop, Ramp);
     }
+    void PrepareModule(TAudioBytes Bytes, bool Loop, bool Ramp) override {
+        Mixer->PrepareModule(std::move(Bytes), Loop, Ramp);
+    }
     void Free(TAudioHandle Handle) override { Mixer->Free(Handle); }
     bool Play(TAudioHandle Handle, bool Restart) override { return Mixer->Play(Handle, Restart); }
     void Stop(TAudioHandle Handle) override { Mixer->Stop(Handle); }

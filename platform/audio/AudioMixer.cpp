@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -351,9 +352,46 @@ TAudioHandle TAudioMixer::CreateStreamFromFile(const std::string& Path) {
 
 TAudioHandle TAudioMixer::LoadModule(TAudioBytes Bytes, bool Loop, bool Ramp) {
     auto Channel = std::make_unique<TChannel>();
-    Channel->Source = OpenModuleSource(std::move(Bytes), MixRate, Loop, Ramp);
+    if (std::optional<std::unique_ptr<ISoundSource>> Read = TakePrepared(Bytes, Loop, Ramp)) {
+        Channel->Source = std::move(*Read);
+    } else {
+        Channel->Source = OpenModuleSource(std::move(Bytes), MixRate, Loop, Ramp);
+    }
     Channel->Loop = Loop;
     return Channel->Source ? Add(std::move(Channel)) : 0;
+}
+
+void TAudioMixer::PrepareModule(TAudioBytes Bytes, bool Loop, bool Ramp) {
+    if (!Bytes) {
+        return;
+    }
+    TPreparedModule Module{Bytes, Loop, Ramp, {}};
+    try {
+        Module.Source = std::async(std::launch::async, [Bytes, Rate = MixRate, Loop, Ramp] {
+            return OpenModuleSource(Bytes, Rate, Loop, Ramp);
+        });
+    } catch (const std::system_error&) {
+        return; // no thread to spare: the module is read when it is loaded
+    }
+    std::lock_guard Guard(PreparedLock);
+    Prepared.push_back(std::move(Module));
+}
+
+std::optional<std::unique_ptr<ISoundSource>> TAudioMixer::TakePrepared(const TAudioBytes& Bytes, bool Loop,
+                                                                       bool Ramp) {
+    std::future<std::unique_ptr<ISoundSource>> Source;
+    {
+        std::lock_guard Guard(PreparedLock);
+        const auto Found = std::find_if(Prepared.begin(), Prepared.end(), [&](const TPreparedModule& Module) {
+            return Module.Bytes == Bytes && Module.Loop == Loop && Module.Ramp == Ramp;
+        });
+        if (Found == Prepared.end()) {
+            return std::nullopt;
+        }
+        Source = std::move(Found->Source);
+        Prepared.erase(Found);
+    }
+    return Source.get();
 }
 
 TAudioMixer::TChannel* TAudioMixer::Find(TAudioHandle Handle) {

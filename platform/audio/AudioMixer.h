@@ -1,10 +1,13 @@
 #pragma once
 #include "platform/audio/Audio.h"
+#include "platform/audio/SoundSource.h"
 
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 // The channels of the audio layer and their mix: every playing channel is decoded,
@@ -41,6 +44,7 @@ public:
     TAudioHandle CreateStream(TAudioBytes Bytes) override;
     TAudioHandle CreateStreamFromFile(const std::string& Path) override;
     TAudioHandle LoadModule(TAudioBytes Bytes, bool Loop, bool Ramp) override;
+    void PrepareModule(TAudioBytes Bytes, bool Loop, bool Ramp) override;
     void Free(TAudioHandle Handle) override;
     bool Play(TAudioHandle Handle, bool Restart) override;
     void Stop(TAudioHandle Handle) override;
@@ -58,6 +62,9 @@ private:
     void AdvanceLocked(int64_t Frames);
     void Limit(float* Out, int Frames); // with Lock held
     void EndFades();                    // with Lock held
+    // The source read ahead for these bytes and settings, if any; an empty pointer inside
+    // when reading them failed.
+    std::optional<std::unique_ptr<ISoundSource>> TakePrepared(const TAudioBytes& Bytes, bool Loop, bool Ramp);
 
     const int MixRate;
     const bool FollowsClock;
@@ -75,4 +82,15 @@ private:
     float CloseGain = 1;
     int64_t ClockMs = 0;    // the clock's time when the channels were last moved on
     int64_t ClockCarry = 0; // rate x milliseconds not yet turned into whole frames
+
+    // Modules being read ahead on worker threads, under their own lock: a load waits for
+    // its module without holding up the mix.
+    struct TPreparedModule {
+        TAudioBytes Bytes;
+        bool Loop = false;
+        bool Ramp = false;
+        std::future<std::unique_ptr<ISoundSource>> Source;
+    };
+    std::mutex PreparedLock;
+    std::vector<TPreparedModule> Prepared;
 };

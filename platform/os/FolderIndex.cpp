@@ -27,6 +27,28 @@ TFolderIndex::TFolderIndex(const std::string& Root) : RootFolder(Root) {
     Read(RootFolder, Ancestors);
 }
 
+TFolderIndex::TKind TFolderIndex::KindOf(const std::string& Folder, const std::string& Name,
+                                         unsigned char Type) {
+    // The listing tells most kinds itself; a link is known by what it leads to, and a
+    // file system that does not tell is asked.
+    switch (Type) {
+    case DT_REG:
+        return TKind::File;
+    case DT_DIR:
+        return TKind::Folder;
+    case DT_LNK:
+    case DT_UNKNOWN:
+        break;
+    default:
+        return TKind::Other;
+    }
+    struct stat Info {};
+    if (::stat((Folder + Name).c_str(), &Info) != 0) {
+        return TKind::Missing;
+    }
+    return S_ISDIR(Info.st_mode) ? TKind::Folder : S_ISREG(Info.st_mode) ? TKind::File : TKind::Other;
+}
+
 void TFolderIndex::Read(const std::string& Path, std::vector<std::pair<uint64_t, uint64_t>>& Ancestors) {
     struct stat Info {};
     if (::stat(Path.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode)) {
@@ -47,13 +69,8 @@ void TFolderIndex::Read(const std::string& Path, std::vector<std::pair<uint64_t,
             if (Name == "." || Name == "..") {
                 continue;
             }
-            TEntry Entry{std::move(Name), TKind::Missing};
-            struct stat EntryInfo {};
-            if (::stat((Path + Entry.Name).c_str(), &EntryInfo) == 0) {
-                Entry.Kind = S_ISDIR(EntryInfo.st_mode)   ? TKind::Folder
-                             : S_ISREG(EntryInfo.st_mode) ? TKind::File
-                                                          : TKind::Other;
-            }
+            const TKind Kind = KindOf(Path, Name, Item->d_type);
+            TEntry Entry{std::move(Name), Kind};
             Places[LowerAscii(Entry.Name)].push_back({Id, static_cast<int32_t>(Entries.size())});
             Entries.push_back(std::move(Entry));
         }
@@ -76,6 +93,16 @@ void TFolderIndex::Read(const std::string& Path, std::vector<std::pair<uint64_t,
 }
 
 bool TFolderIndex::Find(const std::string& Folder, const std::string& FileName, std::string& Path) const {
+    return Search(Folder, FileName, TRule::ExactNameFirst, -1, Path);
+}
+
+bool TFolderIndex::FindInNameOrder(const std::string& Folder, const std::string& FileName, int32_t MaxDepth,
+                                   std::string& Path) const {
+    return Search(Folder, FileName, TRule::NameOrder, MaxDepth, Path);
+}
+
+bool TFolderIndex::Search(const std::string& Folder, const std::string& FileName, TRule Rule,
+                          int32_t MaxDepth, std::string& Path) const {
     const auto Start = FolderIds.find(Folder);
     const auto Found = Places.find(LowerAscii(FileName));
     if (Start == FolderIds.end() || Found == Places.end()) {
@@ -86,23 +113,50 @@ bool TFolderIndex::Find(const std::string& Folder, const std::string& FileName, 
     const std::vector<TPlace>& List = Found->second; // by folder, each folder's in listing order
     for (size_t I = 0; I < List.size();) {
         const int32_t Id = List[I].Folder;
-        // In one folder the exact name wins; else the first name that differs only in case.
-        const TEntry* Chosen = nullptr;
-        for (; I < List.size() && List[I].Folder == Id; ++I) {
-            const TEntry& Entry = Folders[Id].Entries[List[I].Entry];
-            if (Chosen == nullptr || Entry.Name == FileName) {
-                Chosen = &Entry;
-            }
+        const size_t GroupStart = I;
+        while (I < List.size() && List[I].Folder == Id) {
+            ++I;
         }
         if (Id >= End) {
             break;
         }
-        if (Id >= First && Chosen->Kind == TKind::File) {
+        if (Id < First || (MaxDepth >= 0 && DepthBelow(First, Id) > MaxDepth)) {
+            continue;
+        }
+        if (const TEntry* Chosen = Choose(Rule, Id, List.data() + GroupStart, List.data() + I, FileName)) {
             Path = Folders[Id].Path + Chosen->Name;
             return true;
         }
     }
     return false;
+}
+
+const TFolderIndex::TEntry* TFolderIndex::Choose(TRule Rule, int32_t Id, const TPlace* Begin,
+                                                 const TPlace* End, const std::string& FileName) const {
+    const TEntry* Chosen = nullptr;
+    for (const TPlace* Place = Begin; Place != End; ++Place) {
+        const TEntry& Entry = Folders[Id].Entries[Place->Entry];
+        if (Rule == TRule::ExactNameFirst) {
+            // The exact name wins; else the first name that differs only in case.
+            if (Chosen == nullptr || Entry.Name == FileName) {
+                Chosen = &Entry;
+            }
+        } else if ((Entry.Kind == TKind::File || Entry.Kind == TKind::Other) &&
+                   (Chosen == nullptr || Entry.Name < Chosen->Name)) {
+            Chosen = &Entry;
+        }
+    }
+    if (Rule == TRule::ExactNameFirst && Chosen != nullptr && Chosen->Kind != TKind::File) {
+        return nullptr;
+    }
+    return Chosen;
+}
+
+int32_t TFolderIndex::DepthBelow(int32_t Top, int32_t Id) const {
+    const auto Slashes = [this](int32_t Folder) {
+        return std::count(Folders[Folder].Path.begin(), Folders[Folder].Path.end(), '/');
+    };
+    return static_cast<int32_t>(Slashes(Id) - Slashes(Top));
 }
 
 std::vector<std::string> TFolderIndex::AllFiles(const std::string& Folder) const {

@@ -26,6 +26,13 @@ public:
     // must hold; false when the search finds nothing.
     bool Find(const std::string& Folder, const std::string& FileName, std::string& Path) const;
 
+    // The path of FileName searched from Folder as a walk finds it that takes each folder's
+    // entries in name order: in a folder, the first name in byte order that differs from
+    // FileName at most in case and is not a folder; then each subfolder in name order,
+    // depth first, no deeper than MaxDepth folders below Folder.
+    bool FindInNameOrder(const std::string& Folder, const std::string& FileName, int32_t MaxDepth,
+                         std::string& Path) const;
+
     // Every entry below Folder (which the index must hold) that is not a folder, with its
     // path, in the order described above.
     std::vector<std::string> AllFiles(const std::string& Folder) const;
@@ -55,6 +62,18 @@ private:
         int32_t Entry = 0;
     };
 
+    // The kind of the entry Name of Folder from the type the folder's listing gives.
+    static TKind KindOf(const std::string& Folder, const std::string& Name, unsigned char Type);
+    // How a folder's entries of one name (case ignored) give the one found.
+    enum class TRule : uint8_t { ExactNameFirst, NameOrder };
+
+    bool Search(const std::string& Folder, const std::string& FileName, TRule Rule, int32_t MaxDepth,
+                std::string& Path) const;
+    // The entry found among a folder's places of the name; nullptr when none is.
+    const TEntry* Choose(TRule Rule, int32_t Id, const TPlace* Begin, const TPlace* End,
+                         const std::string& FileName) const;
+    // How many folders below folder Top folder Id lies.
+    int32_t DepthBelow(int32_t Top, int32_t Id) const;
     void Read(const std::string& Path, std::vector<std::pair<uint64_t, uint64_t>>& Seen);
     void AddFiles(int32_t Folder, std::vector<std::string>& Files) const;
     bool AnyChanged(int32_t First, int32_t End) const;

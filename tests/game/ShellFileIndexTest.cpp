@@ -4,12 +4,15 @@
 #include "platform/os/Files.h"
 #include "platform/os/FolderIndex.h"
 #include "platform/os/Paths.h"
+#include "platform/vcl/TextConvert.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // The data folder read once and searched by name must find what a search of the tree
@@ -30,6 +33,25 @@ public:
         }
         for (const TFolderEntry& Entry : Sorted(Folder)) {
             if (Entry.IsFolder && Find(Folder + Entry.Name + "/", Name, Path)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The walk that takes a folder's entries in name order: the first that is not a folder
+    // and whose name differs only in case, then the subfolders, no deeper than MaxDepth.
+    bool FindInNameOrder(const std::string& Folder, const std::string& Name, int32_t MaxDepth,
+                         std::string& Path) {
+        for (const TFolderEntry& Entry : Sorted(Folder)) {
+            if (!Entry.IsFolder && SameText(Entry.Name, Name)) {
+                Path = Folder + Entry.Name;
+                return true;
+            }
+        }
+        for (const TFolderEntry& Entry : Sorted(Folder)) {
+            if (MaxDepth > 0 && Entry.IsFolder &&
+                FindInNameOrder(Folder + Entry.Name + "/", Name, MaxDepth - 1, Path)) {
                 return true;
             }
         }
@@ -72,9 +94,14 @@ private:
     std::map<std::string, std::vector<TFolderEntry>> Listings;
 };
 
-// Writes a small file, making its folders.
+// Writes a small file under the exact name given (beside a name that differs only in
+// case, not over it), making its folders.
 bool Write(const std::string& Path, const std::string& Text) {
-    return ForceFolders(ExtractFilePath(Path)) && WriteWholeFile(Path, Text);
+    if (!ForceFolders(ExtractFilePath(Path))) {
+        return false;
+    }
+    std::ofstream Out(Path, std::ios::binary);
+    return static_cast<bool>(Out << Text);
 }
 
 std::string Upper(std::string Text) {
@@ -104,6 +131,17 @@ int32_t Differences(const std::string& Root, const std::vector<std::string>& Fro
                 ADD_FAILURE() << Name << " from " << Folder << ": the tree finds \"" << Expected
                               << "\", the index \"" << Found << "\"";
                 ++Differ;
+            }
+            for (const int32_t Depth : {0, 1, 8}) {
+                Expected.clear();
+                Found.clear();
+                const bool Walked = Tree.FindInNameOrder(Folder, Name, Depth, Expected);
+                const bool Indexed = Index.FindInNameOrder(Folder, Name, Depth, Found);
+                if (Walked != Indexed || Expected != Found) {
+                    ADD_FAILURE() << Name << " from " << Folder << " in name order to depth " << Depth
+                                  << ": the walk finds \"" << Expected << "\", the index \"" << Found << "\"";
+                    ++Differ;
+                }
             }
         }
     }
@@ -150,9 +188,15 @@ TEST(FolderIndex, KeepsTheTreesPrecedenceWhereANameOccursMoreThanOnce) {
     }
     ForceFolders(Root + "z.png"); // a folder with a file's name is not the file
     ASSERT_EQ(::symlink("nowhere.png", (Root + "b/broken.png").c_str()), 0);
+    // Links are known by what they lead to; a pipe is neither a file nor a folder.
+    ASSERT_EQ(::symlink("../x.PNG", (Root + "c/linked.png").c_str()), 0);
+    ASSERT_EQ(::symlink("f/deep", (Root + "g").c_str()), 0);
+    ASSERT_EQ(::mkfifo((Root + "e/pipe.png").c_str(), 0600), 0);
+    ASSERT_TRUE(Write(Root + "h/pipe.png", "a file"));
     const std::set<std::string> Names{"x.png",    "X.PNG",    "y.png", "Y.png",      "Y.PNG",
                                       "z.png",    "w.jpg",    "W.jpg", "broken.png", ".hidden.png",
-                                      "only.png", "ONLY.PNG", "sub",   "none.png"};
+                                      "only.png", "ONLY.PNG", "sub",   "none.png",   "linked.png",
+                                      "pipe.png", "deeper",   "g"};
     TTreeSearch Tree;
     EXPECT_EQ(Differences(Root, Tree.Folders(Root), Names), 0);
 
@@ -164,6 +208,18 @@ TEST(FolderIndex, KeepsTheTreesPrecedenceWhereANameOccursMoreThanOnce) {
     EXPECT_EQ(Path, Root + "a/sub/x.png");
     ASSERT_TRUE(Index.Find(Root, "z.png", Path));
     EXPECT_EQ(Path, Root + "d/z.png");
+    ASSERT_TRUE(Index.Find(Root, "only.png", Path));
+    EXPECT_EQ(Path, Root + "f/deep/deeper/only.png"); // f before the link g to f/deep
+    ASSERT_TRUE(Index.Find(Root, "pipe.png", Path));
+    EXPECT_EQ(Path, Root + "h/pipe.png");
+    // In name order the first of the names that differ in case wins, and a pipe is found.
+    ASSERT_TRUE(Index.FindInNameOrder(Root, "w.jpg", 8, Path));
+    EXPECT_EQ(Path, Root + "e/W.JPG");
+    ASSERT_TRUE(Index.FindInNameOrder(Root, "pipe.png", 8, Path));
+    EXPECT_EQ(Path, Root + "e/pipe.png");
+    ASSERT_TRUE(Index.FindInNameOrder(Root, "only.png", 2, Path));
+    EXPECT_EQ(Path, Root + "g/deeper/only.png"); // f/deep is too deep, g leads there
+    EXPECT_FALSE(Index.FindInNameOrder(Root, "only.png", 1, Path));
 }
 
 TEST(FolderIndex, ALinkBackUpIsReadOnceAndANewFileIsNoticed) {
@@ -196,6 +252,45 @@ TEST(FolderIndex, TheGameReadsTheDataTreeOnceAndFindsAFileMadeLater) {
     ASSERT_TRUE(Write(Data + "Data/Pictures/New/b.png", "b"));
     ASSERT_TRUE(Form.FindFileInFolder(Data, "b.png", Path));
     EXPECT_EQ(Path, Data + "Data/Pictures/New/b.png");
+}
+
+TEST(FolderIndex, TheListOfPathsFindsTheFirstPathOfAFileName) {
+    TShellRig Rig;
+    TZorGameEngine& Form = Rig.Form();
+    Form.FileList = std::make_unique<TStringList>();
+    for (const char* Path : {"/d/Data/Pictures/A.png", "/d/Data/a.png", "/d/Data/Sub/b.PNG", "/d/Data/Sub/",
+                             "/d/Data\\Win\\c.png", "/d/Data/Sub/A.PNG"}) {
+        Form.FileList->Add(Path);
+    }
+    const struct {
+        const char* Name;
+        const char* Path;
+    } Cases[] = {
+        {"A.png", "/d/Data/Pictures/A.png"}, // the first in list order, whatever the case
+        {"a.PNG", "/d/Data/Pictures/A.png"},
+        {"b.png", "/d/Data/Sub/b.PNG"},
+        {"c.png", "/d/Data\\Win\\c.png"},
+        {"Sub", ""}, // a folder's name is no file's name
+        {"", "/d/Data/Sub/"},
+        {"missing.png", ""},
+        {"Data/a.png", ""},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        EXPECT_EQ(Form.FindFileInList(Case.Name), Case.Path);
+    }
+    // The look-up follows the list: a path added, a path changed, another list.
+    Form.FileList->Add("/d/Late/late.png");
+    EXPECT_EQ(Form.FindFileInList("LATE.png"), "/d/Late/late.png");
+    Form.FileList->SetStrings(0, "/d/Data/Pictures/other.png");
+    EXPECT_EQ(Form.FindFileInList("a.png"), "/d/Data/a.png");
+    EXPECT_EQ(Form.FindFileInList("other.png"), "/d/Data/Pictures/other.png");
+    Form.FileList = std::make_unique<TStringList>();
+    Form.FileList->Add("/e/a.png");
+    EXPECT_EQ(Form.FindFileInList("a.png"), "/e/a.png");
+    EXPECT_EQ(Form.FindFileInList("b.png"), "");
+    Form.FileList.reset();
+    EXPECT_EQ(Form.FindFileInList("a.png"), "");
 }
 
 TEST(FolderIndex, AChangeIsLookedForOnlyWhereTheSearchGoes) {

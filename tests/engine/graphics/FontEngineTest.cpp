@@ -3,6 +3,7 @@
 #include "engine/graphics/ZorFont.h"
 #include "engine/graphics/ZorFontEngine.h"
 #include "platform/os/Files.h"
+#include "platform/os/FolderIndex.h"
 #include "platform/vcl/Streams.h"
 #include "support/LogCapture.h"
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 namespace {
@@ -156,6 +158,47 @@ TEST_F(FontEngineTest, FontFilesAreFoundOnlyInTheDataFolder) {
     // A program may still name a file by its full path.
     Engine.LoadFromFile(Elsewhere.Folder() + "Outside.xml");
     EXPECT_EQ(NamesOf(Engine), std::vector<std::string>{"Outside"});
+}
+
+TEST_F(FontEngineTest, AFontFileIsFoundInTheTreeAlreadyReadAsTheWalkFindsIt) {
+    const std::string Root = Data.Folder();
+    const auto Font = [](const std::string& Name) { return "<ZorFont Name=\"" + Name + "\"/>\r\n"; };
+    WriteFile(Root + "Data/A/Dup.xml", Font("DupA"));
+    WriteFile(Root + "Data/B/Dup.xml", Font("DupB"));
+    WriteFile(Root + "Data/B/CASE.xml", Font("CaseUpper"));
+    std::ofstream(Root + "Data/B/case.xml") << Font("CaseLower"); // beside CASE.xml, not over it
+    std::filesystem::create_directories(Root + "Data/A/Dir.xml");
+    WriteFile(Root + "Data/B/Dir.xml", Font("DirFile"));
+    WriteFile(Root + "Data/1/2/3/4/5/6/7/Eight.xml", Font("Eight"));
+    WriteFile(Root + "Data/1/2/3/4/5/6/7/8/Nine.xml", Font("Nine"));
+    const TFolderIndex Index(Root);
+    WriteFile(Root + "Data/New/Late.xml", Font("Late")); // made after the tree was read
+
+    const struct {
+        const char* Name;
+        const char* Font; // the font loaded, or the file that could not be opened
+    } Cases[] = {
+        {"Dup", "DupA"},    {"DUP", "DupA"},      {"case", "CaseUpper"}, {"Dir", "DirFile"},
+        {"Eight", "Eight"}, {"Nine", "Nine.xml"}, {"Late", "Late"},      {"Missing", "Missing.xml"},
+    };
+    for (const bool Indexed : {false, true}) {
+        for (const auto& Case : Cases) {
+            SCOPED_TRACE(std::string(Case.Name) + (Indexed ? " through the index" : " by the walk"));
+            TZorFontEngine Fresh;
+            Fresh.DataFolder = Root;
+            if (Indexed) {
+                Fresh.ReadTree = [&Index](const std::string& Folder) {
+                    return Index.Holds(Folder) ? &Index : nullptr;
+                };
+            }
+            const std::string Failure = FailureOf([&] { Fresh.LoadFontsFromFiles(Case.Name); });
+            if (Fresh.Objects.empty()) {
+                EXPECT_EQ(Failure, "Cannot open file \"" + Root + Case.Font + "\"");
+            } else {
+                EXPECT_EQ(FontAt(Fresh, 0).Name(), Case.Font);
+            }
+        }
+    }
 }
 
 TEST_F(FontEngineTest, LoadFromStreamTakesTheFirstElementWhateverItsName) {

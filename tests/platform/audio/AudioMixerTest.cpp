@@ -83,6 +83,36 @@ TEST(AudioMixer, MixesStreamsAtTheirVolumesAndStoppedChannelsFallSilent) {
     EXPECT_FALSE(Mixer.IsPlaying(Wav));
 }
 
+TEST(AudioMixer, AModuleReadAheadPlaysAsOneReadWhenLoaded) {
+    const TAudioBytes Song = Shared(MakeModule());
+    const TAudioBytes Damaged = Shared("neither a sound nor a module");
+    TAudioMixer Direct(kRate);
+    TAudioMixer Ahead(kRate);
+    // Read ahead: the same bytes and settings; other settings or other bytes holding the
+    // same text are read when loaded.
+    Ahead.PrepareModule(Song, false, true);
+    Ahead.PrepareModule(Damaged, true, true);
+    Ahead.PrepareModule(Song, true, true);
+    Ahead.PrepareModule(Shared(MakeModule()), false, false);
+    EXPECT_EQ(Ahead.LoadModule(Damaged, true, true), 0u);
+    EXPECT_EQ(Ahead.LoadModule(Shared(*Damaged), true, true), 0u);
+    for (const bool Loop : {false, true}) {
+        SCOPED_TRACE(Loop);
+        const TAudioHandle Mine = Ahead.LoadModule(Song, Loop, true);
+        const TAudioHandle Theirs = Direct.LoadModule(Song, Loop, true);
+        ASSERT_NE(Mine, 0u);
+        ASSERT_NE(Theirs, 0u);
+        Ahead.Play(Mine, true);
+        Direct.Play(Theirs, true);
+        EXPECT_EQ(Render(Ahead, 4410), Render(Direct, 4410));
+        EXPECT_EQ(Ahead.Position(Mine), Direct.Position(Theirs));
+        Ahead.Free(Mine);
+        Direct.Free(Theirs);
+        Render(Ahead, 441);
+        Render(Direct, 441);
+    }
+}
+
 TEST(AudioMixer, PlaysAModuleLoopedAtItsVolume) {
     TAudioMixer Mixer(kRate);
     const TAudioHandle Module = Mixer.LoadModule(Shared(MakeModule()), true, true);
