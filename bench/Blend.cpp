@@ -191,6 +191,8 @@ void ZorConvert(benchmark::State& State, const TPixelFormat& Format, bool Plain)
     }
     Engine->AnalyzePixelFormat();
     for (auto _ : State) {
+        // Each turn is a new frame: the surface counts as written, so it is converted again.
+        Engine->FindSurface("MemorySurface");
         Engine->DrawToDDrawBack("MemorySurface", 0, 0, nullptr);
         benchmark::ClobberMemory();
     }
