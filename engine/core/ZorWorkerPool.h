@@ -1,5 +1,4 @@
 #pragma once
-#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -26,15 +25,10 @@ public:
 
 private:
     void Work();
-    // One worker at a time, out of tasks, watches for the next for a short while without
-    // the lock before it sleeps.
-    void WatchForTask();
 
     std::mutex Lock;
     std::condition_variable Wake;
     std::deque<std::function<void()>> Tasks;
-    std::atomic<size_t> Queued{0}; // Tasks.size(), readable without the lock
-    std::atomic<bool> Watching{false};
     bool Stopping = false;
     std::vector<std::thread> Threads;
 };
