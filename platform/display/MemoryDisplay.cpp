@@ -67,7 +67,7 @@ void TMemoryDisplay::Present() {
     }
     Pacer.BeforePresent();
     // A back buffer unwritten since the last Present is the frame presented then.
-    if (PresentedWrites != Writes || Presented.size() != Buffer.size()) {
+    if (PresentedWrites != Writes) {
         Presented = Buffer;
         PresentedWrites = Writes;
     }
