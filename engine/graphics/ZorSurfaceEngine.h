@@ -69,9 +69,6 @@ struct TZorSurface {
     bool HasShader() const { return !Shader.empty(); }
 };
 
-// Whether every pixel of the surface is opaque: no alpha plane, or all of it 255.
-bool IsWhollyOpaque(const TZorSurface& Surface);
-
 // What the surface is now, to tell later whether it is still the same.
 inline TSurfaceStamp StampOf(const TZorSurface& Surface) {
     return {Surface.Serial,       Surface.Writes, Surface.Pixels.data(),

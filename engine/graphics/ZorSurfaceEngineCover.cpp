@@ -35,6 +35,20 @@ void OpaquePixelsOfRow(const uint8_t* Alpha, int32_t Width, std::vector<uint8_t>
     }
 }
 
+// Whether every pixel of the surface is opaque: no alpha plane, or all of it 255.
+bool IsWhollyOpaque(const TZorSurface& Surface) {
+    const uint8_t* Alpha = Surface.Alpha.data();
+    const size_t Bytes = Surface.Alpha.size();
+    size_t K = 0;
+    for (uint64_t Eight = 0; K + 8 <= Bytes; K += 8) {
+        std::memcpy(&Eight, Alpha + K, 8);
+        if (Eight != ~uint64_t{0}) {
+            return false;
+        }
+    }
+    return std::all_of(Alpha + K, Alpha + Bytes, [](uint8_t A) { return A == 255; });
+}
+
 // The largest rectangle of opaque pixels (by area; the first found among equals), through
 // the heights of opaque runs above each row and a stack of rising heights.
 TRect FindOpaqueBox(const TZorSurface& Surface) {
@@ -78,19 +92,6 @@ bool IsEmpty(const TRect& R) {
 }
 
 } // namespace
-
-bool IsWhollyOpaque(const TZorSurface& Surface) {
-    const uint8_t* Alpha = Surface.Alpha.data();
-    const size_t Bytes = Surface.Alpha.size();
-    size_t K = 0;
-    for (uint64_t Eight = 0; K + 8 <= Bytes; K += 8) {
-        std::memcpy(&Eight, Alpha + K, 8);
-        if (Eight != ~uint64_t{0}) {
-            return false;
-        }
-    }
-    return std::all_of(Alpha + K, Alpha + Bytes, [](uint8_t A) { return A == 255; });
-}
 
 TRect TZorSurfaceEngine::OpaqueCover(const std::string& Src, const std::string& Dest, int32_t X,
                                      int32_t Y) const {

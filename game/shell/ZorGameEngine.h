@@ -579,14 +579,9 @@ public:
         friend bool operator==(const TSplashFrame&, const TSplashFrame&) = default;
     };
     TSplashFrame LastSplashFrame;
-    // Whether the splash picture as it was last seen is opaque in every pixel.
-    struct {
-        TSurfaceStamp Picture;
-        bool Opaque = false;
-    } SplashOpacity;
     // The splash frame the memory surface would get now, its Result the surface as it is;
     // false when no frame of the splash can be kept.
-    bool SplashFrameNow(bool WithCursor, TSplashFrame& Frame);
+    bool SplashFrameNow(bool WithCursor, TSplashFrame& Frame) const;
 
     // Resources, owned by the form.
     std::unique_ptr<TStringList> FileList;

@@ -460,7 +460,7 @@ void TZorGameEngine::_DrawMemorySurface_Splash() {
     }
 }
 
-bool TZorGameEngine::SplashFrameNow(bool WithCursor, TSplashFrame& Frame) {
+bool TZorGameEngine::SplashFrameNow(bool WithCursor, TSplashFrame& Frame) const {
     if (!Game || Game->State != TGameState::Splash || SplashIndex < 0 ||
         SplashIndex >= static_cast<int32_t>(Splashes.size())) {
         return false;
@@ -473,15 +473,13 @@ bool TZorGameEngine::SplashFrameNow(bool WithCursor, TSplashFrame& Frame) {
         return false;
     }
     // Only an opaque picture over the whole surface makes the frame owe nothing to the last:
-    // drawn in rows of whole groups of eight bytes, its opaque pixels are copied as they are.
-    if (Picture->Width < Memory->Width || Picture->Height < Memory->Height || Memory->Width * 3 % 8 != 0) {
-        return false;
-    }
-    if (!(SplashOpacity.Picture == StampOf(*Picture))) {
-        SplashOpacity.Picture = StampOf(*Picture);
-        SplashOpacity.Opaque = IsWhollyOpaque(*Picture);
-    }
-    if (!SplashOpacity.Opaque) {
+    // drawn in rows of whole groups of eight bytes, its pixels are copied as they are.
+    const TRect Whole{0, 0, Memory->Width, Memory->Height};
+    const bool Covers =
+        Picture->HasAlpha()
+            ? Surfaces.OpaqueCover(Item.Picture, "MemorySurface", 0, 0) == Whole
+            : Picture->Width >= Whole.Right && Picture->Height >= Whole.Bottom && Whole.Right * 3 % 8 == 0;
+    if (!Covers) {
         return false;
     }
     const TSplashCover Cover = SplashCoverAt(Item, CurrentTime - SplashStart);
