@@ -67,6 +67,7 @@ void CrowdedPlayFrame(benchmark::State& State) {
     }
     const TKeptWindows& Kept = ZorGameEngine->SurfaceEngine->InterfaceMethods->Kept;
     const uint64_t KeptBefore = Kept.Reused;
+    const uint64_t MendedBefore = Kept.Mended;
     for (auto _ : State) {
         G.Clock.Advance(20);
         ZorGameEngine->CurrentTime = G.Clock.NowMs();
@@ -77,6 +78,9 @@ void CrowdedPlayFrame(benchmark::State& State) {
     // Windows whose finished picture was taken from the frame before, per frame.
     State.counters["kept"] =
         static_cast<double>(Kept.Reused - KeptBefore) / static_cast<double>(State.iterations());
+    // Of those, boxes of which only the parts written over since the last frame were copied.
+    State.counters["mended"] =
+        static_cast<double>(Kept.Mended - MendedBefore) / static_cast<double>(State.iterations());
 }
 
 void PlainCopyOfTheFrame(benchmark::State& State) {

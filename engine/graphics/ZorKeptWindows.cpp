@@ -38,12 +38,36 @@ void CopyBox(const TZorSurface& From, const TRect& Box, std::vector<uint8_t>& In
     }
 }
 
-void PasteBox(TZorSurface& Into, const TRect& Box, const std::vector<uint8_t>& From) {
-    const size_t RowBytes = static_cast<size_t>(Box.Right - Box.Left) * 3;
+// Part of Box (within it) from a buffer of Box's rows back into the target.
+void PastePart(TZorSurface& Into, const TRect& Box, const TRect& Part, const std::vector<uint8_t>& From) {
+    const size_t BoxRow = static_cast<size_t>(Box.Right - Box.Left) * 3;
     const size_t Stride = static_cast<size_t>(Into.Width) * 3;
-    for (int32_t Y = Box.Top; Y < Box.Bottom; ++Y) {
-        std::memcpy(Into.Pixels.data() + static_cast<size_t>(Y) * Stride + static_cast<size_t>(Box.Left) * 3,
-                    From.data() + static_cast<size_t>(Y - Box.Top) * RowBytes, RowBytes);
+    const size_t Bytes = static_cast<size_t>(Part.Right - Part.Left) * 3;
+    const size_t Column = static_cast<size_t>(Part.Left - Box.Left) * 3;
+    for (int32_t Y = Part.Top; Y < Part.Bottom; ++Y) {
+        std::memcpy(Into.Pixels.data() + static_cast<size_t>(Y) * Stride + static_cast<size_t>(Part.Left) * 3,
+                    From.data() + static_cast<size_t>(Y - Box.Top) * BoxRow + Column, Bytes);
+    }
+}
+
+// The parts of Box that the rectangles cross, back from a buffer of Box's rows; the whole
+// box when they cross more of it than there is.
+void MendBox(TZorSurface& Into, const TRect& Box, const std::vector<TRect>& Written,
+             const std::vector<uint8_t>& From) {
+    std::vector<TRect> Parts;
+    int64_t Area = 0;
+    for (const TRect& R : Written) {
+        const TRect Part = TZorSurfaceEngine::IntersectRect(R, Box);
+        if (!IsEmpty(Part)) {
+            Parts.push_back(Part);
+            Area += int64_t{Part.Right - Part.Left} * (Part.Bottom - Part.Top);
+        }
+    }
+    if (Area >= int64_t{Box.Right - Box.Left} * (Box.Bottom - Box.Top)) {
+        Parts.assign(1, Box);
+    }
+    for (const TRect& Part : Parts) {
+        PastePart(Into, Box, Part, From);
     }
 }
 
@@ -167,8 +191,14 @@ void TKeptWindows::End(TZorInterfaceMethods& Methods) {
             const TCoverScope Cover(Engine, TargetName, Box);
             CarryOut(Methods, Calls);
         }
-        if (TZorSurface* Into = Engine.FindSurface(TargetName)) {
-            PasteBox(*Into, Box, Slot->Pixels);
+        if (TZorSurface* Into = Engine.FindSurfaceToWrite(TargetName)) {
+            if (const std::vector<TRect>* Written = Engine.WrittenSince(*Into, Slot->Mark)) {
+                MendBox(*Into, Box, *Written, Slot->Pixels);
+                ++Mended;
+            } else {
+                PastePart(*Into, Box, Box, Slot->Pixels);
+            }
+            Slot->Mark = Engine.StartWriteJournal(*Into, Box);
             ++Reused;
         }
         return;
@@ -185,4 +215,5 @@ void TKeptWindows::End(TZorInterfaceMethods& Methods) {
     Into.Box = Box;
     Into.Calls.swap(Calls);
     CopyBox(*Drawn, Box, Into.Pixels);
+    Into.Mark = Engine.StartWriteJournal(*Drawn, Box);
 }

@@ -14,7 +14,8 @@
 // read are the same as then, the box comes out as it did then. So the calls are carried
 // out under a cover of the box (only what lies beside it is drawn) and the box is copied
 // from the last result. Otherwise the calls are carried out in full and the box is kept
-// for the next frame.
+// for the next frame. When the engine knows every rectangle written onto the target since
+// the box was last put there, only those parts of the box are copied back.
 
 class TZorInterfaceMethods;
 class TZorSurfaceEngine;
@@ -67,6 +68,7 @@ public:
 
     bool Enabled = true; // off: every window is drawn in full
     uint64_t Reused = 0; // windows whose box was copied from the last frame
+    uint64_t Mended = 0; // of those, boxes of which only the parts written since were copied
 
 private:
     struct TSlot {
@@ -76,6 +78,7 @@ private:
         TRect Box;
         std::vector<TKeptCall> Calls;
         std::vector<uint8_t> Pixels; // the box's rows, one after the other
+        uint64_t Mark = 0;           // the engine's journal of writes from when the box was last put
     };
     static constexpr size_t kSlots = 2;
 

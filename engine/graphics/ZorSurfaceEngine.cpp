@@ -88,6 +88,14 @@ bool TZorSurfaceEngine::AwaitDecode(int32_t Index) const {
 }
 
 TZorSurface* TZorSurfaceEngine::FindSurface(const std::string& Name) {
+    TZorSurface* Surface = FindSurfaceToWrite(Name);
+    if (Surface == Journal.Target) {
+        Journal.Lost = true;
+    }
+    return Surface;
+}
+
+TZorSurface* TZorSurfaceEngine::FindSurfaceToWrite(const std::string& Name) {
     const int32_t Index = GetSurfaceIndex(Name);
     if (Index < 0) {
         return nullptr;
@@ -95,6 +103,37 @@ TZorSurface* TZorSurfaceEngine::FindSurface(const std::string& Name) {
     TZorSurface& Surface = Surfaces[static_cast<size_t>(Index)];
     ++Surface.Writes;
     return &Surface;
+}
+
+void TZorSurfaceEngine::NoteWrite(const TZorSurface& Target, const TRect& Written) {
+    if (&Target != Journal.Target || Journal.Lost) {
+        return;
+    }
+    const TRect Part = IntersectRect(Written, Journal.Watched);
+    if (Part.Right <= Part.Left || Part.Bottom <= Part.Top) {
+        return;
+    }
+    if (Journal.Written.size() >= kJournalRects) {
+        Journal.Lost = true;
+        return;
+    }
+    Journal.Written.push_back(Part);
+}
+
+uint64_t TZorSurfaceEngine::StartWriteJournal(const TZorSurface& Target, const TRect& Watched) {
+    Journal.Target = &Target;
+    Journal.Watched = Watched;
+    Journal.Serial = Target.Serial;
+    Journal.Generation = TableGeneration;
+    Journal.Lost = false;
+    Journal.Written.clear();
+    return ++Journal.Mark;
+}
+
+const std::vector<TRect>* TZorSurfaceEngine::WrittenSince(const TZorSurface& Target, uint64_t Mark) const {
+    const bool Known = &Target == Journal.Target && Target.Serial == Journal.Serial &&
+                       TableGeneration == Journal.Generation && Mark == Journal.Mark && !Journal.Lost;
+    return Known ? &Journal.Written : nullptr;
 }
 
 const TZorSurface* TZorSurfaceEngine::FindSurface(const std::string& Name) const {

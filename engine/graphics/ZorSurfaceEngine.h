@@ -114,9 +114,21 @@ public:
     // Whether the table holds the name, a picture still being decoded included; never
     // waits. For loaders that only ask whether a picture is there yet.
     bool HasSurface(const std::string& Name) const { return LookUpIndex(Name) >= 0; }
-    // The surface of that name, or nullptr; valid until the table next changes.
+    // The surface of that name, or nullptr; valid until the table next changes. Taken
+    // for writing, the surface counts as written all over for its journal of writes, so
+    // a writer takes it again for each write rather than keeping it.
     TZorSurface* FindSurface(const std::string& Name);
     const TZorSurface* FindSurface(const std::string& Name) const;
+    // The same for a caller that writes only within rectangles it then tells NoteWrite.
+    TZorSurface* FindSurfaceToWrite(const std::string& Name);
+    void NoteWrite(const TZorSurface& Target, const TRect& Written);
+    // The journal of writes: from a mark on, the rectangles written onto one rectangle of
+    // one surface (cut to it), as long as every write onto the surface told its
+    // rectangle. StartWriteJournal ends the last journal and returns the new one's mark;
+    // WrittenSince gives the rectangles written since Mark (Mark still the journal's, the
+    // table and the surface as they were), or nullptr when they are not known.
+    uint64_t StartWriteJournal(const TZorSurface& Target, const TRect& Watched);
+    const std::vector<TRect>* WrittenSince(const TZorSurface& Target, uint64_t Mark) const;
     // Appends the record (taking over its planes) and enters its name in SurfaceHash.
     void AddSurfaceRecord(TZorSurface Surface);
     // Frees the surface; the last record moves into its slot. Nothing for an absent name.
@@ -472,6 +484,19 @@ private:
         friend bool operator==(const TConversionMemo&, const TConversionMemo&) = default;
     };
     TConversionMemo LastConversion;
+    struct TWriteJournal {
+        const TZorSurface* Target = nullptr;
+        uint64_t Serial = 0;
+        uint64_t Generation = 0;
+        uint64_t Mark = 0;
+        TRect Watched;
+        bool Lost = false;
+        std::vector<TRect> Written;
+    };
+    // Beyond this many rectangles a journal is given up: what they would mend is as
+    // quickly copied whole.
+    static constexpr size_t kJournalRects = 256;
+    TWriteJournal Journal;
 };
 
 // The surface engine's display while one is set up, else null.

@@ -103,7 +103,8 @@ void WarnMissing(const TBlitCall& Call, const char* Which) {
                " Surface does not exists!");
 }
 
-// Looks up both surfaces, the source first; only the first missing one is reported.
+// Looks up both surfaces, the source first; only the first missing one is reported. The
+// blits tell the engine each rectangle they write onto the target.
 bool FindPair(TZorSurfaceEngine& Engine, const TBlitCall& Call, const TZorSurface*& Source,
               TZorSurface*& Target) {
     Source = std::as_const(Engine).FindSurface(Call.Src);
@@ -111,7 +112,7 @@ bool FindPair(TZorSurfaceEngine& Engine, const TBlitCall& Call, const TZorSurfac
         WarnMissing(Call, "Src");
         return false;
     }
-    Target = Engine.FindSurface(Call.Dest);
+    Target = Engine.FindSurfaceToWrite(Call.Dest);
     if (!Target) {
         WarnMissing(Call, "Dest");
         return false;
@@ -241,6 +242,7 @@ void BlitWholeOn(TZorSurfaceEngine& Engine, const TBlitCall& Call, const TZorSur
     const zor_blend::TBlendArgs Args = BlendArgs(Call);
     if (!Engine.HasMMX) {
         zor_blend::BlendPerPixel(Block, Args);
+        Engine.NoteWrite(*Target, Drawn);
         MarkDirty(Engine, Call, Drawn);
         return;
     }
@@ -257,6 +259,8 @@ void BlitWholeOn(TZorSurfaceEngine& Engine, const TBlitCall& Call, const TZorSur
         Piece.Width = Part.Right - Part.Left;
         Piece.Height = Part.Bottom - Part.Top;
         Copy ? CopyRows(Piece) : zor_blend::BlendPacked(Piece, Args);
+        Engine.NoteWrite(*Target, {Drawn.Left + Part.Left, Drawn.Top + Part.Top, Drawn.Left + Part.Right,
+                                   Drawn.Top + Part.Bottom});
     }
     MarkDirty(Engine, Call, Drawn);
 }
@@ -366,6 +370,7 @@ void BlitReal(TZorSurfaceEngine& Engine, const TBlitCall& Call, double X, double
     Block.W01 = static_cast<uint8_t>(255.0 * F * (1 - G));
     Block.W11 = static_cast<uint8_t>(255.0 * (1 - F) * (1 - G));
     const zor_blend::TBlendArgs Args = BlendArgs(Call);
+    Engine.NoteWrite(*Target, Reach);
     if (Block.Width > 0 && Block.Height > 0) {
         if (Args.Mode == TMode::Mix && Args.Blender == TBlender::Opaque && Engine.HasSSE2) {
             zor_blend::BlendRealPacked(Block, Args, 16);

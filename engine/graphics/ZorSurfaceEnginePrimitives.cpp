@@ -85,12 +85,17 @@ void CopyColour(TZorSurfaceEngine& Engine, const TZorSurface& Source, TZorSurfac
 
 // The whole colour plane of Source into Target of the same size, less what the engine's
 // cover of Target holds: the rows the cover crosses lose the pixels under it.
-void CopyOutsideCover(const TZorSurfaceEngine& Engine, const TZorSurface& Source, TZorSurface& Target) {
+void CopyOutsideCover(TZorSurfaceEngine& Engine, const TZorSurface& Source, TZorSurface& Target) {
     const TRect Cover = Engine.CoverOf(Target);
     if (Cover.Right <= Cover.Left || Cover.Bottom <= Cover.Top) {
         std::memcpy(Target.Pixels.data(), Source.Pixels.data(), Source.Pixels.size());
+        Engine.NoteWrite(Target, {0, 0, Target.Width, Target.Height});
         return;
     }
+    Engine.NoteWrite(Target, {0, 0, Target.Width, Cover.Top});
+    Engine.NoteWrite(Target, {0, Cover.Top, Cover.Left, Cover.Bottom});
+    Engine.NoteWrite(Target, {Cover.Right, Cover.Top, Target.Width, Cover.Bottom});
+    Engine.NoteWrite(Target, {0, Cover.Bottom, Target.Width, Target.Height});
     const size_t Row = static_cast<size_t>(RowBytes(Target));
     const size_t Above = static_cast<size_t>(Cover.Top) * Row;
     const size_t Below = static_cast<size_t>(Cover.Bottom) * Row;
@@ -196,10 +201,14 @@ void TZorSurfaceEngine::CopyAlphaChannel(const std::string& Src, const std::stri
 }
 
 void TZorSurfaceEngine::MoveBits(const std::string& Src, const std::string& Dest) {
-    TZorSurface* Source = nullptr;
-    TZorSurface* Target = nullptr;
-    if (!FindPairOrWarn(
-            *this, Src, Dest, [&] { return "MoveBits(" + Src + "," + Dest + ")"; }, Source, Target)) {
+    const TZorSurface* Source = std::as_const(*this).FindSurface(Src);
+    if (!Source) {
+        LogWarning(kEngine + "MoveBits(" + Src + "," + Dest + ") - Src Surface does not exists!");
+        return;
+    }
+    TZorSurface* Target = FindSurfaceToWrite(Dest);
+    if (!Target) {
+        LogWarning(kEngine + "MoveBits(" + Src + "," + Dest + ") - Dest Surface does not exists!");
         return;
     }
     if (Source != Target && Source->Width == Target->Width && Source->Height == Target->Height) {

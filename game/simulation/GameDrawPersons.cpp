@@ -7,9 +7,9 @@
 #include "game/simulation/GameCarry.h"
 #include "game/simulation/GameDrawSupport.h"
 #include "game/simulation/GameLevelServices.h"
+#include "platform/vcl/TextConvert.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <span>
 
@@ -302,10 +302,7 @@ void TGame::DrawPersons(const std::string& Surface, int32_t Graph, tPersonArr& P
                                  static_cast<uint8_t>(std::clamp(Amount, 0, 255)));
                 } else {
                     int32_t Alpha = 255;
-                    std::string Upper = P.Picture;
-                    std::transform(Upper.begin(), Upper.end(), Upper.begin(),
-                                   [](unsigned char C) { return static_cast<char>(std::toupper(C)); });
-                    if (DeletePersTime != 0 && Upper == "OLDW.PNG") {
+                    if (DeletePersTime != 0 && SameText(P.Picture, "OLDW.PNG")) {
                         Alpha = std::clamp(Round(static_cast<double>(DeletePersTime - Now) * 255.0 / 500.0),
                                            0, 255);
                     }

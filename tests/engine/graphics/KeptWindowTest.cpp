@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A window drawn between BeginKept and EndKept: frame after frame, with or without a
@@ -32,6 +33,7 @@ struct TWindowScene {
     int32_t LineColor = 0x2040C0;
     bool Elsewhere = false; // a call onto another surface in the middle
     bool Effect = false;    // a call that is not drawing on the target in the middle
+    bool Shapes = true;     // the rectangles and the line
 
     void Draw(TZorInterfaceMethods& Drawing) const {
         Drawing.Draw("Page", PageX, PageY, "", 255, std::nullopt, 0, 0);
@@ -52,6 +54,9 @@ struct TWindowScene {
             Pen += Glyph.Right - Glyph.Left + 2;
         }
         Drawing.DrawParts("Font", Glyphs, Points, "", 0x10F040, 200, 255);
+        if (!Shapes) {
+            return;
+        }
         Drawing.DrawRectangle({PageX + 5, PageY + 5, PageX + 30, PageY + 12}, true, "", LineColor, 128);
         Drawing.DrawRectangle({PageX + 2, PageY + 2, PageX + 90, PageY + 60}, false, "", LineColor, 255);
         Drawing.DrawLine(PageX, PageY + 80, PageX + 100, PageY + 85, "", LineColor, 200);
@@ -213,6 +218,86 @@ TEST(KeptWindow, TwoWindowsAndAForeignCover) {
     DrawBoth(Kept);
     DrawBoth(Full);
     ASSERT_EQ(Kept.FindSurface("Frame")->Pixels, Full.FindSurface("Frame")->Pixels);
+}
+
+// The game draws the shop under the window's opaque box, which leaves the box as the last
+// frame put it; then only what was written over the box since (a sprite reaching into it,
+// the pointer) is copied back. A write the engine cannot place, or a frame drawn another
+// way, brings the whole box back.
+TEST(KeptWindow, UnderItsOwnCoverOnlyWhatWasWrittenOverTheBoxIsCopiedBack) {
+    TZorSurfaceEngine Kept;
+    TZorSurfaceEngine Full;
+    MakeScene(Kept, 21);
+    MakeScene(Full, 21);
+    Full.InterfaceMethods->Kept.Enabled = false;
+    struct TShop {
+        int32_t SpriteX = 20; // reaches 10 pixels into the box from the left
+        int32_t PointerX = 90;
+        int32_t PointerY = 60;
+        bool Pointer = true;
+    };
+    // Pictures and text only: a shape drawn onto the frame counts as written all over.
+    TWindowScene Scene;
+    Scene.Shapes = false;
+    auto DrawShopFrame = [&](TZorSurfaceEngine& Engine, const TShop& Shop) {
+        TZorInterfaceMethods& Drawing = *Engine.InterfaceMethods;
+        Engine.SetCover("Frame", Engine.OpaqueCover("Page", "Frame", Scene.PageX, Scene.PageY));
+        Engine.MoveBits("Back", "Frame");
+        Engine.Draw("Sprite", "Frame", Shop.SpriteX, 40, 255);
+        Engine.Draw("Sprite", "Frame", 100, 90, 200);
+        Engine.ClearCover();
+        Drawing.BeginKept(&Scene);
+        Scene.Draw(Drawing);
+        Drawing.EndKept();
+        if (Shop.Pointer) {
+            Engine.Draw("Hover", "Frame", Shop.PointerX, Shop.PointerY, 255);
+        }
+    };
+    struct TStep {
+        const char* Name;
+        std::function<void(TShop&, TZorSurfaceEngine&)> Change;
+        bool Mended; // whether only what was written since may have been copied back
+    };
+    const std::vector<TStep> Steps = {
+        {"the first frame", [](TShop&, TZorSurfaceEngine&) {}, false},
+        {"the same frame", [](TShop&, TZorSurfaceEngine&) {}, true},
+        {"the pointer moved", [](TShop& S, TZorSurfaceEngine&) { S.PointerX += 13; }, true},
+        {"a sprite moved", [](TShop& S, TZorSurfaceEngine&) { S.SpriteX += 5; }, true},
+        {"the pointer gone", [](TShop& S, TZorSurfaceEngine&) { S.Pointer = false; }, true},
+        {"a byte written by hand",
+         [](TShop&, TZorSurfaceEngine& E) {
+             TZorSurface& Frame = *E.FindSurface("Frame");
+             Frame.Pixels[(60 * static_cast<size_t>(Frame.Width) + 80) * 3] ^= 0xFF;
+         },
+         false},
+        {"a rectangle over the box",
+         [](TShop&, TZorSurfaceEngine& E) {
+             const TRect R{70, 50, 90, 70};
+             E.DrawRectangle("Frame", &R, 0x123456, 100);
+         },
+         false},
+        {"the frame drawn without keeping",
+         [&Scene](TShop& S, TZorSurfaceEngine& E) {
+             E.InterfaceMethods->Kept.Enabled = false;
+             DrawFrame(E, Scene);
+             E.InterfaceMethods->Kept.Enabled = true;
+             S.Pointer = true;
+         },
+         true},
+        {"and again as before", [](TShop&, TZorSurfaceEngine&) {}, true},
+    };
+    TShop Shop;
+    for (const TStep& Step : Steps) {
+        Step.Change(Shop, Kept);
+        Step.Change(Shop, Full);
+        const uint64_t Mended = Kept.InterfaceMethods->Kept.Mended;
+        DrawShopFrame(Kept, Shop);
+        DrawShopFrame(Full, Shop);
+        // Read as the display reads it: taken for writing, the frame would count as written.
+        ASSERT_EQ(std::as_const(Kept).FindSurface("Frame")->Pixels, Full.FindSurface("Frame")->Pixels)
+            << Step.Name;
+        EXPECT_EQ(Kept.InterfaceMethods->Kept.Mended - Mended, Step.Mended ? 1u : 0u) << Step.Name;
+    }
 }
 
 } // namespace

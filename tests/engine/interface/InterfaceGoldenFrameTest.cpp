@@ -434,7 +434,9 @@ TEST(InterfaceGoldenFrame, TheSceneUnderTheWindowsCoverLeavesTheSameFrame) {
     F.Interface.DrawInterface();
     const std::vector<uint8_t> Full = Target.Pixels;
 
-    std::fill(Target.Pixels.begin(), Target.Pixels.end(), uint8_t{0x77});
+    // Whatever the target held: written as every writer does, by taking it for writing.
+    std::vector<uint8_t>& Held = F.Surfaces.FindSurface("MemorySurface")->Pixels;
+    std::fill(Held.begin(), Held.end(), uint8_t{0x77});
     F.Interface.BeginCover();
     const TRect Cover = F.Surfaces.CoverOf(Target);
     DrawScene();
