@@ -81,9 +81,6 @@ void MixColorWith(TVectorUnit Unit, uint8_t* Dest, ptrdiff_t DestStride, int32_t
 #if defined(__SSE2__)
 namespace sse2 {
 void BlendPacked(const TBlock& Block, const TBlendArgs& Args);
-// The same for the bytes of each row from FirstByte on, a multiple of 16; the bytes before
-// it are left as they are.
-void BlendPackedFrom(const TBlock& Block, const TBlendArgs& Args, int32_t FirstByte);
 void MixColor(uint8_t* Dest, ptrdiff_t DestStride, int32_t Width, int32_t Height, const uint8_t Color[3],
               uint8_t Alpha);
 } // namespace sse2

@@ -130,9 +130,10 @@ inline bool AllBytes(__m256i Mask) {
 // 32 bytes with the tests the rule can do without: 32 bytes of alpha 0 are left alone;
 // in the opaque blender a group of eight whose alpha bytes are all 255 takes the source
 // (or the plain sum) in place of the rule, and in the opaque alpha blend 32 such bytes
-// take the source at once.
-template <TMode Mode, TBlender Blender>
-inline void BlendTested(uint8_t* D, const uint8_t* S, __m256i Pv, const TLanes& L, int Vector) {
+// take the source at once. The destination's bytes are read by LoadD, only when needed.
+template <TMode Mode, TBlender Blender, class TLoadD>
+inline void BlendTestedFrom(uint8_t* D, const uint8_t* S, __m256i Pv, const TLanes& L, int Vector,
+                            const TLoadD& LoadD) {
     if (AllBytes(_mm256_cmpeq_epi8(Pv, L.Zero))) {
         return;
     }
@@ -143,13 +144,18 @@ inline void BlendTested(uint8_t* D, const uint8_t* S, __m256i Pv, const TLanes& 
             Store(D, Sv);
             return;
         }
-        const __m256i Dv = Load(D);
+        const __m256i Dv = LoadD();
         const __m256i Groups = _mm256_cmpeq_epi64(OpaqueBytes, L.Ones);
         const __m256i Whole = Mode == TMode::Mix ? Sv : _mm256_adds_epu8(Dv, Sv);
         Store(D, _mm256_blendv_epi8(Rule<Mode, Blender>(Dv, Sv, Pv, L, Vector), Whole, Groups));
     } else {
-        Store(D, Rule<Mode, Blender>(Load(D), Sv, Pv, L, Vector));
+        Store(D, Rule<Mode, Blender>(LoadD(), Sv, Pv, L, Vector));
     }
+}
+
+template <TMode Mode, TBlender Blender>
+inline void BlendTested(uint8_t* D, const uint8_t* S, __m256i Pv, const TLanes& L, int Vector) {
+    BlendTestedFrom<Mode, Blender>(D, S, Pv, L, Vector, [D] { return Load(D); });
 }
 
 // One chunk of 96 bytes. The smallest and the largest of its three alpha vectors, byte by
@@ -186,14 +192,14 @@ inline int TintVectorAt(int32_t Offset) {
 }
 
 // The bytes of a row from First up to End, with End >= 32 and First within the 32 bytes
-// before End: the rule on those 32 bytes, kept only from First on (the bytes before it
-// are already final and are stored back as they are). With Groups, End is the end of a
-// whole group and a group of eight whose alpha bytes are all 255 takes the source (or the
-// plain sum) as in the loops above; without, the bytes lie after the last whole group and
-// each takes the rule.
+// before End: the rule on those 32 bytes, kept only from First on; the bytes before it are
+// stored back as Dv, the row's 32 bytes before End as they were read, held for the calls
+// that store them later. With Groups, End is the end of a whole group and a group of eight
+// whose alpha bytes are all 255 takes the source (or the plain sum) as in the loops above;
+// without, the bytes lie after the last whole group and each takes the rule.
 template <TMode Mode, TBlender Blender, bool Groups>
 inline void BlendLastBytes(uint8_t* D, const uint8_t* S, const uint8_t* P, int32_t First, int32_t End,
-                           const TLanes& L) {
+                           __m256i Dv, const TLanes& L) {
     const int32_t Start = End - 32;
     const __m256i Pv = Load(P + Start);
     const __m256i Index = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,
@@ -203,7 +209,6 @@ inline void BlendLastBytes(uint8_t* D, const uint8_t* S, const uint8_t* P, int32
     if (AllBytes(_mm256_or_si256(Final, _mm256_cmpeq_epi8(Pv, L.Zero)))) {
         return;
     }
-    const __m256i Dv = Load(D + Start);
     const __m256i Sv = Load(S + Start);
     __m256i R = Rule<Mode, Blender>(Dv, Sv, Pv, L, TintVectorAt(Start));
     if constexpr (Groups && Blender == TBlender::Opaque) {
@@ -215,11 +220,15 @@ inline void BlendLastBytes(uint8_t* D, const uint8_t* S, const uint8_t* P, int32
 
 // Each row in chunks, then in whole vectors of 32 bytes up to its last whole group of
 // eight, then the rest of its groups and the bytes after them each in one vector that
-// ends where they end. Rows shorter than a vector go to the 16-byte loops.
+// ends where they end. Those last vectors overlap the body's last vector; a load of bytes
+// just stored would wait for the store, so every byte they share is read before any is
+// stored: the last vectors are stored first, right to left, each keeping the bytes that a
+// later store puts in place, and the body's last vector is blended from the bytes read
+// then. Rows shorter than a vector go to the 16-byte loops.
 template <TMode Mode, TBlender Blender> void PackedBlock(const TBlock& B, const TBlendArgs& Args) {
     const int32_t RowBytes = B.Width * 3;
     if (RowBytes < 32) {
-        sse2::BlendPackedFrom(B, Args, 0);
+        sse2::BlendPacked(B, Args);
         return;
     }
     const int32_t Chunks = B.Width / kChunkPixels;
@@ -234,19 +243,35 @@ template <TMode Mode, TBlender Blender> void PackedBlock(const TBlock& B, const 
         uint8_t* D = RowD;
         const uint8_t* S = RowS;
         const uint8_t* P = RowP;
-        for (int32_t Chunk = 0; Chunk < Chunks;
-             ++Chunk, D += kChunkBytes, S += kChunkBytes, P += kChunkBytes) {
-            BlendChunk<Mode, Blender>(D, S, P, L);
+        if (Done == RowBytes) {
+            for (int32_t Chunk = 0; Chunk < Chunks;
+                 ++Chunk, D += kChunkBytes, S += kChunkBytes, P += kChunkBytes) {
+                BlendChunk<Mode, Blender>(D, S, P, L);
+            }
+            for (int32_t Vector = 0; Vector < Vectors; ++Vector, D += 32, S += 32, P += 32) {
+                BlendTested<Mode, Blender>(D, S, Load(P), L, Vector);
+            }
+            continue;
         }
-        for (int32_t Vector = 0; Vector < Vectors; ++Vector, D += 32, S += 32, P += 32) {
-            BlendTested<Mode, Blender>(D, S, Load(P), L, Vector);
+        const int32_t Last = Done - 32;
+        const __m256i LastD = Load(RowD + Last);
+        const __m256i GroupsD = Load(RowD + GroupEnd - 32);
+        const __m256i BytesD = Load(RowD + RowBytes - 32);
+        if (GroupEnd < RowBytes) {
+            BlendLastBytes<Mode, Blender, false>(RowD, RowS, RowP, GroupEnd, RowBytes, BytesD, L);
         }
         if (Done < GroupEnd) {
-            BlendLastBytes<Mode, Blender, true>(RowD, RowS, RowP, Done, GroupEnd, L);
+            BlendLastBytes<Mode, Blender, true>(RowD, RowS, RowP, Done, GroupEnd, GroupsD, L);
         }
-        if (GroupEnd < RowBytes) {
-            BlendLastBytes<Mode, Blender, false>(RowD, RowS, RowP, GroupEnd, RowBytes, L);
+        int32_t At = 0;
+        for (; At + kChunkBytes <= Last; At += kChunkBytes) {
+            BlendChunk<Mode, Blender>(RowD + At, RowS + At, RowP + At, L);
         }
+        for (; At < Last; At += 32) {
+            BlendTested<Mode, Blender>(RowD + At, RowS + At, Load(RowP + At), L, TintVectorAt(At));
+        }
+        BlendTestedFrom<Mode, Blender>(RowD + Last, RowS + Last, Load(RowP + Last), L, TintVectorAt(Last),
+                                       [LastD] { return LastD; });
     }
 }
 

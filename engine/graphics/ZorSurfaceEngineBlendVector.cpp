@@ -116,13 +116,13 @@ inline __m128i Whole16(__m128i D, __m128i S, __m128i P, const TLanes& L, int Pha
 
 // The bytes from First to the end of a row of RowBytes >= Width bytes (Width 16, or 8 for a
 // row of 8 to 15 bytes), after its last whole group: the byte rule on the row's last Width
-// bytes, kept only from First on (the bytes before it are already final and are stored
-// back as they are). A tint's components follow the byte's position: the bytes from byte
-// W take the phase whose pattern starts with channel W mod 3, that is phase W mod 3, as 16
-// is 1 modulo 3.
+// bytes, kept only from First on; the bytes before it are stored back as Dv, the row's
+// last Width bytes as they were read, held for the stores that follow. A tint's components
+// follow the byte's position: the bytes from byte W take the phase whose pattern starts
+// with channel W mod 3, that is phase W mod 3, as 16 is 1 modulo 3.
 template <int Width, TMode Mode, TBlender Blender>
 inline void TailBytes(uint8_t* D, const uint8_t* S, const uint8_t* P, int32_t RowBytes, int32_t First,
-                      const TLanes& L) {
+                      __m128i Dv, const TLanes& L) {
     static_assert(Width == 16 || Width == 8);
     const auto Load = [](const uint8_t* At) { return Width == 16 ? Load16(At) : Load8(At); };
     constexpr int AllLanes = (1 << Width) - 1;
@@ -134,7 +134,6 @@ inline void TailBytes(uint8_t* D, const uint8_t* S, const uint8_t* P, int32_t Ro
     if ((_mm_movemask_epi8(_mm_or_si128(Done, _mm_cmpeq_epi8(Pv, L.Zero))) & AllLanes) == AllLanes) {
         return;
     }
-    const __m128i Dv = Load(D + Window);
     const __m128i R = Select(Done, Dv, Rule<Mode, Blender>(Dv, Load(S + Window), Pv, L, Window % 3));
     if constexpr (Width == 16) {
         Store16(D + Window, R);
@@ -143,57 +142,90 @@ inline void TailBytes(uint8_t* D, const uint8_t* S, const uint8_t* P, int32_t Ro
     }
 }
 
-// Each row from byte FirstByte (a multiple of 16) on.
+// 16 bytes of a row at D, S, P; the destination's bytes are read by LoadD, only when needed.
+template <TMode Mode, TBlender Blender, class TLoadD>
+inline void Bytes16(uint8_t* D, const uint8_t* S, const uint8_t* P, const TLanes& L, int Phase,
+                    const TLoadD& LoadD) {
+    const __m128i Pv = Load16(P);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(Pv, L.Zero)) == 0xFFFF) {
+        return;
+    }
+    if constexpr (Blender == TBlender::Opaque && Mode == TMode::Mix) {
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(Pv, _mm_set1_epi8(-1))) == 0xFFFF) {
+            Store16(D, Load16(S));
+            return;
+        }
+    }
+    Store16(D, Whole16<Mode, Blender>(LoadD(), Load16(S), Pv, L, Phase));
+}
+
+// One group of 8 in the low half, its destination's bytes Dv; the high half's lanes are
+// zero and unused. Alpha 0 leaves a destination byte as it is, so a group without alpha is
+// skipped.
 template <TMode Mode, TBlender Blender>
-void PackedBlock(const TBlock& B, const TBlendArgs& Args, int32_t FirstByte) {
+inline void Bytes8(uint8_t* D, const uint8_t* S, const uint8_t* P, __m128i Dv, const TLanes& L, int Phase) {
+    const __m128i Pv = Load8(P);
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(Pv, L.Zero)) & 0xFF) == 0xFF) {
+        return;
+    }
+    __m128i R = Rule<Mode, Blender>(Dv, Load8(S), Pv, L, Phase);
+    if constexpr (Blender == TBlender::Opaque) {
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(Pv, _mm_set1_epi8(-1))) & 0xFF) == 0xFF) {
+            R = Mode == TMode::Mix ? Load8(S) : _mm_adds_epu8(Dv, Load8(S));
+        }
+    }
+    Store8(D, R);
+}
+
+// Each row in vectors of 16 bytes up to its last group of 16, then one group of 8, then
+// the bytes after the last whole group in one vector that ends where the row ends. That
+// vector overlaps the ones before it; a load of bytes just stored would wait for the
+// store, so every byte they share is read before any is stored: the last vector is stored
+// first, keeping the bytes that the later stores put in place, and the group and the
+// vector before it are blended from the bytes read then.
+template <TMode Mode, TBlender Blender> void PackedBlock(const TBlock& B, const TBlendArgs& Args) {
     const TLanes L(Args);
     const int32_t RowBytes = B.Width * 3;
     const int32_t GroupEnd = RowBytes - RowBytes % 8;
+    const int32_t VectorEnd = GroupEnd - GroupEnd % 16;
+    const bool Group = VectorEnd < GroupEnd;
+    const int32_t TailWidth = RowBytes >= 16 ? 16 : RowBytes >= 8 ? 8 : 0;
+    const bool Tail = GroupEnd < RowBytes && TailWidth > 0;
+    const int32_t Last = Tail ? VectorEnd - 16 : VectorEnd; // the vectors read as they come
+    const int VectorEndPhase = (VectorEnd / 16) % 3;
     for (int32_t Row = 0; Row < B.Height; ++Row) {
         uint8_t* D = B.Dest + Row * B.DestStride;
         const uint8_t* S = B.Src + Row * B.SrcStride;
         const uint8_t* P = B.Alpha + Row * B.AlphaStride;
-        int32_t K = FirstByte;
-        int Phase = (FirstByte / 16) % 3;
-        for (; K + 16 <= GroupEnd; K += 16, Phase = Phase == 2 ? 0 : Phase + 1) {
-            const __m128i Pv = Load16(P + K);
-            const int Transparent = _mm_movemask_epi8(_mm_cmpeq_epi8(Pv, L.Zero));
-            if (Transparent == 0xFFFF) {
-                continue;
+        if (Tail) {
+            const __m128i LastD = Last >= 0 ? Load16(D + Last) : L.Zero;
+            const __m128i GroupD = Group ? Load8(D + VectorEnd) : L.Zero;
+            if (TailWidth == 16) {
+                TailBytes<16, Mode, Blender>(D, S, P, RowBytes, GroupEnd, Load16(D + RowBytes - 16), L);
+            } else {
+                TailBytes<8, Mode, Blender>(D, S, P, RowBytes, GroupEnd, Load8(D + RowBytes - 8), L);
             }
-            if constexpr (Blender == TBlender::Opaque && Mode == TMode::Mix) {
-                if (_mm_movemask_epi8(_mm_cmpeq_epi8(Pv, _mm_set1_epi8(-1))) == 0xFFFF) {
-                    Store16(D + K, Load16(S + K));
-                    continue;
+            if (Group) {
+                Bytes8<Mode, Blender>(D + VectorEnd, S + VectorEnd, P + VectorEnd, GroupD, L, VectorEndPhase);
+            }
+            if (Last >= 0) {
+                Bytes16<Mode, Blender>(D + Last, S + Last, P + Last, L, (Last / 16) % 3,
+                                       [LastD] { return LastD; });
+            }
+        }
+        int Phase = 0;
+        for (int32_t K = 0; K < Last; K += 16, Phase = Phase == 2 ? 0 : Phase + 1) {
+            Bytes16<Mode, Blender>(D + K, S + K, P + K, L, Phase, [At = D + K] { return Load16(At); });
+        }
+        if (!Tail) {
+            if (Group) {
+                Bytes8<Mode, Blender>(D + VectorEnd, S + VectorEnd, P + VectorEnd, Load8(D + VectorEnd), L,
+                                      VectorEndPhase);
+            }
+            for (int32_t K = GroupEnd; K < RowBytes; ++K) {
+                if (P[K] != 0) {
+                    D[K] = PackedByte<Mode, Blender>(D[K], S[K], P[K], Args.Tint[K % 3], Args);
                 }
-            }
-            Store16(D + K, Whole16<Mode, Blender>(Load16(D + K), Load16(S + K), Pv, L, Phase));
-        }
-        if (K < GroupEnd) {
-            // One group of 8 in the low half; the high half's lanes are zero and unused. Alpha
-            // 0 leaves a destination byte as it is, so a group without alpha is skipped.
-            const __m128i Pv = Load8(P + K);
-            if ((_mm_movemask_epi8(_mm_cmpeq_epi8(Pv, L.Zero)) & 0xFF) != 0xFF) {
-                __m128i R = Rule<Mode, Blender>(Load8(D + K), Load8(S + K), Pv, L, Phase);
-                if constexpr (Blender == TBlender::Opaque) {
-                    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(Pv, _mm_set1_epi8(-1))) & 0xFF) == 0xFF) {
-                        R = Mode == TMode::Mix ? Load8(S + K) : _mm_adds_epu8(Load8(D + K), Load8(S + K));
-                    }
-                }
-                Store8(D + K, R);
-            }
-            K += 8;
-        }
-        if (K < RowBytes && RowBytes >= 16) {
-            TailBytes<16, Mode, Blender>(D, S, P, RowBytes, K, L);
-            K = RowBytes;
-        } else if (K < RowBytes && RowBytes >= 8) {
-            TailBytes<8, Mode, Blender>(D, S, P, RowBytes, K, L);
-            K = RowBytes;
-        }
-        for (; K < RowBytes; ++K) {
-            if (P[K] != 0) {
-                D[K] = PackedByte<Mode, Blender>(D[K], S[K], P[K], Args.Tint[K % 3], Args);
             }
         }
     }
@@ -272,11 +304,7 @@ void RealPackedBlock(const TRealBlock& B, const TBlendArgs& Args, int GroupBytes
 } // namespace
 
 void sse2::BlendPacked(const TBlock& Block, const TBlendArgs& Args) {
-    BlendPackedFrom(Block, Args, 0);
-}
-
-void sse2::BlendPackedFrom(const TBlock& Block, const TBlendArgs& Args, int32_t FirstByte) {
-    Dispatch(Args, [&]<TMode M, TBlender L>() { PackedBlock<M, L>(Block, Args, FirstByte); });
+    Dispatch(Args, [&]<TMode M, TBlender L>() { PackedBlock<M, L>(Block, Args); });
 }
 
 void BlendRealPacked(const TRealBlock& Block, const TBlendArgs& Args, int GroupBytes) {
