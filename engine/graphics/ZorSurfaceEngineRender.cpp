@@ -50,9 +50,28 @@ TRect CutTo(int64_t Left, int64_t Top, int64_t Right, int64_t Bottom, int32_t Wi
     return {Cut(Left, Width), Cut(Top, Height), Cut(Right, Width), Cut(Bottom, Height)};
 }
 
-// The value of a particle's parameter of that name, when it has one.
-bool FindParam(const TZorParticle& Particle, std::string_view Name, TZorVector& Value) {
-    const TZorParticleParam* Param = Particle.GetParam(Particle.GetParamIndex(Name));
+// The parameters a particle is drawn by, looked up by name once per system: every
+// particle of a system has its template's parameters.
+struct TDrawnParams {
+    int32_t Rotation = -1;
+    int32_t FramePerLine = -1;
+    int32_t DoNotSmoothTransform = -1;
+
+    explicit TDrawnParams(const TZorParticleSystem& System) {
+        if (const TZorParticleTemplate* Template = System.Template) {
+            Rotation = Template->IndexOfParamType("Rotation");
+            FramePerLine = Template->IndexOfParamType("FramePerLine");
+            DoNotSmoothTransform = Template->IndexOfParamType("DoNotSmoothTransform");
+        }
+    }
+};
+
+// The value of a particle's parameter at Index (one of TDrawnParams, or the particle's own
+// index of Name when it is not of the system drawn), when it has one.
+bool FindParam(const TZorParticle& Particle, const TZorParticleSystem& System, int32_t Index,
+               std::string_view Name, TZorVector& Value) {
+    const TZorParticleParam* Param =
+        Particle.GetParam(Particle.System == &System ? Index : Particle.GetParamIndex(Name));
     if (!Param) {
         return false;
     }
@@ -74,7 +93,9 @@ struct TFrame {
 // The frame of a particle in a picture of Width x Height: frames in one row, or in a
 // grid of FramePerLine frames a row. A FramePerLine below 1 counts as absent, and a
 // frame outside the picture is cut to it.
-TFrame FrameOf(const TZorParticle& Particle, int32_t FrameCount, int32_t Width, int32_t Height) {
+TFrame FrameOf(const TZorParticle& Particle, const TZorParticleSystem& System, const TDrawnParams& Params,
+               int32_t Width, int32_t Height) {
+    const int32_t FrameCount = System.FrameCount;
     TFrame F;
     F.Width = Width;
     F.Height = Height;
@@ -86,9 +107,10 @@ TFrame FrameOf(const TZorParticle& Particle, int32_t FrameCount, int32_t Width, 
     F.Whole = false;
     const int64_t Frame = Particle.GetFrame();
     TZorVector PerLine;
-    const int32_t N = FindParam(Particle, "FramePerLine", PerLine) && std::isfinite(PerLine.X)
-                          ? static_cast<int32_t>(std::clamp<double>(std::trunc(PerLine.X), 0, 1 << 30))
-                          : 0;
+    const int32_t N =
+        FindParam(Particle, System, Params.FramePerLine, "FramePerLine", PerLine) && std::isfinite(PerLine.X)
+            ? static_cast<int32_t>(std::clamp<double>(std::trunc(PerLine.X), 0, 1 << 30))
+            : 0;
     if (N >= 1) {
         const int32_t Rows = FrameCount / N;
         F.Width = Width / N;
@@ -165,12 +187,13 @@ void TZorSurfaceEngine::DrawEffectToSurface(TZorParticleEffect& Effect, int32_t 
         const int32_t SourceHeight = Source->Height;
         const bool LastSystem = I == SystemCount - 1;
         const int32_t Mode = System.OutputMode % 100;
+        const TDrawnParams Params(System);
         double PrevX = 0;
         double PrevY = 0;
 
         for (int32_t J = 0; J < System.GetParticleCount(); ++J) {
             const TZorParticle& Particle = *System.GetParticle(J);
-            const TFrame Frame = FrameOf(Particle, System.FrameCount, SourceWidth, SourceHeight);
+            const TFrame Frame = FrameOf(Particle, System, Params, SourceWidth, SourceHeight);
             TRect R = Frame.Rect;
             bool WholeSource = Frame.Whole;
             const std::string* Picture = &SourceName;
@@ -191,7 +214,7 @@ void TZorSurfaceEngine::DrawEffectToSurface(TZorParticleEffect& Effect, int32_t 
             // Turned or zoomed particles are rendered into the rotation buffer first and
             // drawn from there.
             TZorVector Rotation;
-            const bool Rotated = FindParam(Particle, "Rotation", Rotation);
+            const bool Rotated = FindParam(Particle, System, Params.Rotation, "Rotation", Rotation);
             const TZorParticleParam* Size = Particle.GetParam(5);
             const bool Zoomed = Size && Size->Morph;
             if (Rotated || Zoomed) {
@@ -202,7 +225,8 @@ void TZorSurfaceEngine::DrawEffectToSurface(TZorParticleEffect& Effect, int32_t 
                 }
                 const double Angle = Rotated ? Rotation.X * 180.0 / std::numbers::pi : 0.0;
                 TZorVector Flag;
-                const bool Smooth = !FindParam(Particle, "DoNotSmoothTransform", Flag);
+                const bool Smooth =
+                    !FindParam(Particle, System, Params.DoNotSmoothTransform, "DoNotSmoothTransform", Flag);
                 const double Width = Frame.Whole ? SourceWidth : Frame.Width;
                 const double Height = Frame.Whole ? SourceHeight : Frame.Height;
                 double Diagonal = std::sqrt(Width * Width + Height * Height) * Zoom;

@@ -69,21 +69,23 @@ bool IsGoods(tZoneTypes Type) {
     }
 }
 
-// Exchange sort of the keys, carrying the other lists along: equal keys are never swapped
-// with each other directly.
-void ExchangeSort(TIntegers& Keys, TIntegers& A, TIntegers* B, TIntegers* C) {
-    const size_t N = Keys.size();
+// One entry of a depth order: its key, and what it stands for.
+struct TOrderEntry {
+    int32_t Key = 0;
+    int32_t Index = 0;
+    int32_t Kind = 0;
+};
+
+// Exchange sort by key: each place in turn takes every later entry whose key is below
+// its own, so equal keys are never swapped with each other directly.
+void ExchangeSort(std::vector<TOrderEntry>& Entries) {
+    const size_t N = Entries.size();
     for (size_t I = 0; I + 1 < N; ++I) {
+        int32_t Least = Entries[I].Key;
         for (size_t J = I + 1; J < N; ++J) {
-            if (Keys[I] > Keys[J]) {
-                std::swap(Keys[I], Keys[J]);
-                std::swap(A[I], A[J]);
-                if (B) {
-                    std::swap((*B)[I], (*B)[J]);
-                }
-                if (C) {
-                    std::swap((*C)[I], (*C)[J]);
-                }
+            if (Entries[J].Key < Least) {
+                std::swap(Entries[I], Entries[J]);
+                Least = Entries[I].Key;
             }
         }
     }
@@ -134,38 +136,42 @@ TIndexedArray<int32_t, 1, 3> TGame::HeartKinds(int32_t Mood, bool Carried) {
 
 void TGame::CreateSortPersByY(const tPersonArr& PersonList, const tZonesArr& ZoneList) {
     try {
+        std::vector<TOrderEntry> Entries;
+        Entries.reserve(PersonList.size() + ZoneList.size() + 2);
+        for (size_t I = 0; I < PersonList.size(); ++I) {
+            Entries.push_back({PersonList[I].Y, static_cast<int32_t>(I), 0});
+        }
+        std::vector<TOrderEntry> People = Entries;
+        ExchangeSort(People);
         PersOrderY.clear();
         PersOrder.clear();
-        for (size_t I = 0; I < PersonList.size(); ++I) {
-            PersOrderY.push_back(PersonList[I].Y);
-            PersOrder.push_back(static_cast<int32_t>(I));
+        for (const TOrderEntry& Entry : People) {
+            PersOrderY.push_back(Entry.Key);
+            PersOrder.push_back(Entry.Index);
         }
-        ExchangeSort(PersOrderY, PersOrder, nullptr, nullptr);
 
+        for (size_t I = 0; I < ZoneList.size(); ++I) {
+            const TZones& Zone = ZoneList[I];
+            Entries.push_back(
+                {Zone.PosPicture.Y + Zone.Size.Y - ZoneLift(Zone.Type), static_cast<int32_t>(I), 1});
+        }
+        if (IsDemo()) {
+            Entries.push_back({JenDemo.Y, 0, 4});
+        } else {
+            Entries.push_back({Jen.Y, 0, 2});
+        }
+        if (HasCharlady()) {
+            Entries.push_back({CharLady.Y, 0, 3});
+        }
+        ExchangeSort(Entries);
         DrawOrderKey.clear();
         DrawOrderIndex.clear();
         DrawOrderKind.clear();
-        auto Entry = [this](int32_t Key, int32_t Index, int32_t Kind) {
-            DrawOrderKey.push_back(Key);
-            DrawOrderIndex.push_back(Index);
-            DrawOrderKind.push_back(Kind);
-        };
-        for (size_t I = 0; I < PersonList.size(); ++I) {
-            Entry(PersonList[I].Y, static_cast<int32_t>(I), 0);
+        for (const TOrderEntry& Entry : Entries) {
+            DrawOrderKey.push_back(Entry.Key);
+            DrawOrderIndex.push_back(Entry.Index);
+            DrawOrderKind.push_back(Entry.Kind);
         }
-        for (size_t I = 0; I < ZoneList.size(); ++I) {
-            const TZones& Zone = ZoneList[I];
-            Entry(Zone.PosPicture.Y + Zone.Size.Y - ZoneLift(Zone.Type), static_cast<int32_t>(I), 1);
-        }
-        if (IsDemo()) {
-            Entry(JenDemo.Y, 0, 4);
-        } else {
-            Entry(Jen.Y, 0, 2);
-        }
-        if (HasCharlady()) {
-            Entry(CharLady.Y, 0, 3);
-        }
-        ExchangeSort(DrawOrderKey, DrawOrderIndex, &DrawOrderKind, nullptr);
     } catch (const std::exception&) {
         LogError("TGame.CreateSortPersByY");
     }
