@@ -187,4 +187,15 @@ TEST(SelectOnTheData, AKeptWindowDrawsTheFrameAsDrawnAfresh) {
     }
     H.RunFrames(60);
     Compare("a second later", true);
+
+    // The pointer moving over the window: after the first frame, each frame copies back
+    // only what was drawn over the window's box since the frame before (the pointer, the
+    // shop's edges), and the frame still equals the frame drawn afresh.
+    const uint64_t Mended = Kept.Mended;
+    for (int32_t Step = 0; Step < 4; ++Step) {
+        MousePos = {Window->AbsX + 40 + 23 * Step, Window->AbsY + 60 + 11 * Step};
+        Form.DrawToMemorySurface(true);
+    }
+    EXPECT_EQ(Kept.Mended - Mended, 4u);
+    Compare("the pointer moved over the window", true);
 }
