@@ -235,28 +235,15 @@ template <TMode Mode, TBlender Blender> void PackedBlock(const TBlock& B, const 
     const int32_t GroupEnd = RowBytes - RowBytes % 8;
     const int32_t Vectors = (GroupEnd - Chunks * kChunkBytes) / 32;
     const int32_t Done = Chunks * kChunkBytes + Vectors * 32;
+    const int32_t Last = Done - 32; // the body's last vector
     const TLanes L(Args);
     for (int32_t Row = 0; Row < B.Height; ++Row) {
         uint8_t* const RowD = B.Dest + Row * B.DestStride;
         const uint8_t* const RowS = B.Src + Row * B.SrcStride;
         const uint8_t* const RowP = B.Alpha + Row * B.AlphaStride;
-        uint8_t* D = RowD;
-        const uint8_t* S = RowS;
-        const uint8_t* P = RowP;
-        if (Done == RowBytes) {
-            for (int32_t Chunk = 0; Chunk < Chunks;
-                 ++Chunk, D += kChunkBytes, S += kChunkBytes, P += kChunkBytes) {
-                BlendChunk<Mode, Blender>(D, S, P, L);
-            }
-            for (int32_t Vector = 0; Vector < Vectors; ++Vector, D += 32, S += 32, P += 32) {
-                BlendTested<Mode, Blender>(D, S, Load(P), L, Vector);
-            }
-            continue;
-        }
-        const int32_t Last = Done - 32;
         const __m256i LastD = Load(RowD + Last);
-        const __m256i GroupsD = Load(RowD + GroupEnd - 32);
-        const __m256i BytesD = Load(RowD + RowBytes - 32);
+        const __m256i GroupsD = Done < GroupEnd ? Load(RowD + GroupEnd - 32) : LastD;
+        const __m256i BytesD = GroupEnd < RowBytes ? Load(RowD + RowBytes - 32) : LastD;
         if (GroupEnd < RowBytes) {
             BlendLastBytes<Mode, Blender, false>(RowD, RowS, RowP, GroupEnd, RowBytes, BytesD, L);
         }

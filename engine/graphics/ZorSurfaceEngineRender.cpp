@@ -51,7 +51,7 @@ TRect CutTo(int64_t Left, int64_t Top, int64_t Right, int64_t Bottom, int32_t Wi
 }
 
 // The parameters a particle is drawn by, looked up by name once per system: every
-// particle of a system has its template's parameters.
+// particle of a system has its system's template's parameters.
 struct TDrawnParams {
     int32_t Rotation = -1;
     int32_t FramePerLine = -1;
@@ -66,12 +66,9 @@ struct TDrawnParams {
     }
 };
 
-// The value of a particle's parameter at Index (one of TDrawnParams, or the particle's own
-// index of Name when it is not of the system drawn), when it has one.
-bool FindParam(const TZorParticle& Particle, const TZorParticleSystem& System, int32_t Index,
-               std::string_view Name, TZorVector& Value) {
-    const TZorParticleParam* Param =
-        Particle.GetParam(Particle.System == &System ? Index : Particle.GetParamIndex(Name));
+// The value of a particle's parameter at Index (one of TDrawnParams), when it has one.
+bool FindParam(const TZorParticle& Particle, int32_t Index, TZorVector& Value) {
+    const TZorParticleParam* Param = Particle.GetParam(Index);
     if (!Param) {
         return false;
     }
@@ -93,9 +90,8 @@ struct TFrame {
 // The frame of a particle in a picture of Width x Height: frames in one row, or in a
 // grid of FramePerLine frames a row. A FramePerLine below 1 counts as absent, and a
 // frame outside the picture is cut to it.
-TFrame FrameOf(const TZorParticle& Particle, const TZorParticleSystem& System, const TDrawnParams& Params,
-               int32_t Width, int32_t Height) {
-    const int32_t FrameCount = System.FrameCount;
+TFrame FrameOf(const TZorParticle& Particle, int32_t FrameCount, const TDrawnParams& Params, int32_t Width,
+               int32_t Height) {
     TFrame F;
     F.Width = Width;
     F.Height = Height;
@@ -107,10 +103,9 @@ TFrame FrameOf(const TZorParticle& Particle, const TZorParticleSystem& System, c
     F.Whole = false;
     const int64_t Frame = Particle.GetFrame();
     TZorVector PerLine;
-    const int32_t N =
-        FindParam(Particle, System, Params.FramePerLine, "FramePerLine", PerLine) && std::isfinite(PerLine.X)
-            ? static_cast<int32_t>(std::clamp<double>(std::trunc(PerLine.X), 0, 1 << 30))
-            : 0;
+    const int32_t N = FindParam(Particle, Params.FramePerLine, PerLine) && std::isfinite(PerLine.X)
+                          ? static_cast<int32_t>(std::clamp<double>(std::trunc(PerLine.X), 0, 1 << 30))
+                          : 0;
     if (N >= 1) {
         const int32_t Rows = FrameCount / N;
         F.Width = Width / N;
@@ -193,7 +188,7 @@ void TZorSurfaceEngine::DrawEffectToSurface(TZorParticleEffect& Effect, int32_t 
 
         for (int32_t J = 0; J < System.GetParticleCount(); ++J) {
             const TZorParticle& Particle = *System.GetParticle(J);
-            const TFrame Frame = FrameOf(Particle, System, Params, SourceWidth, SourceHeight);
+            const TFrame Frame = FrameOf(Particle, System.FrameCount, Params, SourceWidth, SourceHeight);
             TRect R = Frame.Rect;
             bool WholeSource = Frame.Whole;
             const std::string* Picture = &SourceName;
@@ -214,7 +209,7 @@ void TZorSurfaceEngine::DrawEffectToSurface(TZorParticleEffect& Effect, int32_t 
             // Turned or zoomed particles are rendered into the rotation buffer first and
             // drawn from there.
             TZorVector Rotation;
-            const bool Rotated = FindParam(Particle, System, Params.Rotation, "Rotation", Rotation);
+            const bool Rotated = FindParam(Particle, Params.Rotation, Rotation);
             const TZorParticleParam* Size = Particle.GetParam(5);
             const bool Zoomed = Size && Size->Morph;
             if (Rotated || Zoomed) {
@@ -225,8 +220,7 @@ void TZorSurfaceEngine::DrawEffectToSurface(TZorParticleEffect& Effect, int32_t 
                 }
                 const double Angle = Rotated ? Rotation.X * 180.0 / std::numbers::pi : 0.0;
                 TZorVector Flag;
-                const bool Smooth =
-                    !FindParam(Particle, System, Params.DoNotSmoothTransform, "DoNotSmoothTransform", Flag);
+                const bool Smooth = !FindParam(Particle, Params.DoNotSmoothTransform, Flag);
                 const double Width = Frame.Whole ? SourceWidth : Frame.Width;
                 const double Height = Frame.Whole ? SourceHeight : Frame.Height;
                 double Diagonal = std::sqrt(Width * Width + Height * Height) * Zoom;

@@ -572,7 +572,7 @@ public:
         uint8_t Alpha = 0;
         int32_t Color = 0;
         TSurfaceStamp Picture;
-        std::string Cursor; // the cursor's picture, empty when none is drawn
+        bool Cursor = false; // whether the plain cursor is drawn
         TPoint CursorAt;
         TSurfaceStamp CursorPicture;
         TSurfaceStamp Result;

@@ -490,7 +490,7 @@ bool TZorGameEngine::SplashFrameNow(bool WithCursor, TSplashFrame& Frame) const 
         if (!Cursor) {
             return false; // a missing cursor is reported each frame
         }
-        Frame.Cursor = "Cursor.png";
+        Frame.Cursor = true;
         Frame.CursorAt = MousePos;
         Frame.CursorPicture = StampOf(*Cursor);
     }
