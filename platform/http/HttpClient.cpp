@@ -160,7 +160,11 @@ public:
             Result.Body.clear();
             Result.Error = "reply larger than " + std::to_string(Request.ReplyCap) + " bytes";
         } else if (T.Late || Code == CURLE_OPERATION_TIMEDOUT) {
-            Result.Error = T.Late || SteadyMs() >= T.DeadlineAt
+            // Once connected, only the library's limit of the whole exchange, the deadline,
+            // can run out; its clock starts a little after ours and may end a little before.
+            curl_off_t ConnectedAfter = 0;
+            curl_easy_getinfo(H, CURLINFO_CONNECT_TIME_T, &ConnectedAfter);
+            Result.Error = T.Late || ConnectedAfter > 0 || SteadyMs() >= T.DeadlineAt
                                ? "no whole reply within the deadline of " + std::to_string(Deadline) + " ms"
                                : curl_easy_strerror(Code);
         } else if (T.Stalled) {
